@@ -1,0 +1,63 @@
+#include "platform/afx/winapp.h"
+
+#include <cstring>
+
+#include "platform/commdlg/commdlg.h"
+#include "platform/kernel/kernel.h"
+
+namespace {
+CWinApp* g_app = nullptr;
+constexpr int kPathBufferSize = 260;
+}  // namespace
+
+CWinApp::CWinApp(LPCSTR appName) : m_pszAppName(appName) { g_app = this; }
+
+CWinApp::~CWinApp()
+{
+    if (g_app == this) g_app = nullptr;
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+
+CString CWinApp::ProfileNameFromModule(LPCSTR modulePath)
+{
+    char title[kPathBufferSize];
+    if (GetFileTitle(modulePath, title, kPathBufferSize) != 0) std::strcpy(title, "quirlo");
+    // The original cut four characters off blindly (".EXE"); a Linux program
+    // usually has no extension, so only a real one is removed.
+    if (char* dot = std::strrchr(title, '.'); dot && dot != title) *dot = '\0';
+    return CString(title) + ".INI";
+}
+
+void CWinApp::SetCurrentHandles()
+{
+    char module[kPathBufferSize];
+    GetModuleFileName(m_hInstance, module, kPathBufferSize);
+    m_strProfileName = ProfileNameFromModule(module);
+    m_pszProfileName = m_strProfileName;
+}
+
+UINT CWinApp::GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue)
+{
+    return GetPrivateProfileInt(section, entry, defaultValue, m_pszProfileName);
+}
+
+CString CWinApp::GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue)
+{
+    char value[kPathBufferSize];
+    GetPrivateProfileString(section, entry, defaultValue ? defaultValue : "", value, kPathBufferSize,
+                            m_pszProfileName);
+    return CString(value);
+}
+
+BOOL CWinApp::WriteProfileInt(LPCSTR section, LPCSTR entry, int value)
+{
+    char text[16];
+    wsprintf(text, "%d", value);
+    return WritePrivateProfileString(section, entry, text, m_pszProfileName);
+}
+
+BOOL CWinApp::WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value)
+{
+    return WritePrivateProfileString(section, entry, value, m_pszProfileName);
+}

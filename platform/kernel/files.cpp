@@ -1,0 +1,168 @@
+// File handles over POSIX descriptors. Handle values are small positive
+// numbers; 0 is never handed out, so callers may treat 0 and HFILE_ERROR
+// alike as a failed open.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/paths.h"
+
+namespace {
+
+constexpr HFILE kFirstHandle = 5;  // as the original: 0-4 are the standard devices
+constexpr int kMaxOpenFiles = 1024;
+
+std::vector<int>& Descriptors()
+{
+    static std::vector<int> descriptors;  // index = handle - kFirstHandle, -1 = free
+    return descriptors;
+}
+
+int DescriptorOf(HFILE file)
+{
+    std::vector<int>& table = Descriptors();
+    int index = file - kFirstHandle;
+    if (index < 0 || index >= static_cast<int>(table.size())) return -1;
+    return table[index];
+}
+
+HFILE AddDescriptor(int fd)
+{
+    std::vector<int>& table = Descriptors();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i] < 0) {
+            table[i] = fd;
+            return static_cast<HFILE>(kFirstHandle + i);
+        }
+    }
+    if (table.size() >= kMaxOpenFiles) return HFILE_ERROR;
+    table.push_back(fd);
+    return static_cast<HFILE>(kFirstHandle + table.size() - 1);
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Where a name opened for reading is found, or "" when it is nowhere.
+std::string LocateForReading(const char* fileName)
+{
+    std::string native = kernel::NativePath(fileName);
+    if (native.empty()) return "";
+    if (kernel::HasDirectoryPart(fileName)) {
+        std::string matched = kernel::MatchPathCase(native);
+        return IsRegularFile(matched) ? matched : "";
+    }
+    for (const std::string& directory : kernel::SearchDirectories()) {
+        std::string matched = kernel::MatchPathCase(directory + "/" + native);
+        if (IsRegularFile(matched)) return matched;
+    }
+    return "";
+}
+
+void Report(OFSTRUCT* info, const std::string& path, int error)
+{
+    if (!info) return;
+    info->cBytes = sizeof(OFSTRUCT);
+    info->fFixedDisk = 1;
+    info->nErrCode = static_cast<UINT>(error);
+    std::strncpy(info->szPathName, path.c_str(), kOfsPathSize - 1);
+    info->szPathName[kOfsPathSize - 1] = '\0';
+}
+
+}  // namespace
+
+HFILE OpenFile(LPCSTR fileName, OFSTRUCT* info, UINT style)
+{
+    if (!fileName) return HFILE_ERROR;
+    std::string path;
+    int flags = O_CLOEXEC;
+    if (style & OF_CREATE) {
+        path = kernel::MatchPathCase(kernel::NativePath(fileName));
+        flags |= O_CREAT | O_TRUNC | ((style & 3) == OF_READWRITE ? O_RDWR : O_WRONLY);
+    } else {
+        path = (style & 3) == OF_READ ? LocateForReading(fileName)
+                                      : kernel::MatchPathCase(kernel::NativePath(fileName));
+        flags |= (style & 3) == OF_WRITE ? O_WRONLY : (style & 3) == OF_READWRITE ? O_RDWR : O_RDONLY;
+    }
+    if (path.empty()) {
+        Report(info, kernel::NativePath(fileName), ENOENT);
+        return HFILE_ERROR;
+    }
+    int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) {
+        Report(info, path, errno);
+        return HFILE_ERROR;
+    }
+    Report(info, path, 0);
+    if (style & OF_EXIST) {
+        ::close(fd);
+        return 1;
+    }
+    HFILE file = AddDescriptor(fd);
+    if (file == HFILE_ERROR) ::close(fd);
+    return file;
+}
+
+LONG _lread(HFILE file, void* buffer, DWORD bytes)
+{
+    int fd = DescriptorOf(file);
+    if (fd < 0 || (!buffer && bytes)) return -1;
+    if (bytes > 0x7FFFFFFFu) bytes = 0x7FFFFFFFu;
+    DWORD done = 0;
+    while (done < bytes) {
+        ssize_t got = ::read(fd, static_cast<char*>(buffer) + done, bytes - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return done ? static_cast<LONG>(done) : -1;
+        }
+        if (got == 0) break;
+        done += static_cast<DWORD>(got);
+    }
+    return static_cast<LONG>(done);
+}
+
+LONG _lwrite(HFILE file, const void* buffer, DWORD bytes)
+{
+    int fd = DescriptorOf(file);
+    if (fd < 0 || (!buffer && bytes)) return -1;
+    if (bytes > 0x7FFFFFFFu) bytes = 0x7FFFFFFFu;
+    DWORD done = 0;
+    while (done < bytes) {
+        ssize_t put = ::write(fd, static_cast<const char*>(buffer) + done, bytes - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        done += static_cast<DWORD>(put);
+    }
+    return static_cast<LONG>(done);
+}
+
+LONG _llseek(HFILE file, LONG offset, int origin)
+{
+    int fd = DescriptorOf(file);
+    if (fd < 0) return -1;
+    int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
+    if (whence < 0) return -1;
+    off_t position = ::lseek(fd, offset, whence);
+    if (position < 0 || position > 0x7FFFFFFF) return -1;
+    return static_cast<LONG>(position);
+}
+
+HFILE _lclose(HFILE file)
+{
+    int fd = DescriptorOf(file);
+    if (fd < 0) return HFILE_ERROR;
+    Descriptors()[file - kFirstHandle] = -1;
+    ::close(fd);
+    return 0;
+}

@@ -1,0 +1,77 @@
+// KERNEL: global memory, files, private profiles, the module and a few string
+// helpers. Depends on nothing but the C++ standard library.
+#pragma once
+
+#include "platform/win16.h"
+
+// ---- Global memory -------------------------------------------------------
+
+constexpr UINT GMEM_FIXED = 0x0000;
+constexpr UINT GMEM_MOVEABLE = 0x0002;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+
+// The largest block GlobalAlloc hands out. A hostile picture header asking for
+// more fails its allocation instead of exhausting the machine.
+constexpr DWORD kGlobalBlockLimit = 256u * 1024u * 1024u;
+
+HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
+void* GlobalLock(HGLOBAL block);
+BOOL GlobalUnlock(HGLOBAL block);   // nonzero while the block stays locked
+HGLOBAL GlobalFree(HGLOBAL block);  // 0 on success, the handle on failure
+DWORD GlobalSize(HGLOBAL block);    // 0 for an invalid handle
+void hmemcpy(void* destination, const void* source, LONG bytes);
+
+// Diagnostics for tests and leak checks: blocks alive now, and the lock count
+// of one block (-1 for an invalid handle).
+DWORD GlobalBlockCount();
+int GlobalLockCount(HGLOBAL block);
+
+// ---- Files ----------------------------------------------------------------
+
+constexpr UINT OF_READ = 0x0000;
+constexpr UINT OF_WRITE = 0x0001;
+constexpr UINT OF_READWRITE = 0x0002;
+constexpr UINT OF_CREATE = 0x1000;
+constexpr UINT OF_EXIST = 0x4000;
+
+constexpr int kOfsPathSize = 128;
+
+struct OFSTRUCT {
+    BYTE cBytes;
+    BYTE fFixedDisk;
+    UINT nErrCode;
+    BYTE reserved[4];
+    char szPathName[kOfsPathSize];  // the path that was opened, cut to fit
+};
+
+// Opens a file; a bare name opened for reading is searched for in the current
+// directory, the Windows directory, the system directory, the program's
+// directory and the PATH, in that order. '\' separators and a drive prefix are
+// accepted, and a name that does not match exactly matches case-insensitively.
+HFILE OpenFile(LPCSTR fileName, OFSTRUCT* info, UINT style);
+LONG _lread(HFILE file, void* buffer, DWORD bytes);         // bytes read, 0 at end, -1 on error
+LONG _lwrite(HFILE file, const void* buffer, DWORD bytes);  // bytes written or -1
+LONG _llseek(HFILE file, LONG offset, int origin);          // new position or -1
+HFILE _lclose(HFILE file);                                  // 0, or HFILE_ERROR
+
+// ---- Private profiles -----------------------------------------------------
+
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR fileName);
+int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                            int bufferSize, LPCSTR fileName);
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
+
+// ---- Module and directories ---------------------------------------------
+
+int GetModuleFileName(HINSTANCE instance, LPSTR buffer, int bufferSize);
+UINT GetWindowsDirectory(LPSTR buffer, UINT bufferSize);
+UINT GetSystemDirectory(LPSTR buffer, UINT bufferSize);
+
+// ---- Strings --------------------------------------------------------------
+
+// Formats like the platform's wsprintf: %d %i %u %x %X %c %s with the flags
+// '-' and '0', a width and the 'l' size; at most 1024 characters are written.
+int wsprintf(LPSTR buffer, LPCSTR format, ...);
+int lstrcmp(LPCSTR first, LPCSTR second);
+int lstrcmpi(LPCSTR first, LPCSTR second);
+int lstrlen(LPCSTR text);

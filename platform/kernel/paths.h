@@ -1,0 +1,32 @@
+// Paths as the application writes them, mapped onto the Linux file system:
+// '\' separators and drive prefixes, case-insensitive names, and the
+// directories the platform searches.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kernel {
+
+// "C:\LOGOS\A.BMP" -> "/LOGOS/A.BMP", "pics\a.bmp" -> "pics/a.bmp".
+std::string NativePath(const char* name);
+
+// True when the name says where the file is (it holds a separator or a drive).
+bool HasDirectoryPart(const char* name);
+
+// The path itself when it exists, else the path whose components match it
+// case-insensitively, else the path unchanged.
+std::string MatchPathCase(const std::string& path);
+
+std::string ModulePath();        // the running executable
+std::string ProgramDirectory();  // the folder that holds it
+std::string WindowsDirectory();  // ${XDG_CONFIG_HOME:-$HOME/.config}/quirlo
+std::string SystemDirectory();   // <prefix>/share/quirlo, or the program's folder in a build tree
+
+// Where OpenFile looks for a bare name, in order.
+std::vector<std::string> SearchDirectories();
+
+// Creates the folder and its parents; false when that cannot be done.
+bool MakeDirectories(const std::string& path);
+
+}  // namespace kernel

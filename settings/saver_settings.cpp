@@ -1,0 +1,52 @@
+#include "settings/saver_settings.h"
+
+#include "platform/afx/winapp.h"
+
+namespace {
+
+constexpr LPCSTR kSection = "Quirlo2";
+
+constexpr LPCSTR kKeySpeedX = "x Speed";
+constexpr LPCSTR kKeySpeedY = "y Speed";
+constexpr LPCSTR kKeyFramesPerSecond = "Pictures";
+constexpr LPCSTR kKeyClearSeconds = "Delete";
+constexpr LPCSTR kKeyLeaveTrace = "LeaveTrace";
+constexpr LPCSTR kKeyRubberCorners = "Rubber";
+constexpr LPCSTR kKeyPicture[kHeadingCount] = {"PixSE", "PixNE", "PixNW", "PixSW"};
+
+constexpr int kDefaultSpeedX = 20;
+constexpr int kDefaultSpeedY = 10;
+constexpr int kDefaultFramesPerSecond = 16;
+constexpr LPCSTR kDefaultPicture[kHeadingCount] = {"QRLO2_SE.BMP", "QRLO2_NE.BMP", "QRLO2_NW.BMP", "QRLO2_SW.BMP"};
+
+}  // namespace
+
+SaverSettings ReadSettings()
+{
+    CWinApp* app = AfxGetApp();
+    SaverSettings settings;
+    settings.nSpeedX = static_cast<std::int16_t>(app->GetProfileInt(kSection, kKeySpeedX, kDefaultSpeedX));
+    settings.nSpeedY = static_cast<std::int16_t>(app->GetProfileInt(kSection, kKeySpeedY, kDefaultSpeedY));
+    settings.nFramesPerSecond =
+        static_cast<std::int16_t>(app->GetProfileInt(kSection, kKeyFramesPerSecond, kDefaultFramesPerSecond));
+    settings.nClearSeconds = app->GetProfileInt(kSection, kKeyClearSeconds, 0);
+    settings.bLeaveTrace = static_cast<BOOL>(app->GetProfileInt(kSection, kKeyLeaveTrace, 0));
+    settings.bRubberCorners = static_cast<BOOL>(app->GetProfileInt(kSection, kKeyRubberCorners, 0));
+    for (int heading = 0; heading < kHeadingCount; ++heading)
+        settings.strPicture[heading] = app->GetProfileString(kSection, kKeyPicture[heading], kDefaultPicture[heading]);
+    return settings;
+}
+
+void WriteSettings(const SaverSettings& settings)
+{
+    // Every key is written, changed or not; a failed write is not reported.
+    CWinApp* app = AfxGetApp();
+    app->WriteProfileInt(kSection, kKeySpeedX, settings.nSpeedX);
+    app->WriteProfileInt(kSection, kKeySpeedY, settings.nSpeedY);
+    app->WriteProfileInt(kSection, kKeyFramesPerSecond, settings.nFramesPerSecond);
+    app->WriteProfileInt(kSection, kKeyClearSeconds, settings.nClearSeconds);
+    app->WriteProfileInt(kSection, kKeyLeaveTrace, settings.bLeaveTrace);
+    app->WriteProfileInt(kSection, kKeyRubberCorners, settings.bRubberCorners);
+    for (int heading = 0; heading < kHeadingCount; ++heading)
+        app->WriteProfileString(kSection, kKeyPicture[heading], settings.strPicture[heading]);
+}

@@ -1,0 +1,23 @@
+// The saver's ten options and the one section of the private profile that
+// keeps them.
+#pragma once
+
+#include "platform/afx/cstring.h"
+#include "platform/win16.h"
+
+// The quadrant of travel; it selects one of the four pictures.
+enum Heading : int { SE = 0, NE = 1, NW = 2, SW = 3 };
+constexpr int kHeadingCount = 4;
+
+struct SaverSettings {
+    std::int16_t nSpeedX;
+    std::int16_t nSpeedY;
+    std::int16_t nFramesPerSecond;
+    std::uint16_t nClearSeconds;
+    BOOL bLeaveTrace;
+    BOOL bRubberCorners;
+    CString strPicture[kHeadingCount];
+};
+
+SaverSettings ReadSettings();
+void WriteSettings(const SaverSettings& settings);

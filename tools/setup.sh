@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build (and, with --check, the tests) need,
+# when any of them is missing. As root it runs apt-get itself; otherwise it
+# prints the one command to run and fails.
+set -euo pipefail
+
+build_packages=(
+  cmake g++ make pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libpng-dev libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+)
+check_packages=(
+  xvfb xdotool x11-utils imagemagick netpbm libgif-dev libsdl2-image-dev
+)
+
+packages=("${build_packages[@]}")
+if [[ "${1:-}" == "--check" ]]; then packages+=("${check_packages[@]}"); fi
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -eq 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+  echo "Some packages are missing. Install them with:"
+  echo "  sudo apt-get install ${missing[*]}"
+  exit 1
+fi
