@@ -1,0 +1,26 @@
+// Filling rectangles with a solid brush.
+#include <algorithm>
+
+#include "platform/gdi/device_rect.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/surface.h"
+
+BOOL FillRect(HDC dc, const RECT* rect, HBRUSH brush)
+{
+    DeviceContext* context = LookUpDC(dc);
+    auto* solid = FindGdiObjectAs<BrushObject>(brush, GdiKind::Brush);
+    if (!context || !context->surface || !rect || !solid) return FALSE;
+
+    gdi::DeviceRect target{rect->left + context->origin.x, rect->top + context->origin.y,
+                           rect->right + context->origin.x, rect->bottom + context->origin.y};
+    gdi::DeviceRect area = gdi::ClipToContext(*context, target);
+    if (area.IsEmpty()) return TRUE;  // nothing to fill is not a failure
+
+    const std::uint32_t pixel = PixelFromColorRef(solid->color);
+    for (auto y = area.top; y < area.bottom; ++y) {
+        std::uint32_t* row = context->surface->Row(static_cast<int>(y));
+        std::fill(row + area.left, row + area.right, pixel);
+    }
+    return TRUE;
+}

@@ -1,0 +1,221 @@
+// Loading, sizing and rasterising a face with FreeType.
+#include "platform/gdi/font_face.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+
+namespace gdi {
+
+namespace {
+
+// The faces are hinted fully, across and down, with the classic TrueType
+// interpreter: at dialog sizes that snaps stems and heights to whole pixels,
+// which reads far crisper than the newer interpreter's vertical-only snapping.
+// Glyphs are rendered with 256 levels of coverage.
+constexpr FT_UInt kInterpreterVersion = TT_INTERPRETER_VERSION_35;
+constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
+constexpr FT_Render_Mode kRenderMode = FT_RENDER_MODE_NORMAL;
+
+// Bounds that keep a hostile height from asking for enormous bitmaps.
+constexpr int kMinEmPixels = 1;
+constexpr int kMaxEmPixels = 1024;
+
+int ScaleRounded(long fontUnits, int emPixels, int unitsPerEm)
+{
+    if (unitsPerEm <= 0) return 0;
+    return static_cast<int>(std::lround(static_cast<double>(fontUnits) * emPixels / unitsPerEm));
+}
+
+int FromPixels26Dot6(FT_Pos value)
+{
+    return static_cast<int>((value + 32) >> 6);
+}
+
+bool IsControlCharacter(char32_t code)
+{
+    return code < 0x20 || (code >= 0x7F && code < 0xA0);
+}
+
+}  // namespace
+
+class FreeTypeLibrary {
+public:
+    FreeTypeLibrary()
+    {
+        if (FT_Init_FreeType(&m_library) != 0) {
+            m_library = nullptr;
+            return;
+        }
+        FT_UInt version = kInterpreterVersion;
+        FT_Property_Set(m_library, "truetype", "interpreter-version", &version);
+    }
+    ~FreeTypeLibrary()
+    {
+        if (m_library) FT_Done_FreeType(m_library);
+    }
+    FreeTypeLibrary(const FreeTypeLibrary&) = delete;
+    FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
+
+    FT_Library Get() const { return m_library; }
+
+private:
+    FT_Library m_library = nullptr;
+};
+
+std::shared_ptr<FreeTypeLibrary> OpenFreeTypeLibrary()
+{
+    auto library = std::make_shared<FreeTypeLibrary>();
+    return library->Get() ? library : nullptr;
+}
+
+struct FontFace::Impl {
+    std::shared_ptr<FreeTypeLibrary> library;  // declared first: released last
+    FT_Face face = nullptr;
+    ~Impl()
+    {
+        if (face) FT_Done_Face(face);
+    }
+};
+
+namespace {
+
+// The em height that gives a face the asked-for cell height, using the same
+// ascent and descent the metrics will report.
+int EmForCellHeight(FT_Face face, int cellPixels)
+{
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    long cellUnits = os2 && os2->usWinAscent + os2->usWinDescent > 0 ? os2->usWinAscent + os2->usWinDescent
+                                                                     : face->ascender - face->descender;
+    if (cellUnits <= 0 || face->units_per_EM == 0) return cellPixels;
+    return static_cast<int>(std::lround(static_cast<double>(cellPixels) * face->units_per_EM / cellUnits));
+}
+
+}  // namespace
+
+std::shared_ptr<FontFace> FontFace::Open(std::shared_ptr<FreeTypeLibrary> library, const std::string& file, int index,
+                                         FontSize size, int weight, bool italic)
+{
+    if (!library || !library->Get()) return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->library = std::move(library);
+    if (FT_New_Face(impl->library->Get(), file.c_str(), index, &impl->face) != 0) {
+        impl->face = nullptr;
+        return nullptr;
+    }
+    if (!FT_IS_SCALABLE(impl->face)) return nullptr;
+
+    int em = size.isCellHeight ? EmForCellHeight(impl->face, size.pixels) : size.pixels;
+    em = std::clamp(em, kMinEmPixels, kMaxEmPixels);
+    if (FT_Set_Pixel_Sizes(impl->face, 0, static_cast<FT_UInt>(em)) != 0) return nullptr;
+
+    std::shared_ptr<FontFace> face(new FontFace(std::move(impl)));
+    face->m_metrics.emPixels = em;
+    face->ComputeMetrics(weight, italic);
+    return face;
+}
+
+FontFace::FontFace(std::unique_ptr<Impl> impl) : m_impl(std::move(impl))
+{
+    if (m_impl->face->family_name) m_family = m_impl->face->family_name;
+}
+
+FontFace::~FontFace() = default;
+
+// Ascent and descent come from the face's Windows metrics where it has them,
+// so the cell height matches what the same face gives on the original
+// platform; the external leading is the part of the typographic line gap that
+// the cell does not already hold.
+void FontFace::ComputeMetrics(int weight, bool italic)
+{
+    FT_Face face = m_impl->face;
+    FontMetrics& m = m_metrics;
+    const int em = m.emPixels;
+    const int upem = face->units_per_EM;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+
+    long ascentUnits = face->ascender;
+    long descentUnits = -face->descender;
+    if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
+        ascentUnits = os2->usWinAscent;
+        descentUnits = os2->usWinDescent;
+    }
+    m.ascent = std::max(1, ScaleRounded(ascentUnits, em, upem));
+    m.descent = std::max(0, ScaleRounded(descentUnits, em, upem));
+    m.height = m.ascent + m.descent;
+    m.internalLeading = std::max(0, m.height - em);
+
+    if (hhea) {
+        long gap = hhea->Line_Gap - ((ascentUnits + descentUnits) - (hhea->Ascender - hhea->Descender));
+        m.externalLeading = std::max(0, ScaleRounded(gap, em, upem));
+    }
+    m.aveCharWidth = os2 && os2->xAvgCharWidth > 0 ? ScaleRounded(os2->xAvgCharWidth, em, upem) : 0;
+    if (m.aveCharWidth == 0) m.aveCharWidth = GlyphFor(U'x').advance;
+    m.maxCharWidth = ScaleRounded(face->max_advance_width, em, upem);
+
+    m.underlineThickness = std::max(1, ScaleRounded(face->underline_thickness, em, upem));
+    m.underlineOffset =
+        std::clamp(ScaleRounded(-face->underline_position, em, upem), 0, std::max(0, m.descent - m.underlineThickness));
+    m.weight = weight;
+    m.italic = italic;
+}
+
+const Glyph& FontFace::GlyphFor(char32_t code)
+{
+    static const Glyph kNoInk;
+    if (IsControlCharacter(code)) return kNoInk;
+    const unsigned index = FT_Get_Char_Index(m_impl->face, code);
+    auto found = m_glyphs.find(index);
+    if (found != m_glyphs.end()) return found->second;
+    return m_glyphs.emplace(index, Rasterise(index)).first->second;
+}
+
+namespace {
+
+void CopyCoverage(const FT_Bitmap& bitmap, Glyph& glyph)
+{
+    const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    if (!mono && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;  // not asked for: draw nothing
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.rows = static_cast<int>(bitmap.rows);
+    glyph.coverage.assign(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.rows), 0);
+    // A negative pitch means the rows are stored bottom up.
+    const unsigned char* top = bitmap.pitch >= 0
+                                   ? bitmap.buffer
+                                   : bitmap.buffer + static_cast<std::ptrdiff_t>(-bitmap.pitch) * (glyph.rows - 1);
+    for (int y = 0; y < glyph.rows; ++y) {
+        const unsigned char* source = top + static_cast<std::ptrdiff_t>(bitmap.pitch) * y;
+        std::uint8_t* target = glyph.coverage.data() + static_cast<std::size_t>(y) * glyph.width;
+        for (int x = 0; x < glyph.width; ++x) {
+            if (mono)
+                target[x] = (source[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+            else
+                target[x] = bitmap.num_grays == 256
+                                ? source[x]
+                                : static_cast<std::uint8_t>(source[x] * 255 / std::max<int>(1, bitmap.num_grays - 1));
+        }
+    }
+}
+
+}  // namespace
+
+Glyph FontFace::Rasterise(unsigned index) const
+{
+    Glyph glyph;
+    FT_Face face = m_impl->face;
+    if (FT_Load_Glyph(face, index, kLoadFlags) != 0) return glyph;
+    glyph.advance = std::max(0, FromPixels26Dot6(face->glyph->advance.x));
+    if (FT_Render_Glyph(face->glyph, kRenderMode) != 0) return glyph;
+    glyph.left = face->glyph->bitmap_left;
+    glyph.top = face->glyph->bitmap_top;
+    if (face->glyph->bitmap.buffer) CopyCoverage(face->glyph->bitmap, glyph);
+    return glyph;
+}
+
+}  // namespace gdi

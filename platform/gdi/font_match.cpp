@@ -1,0 +1,102 @@
+// Matching logical fonts to installed faces with fontconfig, and the cache of
+// loaded faces.
+#include "platform/gdi/font_match.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <tuple>
+
+namespace gdi {
+
+namespace {
+
+struct FaceFile {
+    std::string path;
+    int index = 0;
+};
+
+// Asks fontconfig for the scalable face nearest to the family, weight and
+// slant. Fontconfig itself substitutes a generic family for a name it does not
+// know; naming "sans-serif" as the second choice makes sure an unknown name
+// never lands on a serif or symbol face.
+bool MatchFaceFile(const std::string& family, int weight, bool italic, FaceFile& file)
+{
+    static const bool ready = FcInit() == FcTrue;
+    if (!ready) return false;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return false;
+    if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return false;
+    FcChar8* path = nullptr;
+    int index = 0;
+    bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
+    if (found) {
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+        file.path = reinterpret_cast<const char*>(path);
+        file.index = index;
+    }
+    FcPatternDestroy(match);
+    return found;
+}
+
+std::string Folded(const std::string& name)
+{
+    std::string folded = name;
+    for (char& c : folded)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+class FaceCache {
+public:
+    std::shared_ptr<FontFace> Acquire(const FontRequest& request)
+    {
+        const int weight = request.weight <= 0 ? 400 : request.weight;
+        const auto key = std::make_tuple(Folded(request.faceName), request.size.pixels, request.size.isCellHeight,
+                                         weight, request.italic);
+        auto found = m_faces.find(key);
+        if (found != m_faces.end()) return found->second;
+
+        std::shared_ptr<FontFace> face = Load(request.faceName, request.size, weight, request.italic);
+        if (!face && !request.faceName.empty()) face = Load("", request.size, weight, request.italic);
+        // Failures are not kept: a face that could not be loaded now is
+        // tried again next time rather than being remembered as missing.
+        if (face) m_faces.emplace(key, face);
+        return face;
+    }
+
+private:
+    std::shared_ptr<FontFace> Load(const std::string& family, FontSize size, int weight, bool italic)
+    {
+        if (!m_library) m_library = OpenFreeTypeLibrary();
+        FaceFile file;
+        if (!m_library || !MatchFaceFile(family, weight, italic, file)) return nullptr;
+        return FontFace::Open(m_library, file.path, file.index, size, weight, italic);
+    }
+
+    std::shared_ptr<FreeTypeLibrary> m_library;
+    std::map<std::tuple<std::string, int, bool, int, bool>, std::shared_ptr<FontFace>> m_faces;
+};
+
+}  // namespace
+
+std::shared_ptr<FontFace> AcquireFontFace(const FontRequest& request)
+{
+    static FaceCache cache;
+    return cache.Acquire(request);
+}
+
+}  // namespace gdi

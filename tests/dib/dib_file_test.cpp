@@ -1,0 +1,393 @@
+#include "dib/dib_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "platform/kernel/kernel.h"
+#include "tests/support/temp_dir.h"
+
+using testing_support::Put16;
+using testing_support::Put32;
+using testing_support::ScopedCurrentDir;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The fields of a DIB file's two headers; WriteHeaders lays them out at the
+// offsets the format gives (file header 0..13, information header 14..53).
+struct DibFields {
+    char signature[2] = {'B', 'M'};
+    std::uint32_t offBits = 0;
+    std::uint32_t headerSize = 40;
+    std::int32_t width = 4;
+    std::int32_t height = 2;
+    unsigned bitCount = 8;
+    std::uint32_t compression = BI_RGB;
+    std::uint32_t sizeImage = 12345;  // any value: the reader writes its own
+    std::uint32_t clrUsed = 0;
+    std::uint32_t clrImportant = 7;
+};
+
+Bytes WriteHeaders(const DibFields& f)
+{
+    Bytes bytes{static_cast<std::uint8_t>(f.signature[0]), static_cast<std::uint8_t>(f.signature[1])};
+    Put32(bytes, 0);  // bfSize, never read
+    Put16(bytes, 0);
+    Put16(bytes, 0);
+    Put32(bytes, f.offBits);
+    Put32(bytes, f.headerSize);
+    Put32(bytes, static_cast<std::uint32_t>(f.width));
+    Put32(bytes, static_cast<std::uint32_t>(f.height));
+    Put16(bytes, 1);
+    Put16(bytes, f.bitCount);
+    Put32(bytes, f.compression);
+    Put32(bytes, f.sizeImage);
+    Put32(bytes, 3780);  // biXPelsPerMeter
+    Put32(bytes, 3781);  // biYPelsPerMeter
+    Put32(bytes, f.clrUsed);
+    Put32(bytes, f.clrImportant);
+    return bytes;
+}
+
+// `count` bytes numbered from `first`, so misplaced bytes show.
+Bytes Numbered(std::size_t count, unsigned first)
+{
+    Bytes bytes(count);
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<std::uint8_t>(first + i * 7);
+    return bytes;
+}
+
+Bytes Joined(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// A packed DIB's bytes, copied out and freed; empty for a zero handle.
+Bytes TakeBlock(PackedDib dib)
+{
+    if (!dib) return {};
+    EXPECT_EQ(GlobalLockCount(dib), 0) << "handed out locked";
+    const auto* bytes = static_cast<const std::uint8_t*>(GlobalLock(dib));
+    Bytes copy(bytes, bytes + GlobalSize(dib));
+    GlobalUnlock(dib);
+    FreeDib(dib);
+    return copy;
+}
+
+BITMAPINFOHEADER HeaderOf(const Bytes& block)
+{
+    BITMAPINFOHEADER header{};
+    if (block.size() >= sizeof header) std::memcpy(&header, block.data(), sizeof header);
+    return header;
+}
+
+class DibFile : public ::testing::Test {
+protected:
+    std::string Write(const Bytes& bytes)
+    {
+        const std::string path = m_dir / ("picture" + std::to_string(m_files++) + ".bmp");
+        WriteFile(path, bytes);
+        return path;
+    }
+    Bytes Load(const Bytes& bytes) { return TakeBlock(LoadDibFile(Write(bytes).c_str())); }
+
+    TempDir m_dir;
+    int m_files = 0;
+};
+
+TEST_F(DibFile, TwentyFourBitsHaveNoTable)
+{
+    DibFields f;
+    f.width = 10;
+    f.height = 3;
+    f.bitCount = 24;
+    f.clrUsed = 5;
+    const Bytes rows = Numbered(96, 1);  // three rows of 32 bytes (30 + 2 padding)
+    const Bytes file = Joined({WriteHeaders(f), rows});
+    SIZE size{};
+    ASSERT_EQ(GetDibFileSize(Write(file).c_str(), &size), TRUE);
+    EXPECT_EQ(size.cx, 10);
+    EXPECT_EQ(size.cy, 3);
+
+    const Bytes block = Load(file);
+    ASSERT_EQ(block.size(), 40u + 96);
+    const BITMAPINFOHEADER header = HeaderOf(block);
+    EXPECT_EQ(header.biClrUsed, 0u);
+    EXPECT_EQ(header.biClrImportant, 0u);
+    EXPECT_EQ(header.biSizeImage, 96u);
+    EXPECT_EQ(header.biXPelsPerMeter, 3780);  // the rest as the file has it
+    EXPECT_EQ(header.biYPelsPerMeter, 3781);
+    EXPECT_EQ(Bytes(block.begin() + 40, block.end()), Bytes(file.begin() + 54, file.end()));
+}
+
+TEST_F(DibFile, TheFullTableIsReadWhateverClrUsedSays)
+{
+    DibFields f;
+    f.width = 32;
+    f.height = 32;
+    f.clrUsed = 16;
+    const Bytes table = Numbered(16 * 4, 3);
+    const Bytes rows = Numbered(32 * 32, 100);
+    const Bytes block = Load(Joined({WriteHeaders(f), table, rows}));
+    ASSERT_EQ(block.size(), 40u + 1024 + 1024);
+    EXPECT_EQ(HeaderOf(block).biClrUsed, 256u);
+    EXPECT_EQ(HeaderOf(block).biSizeImage, 1024u);
+    // The file's 64 table bytes, then its first 960 pixel bytes make the table;
+    // the picture comes out shifted and its last rows are missing (zero).
+    EXPECT_EQ(Bytes(block.begin() + 40, block.begin() + 104), table);
+    EXPECT_EQ(Bytes(block.begin() + 104, block.begin() + 1064), Bytes(rows.begin(), rows.begin() + 960));
+    EXPECT_EQ(Bytes(block.begin() + 1064, block.begin() + 1128), Bytes(rows.begin() + 960, rows.end()));
+    EXPECT_EQ(Bytes(block.begin() + 1128, block.end()), Bytes(960, 0));
+}
+
+TEST_F(DibFile, OneBitRowsAreReadAtTheirStride)
+{
+    DibFields f;
+    f.width = 33;
+    f.height = 2;
+    f.bitCount = 1;
+    const Bytes file = Joined({WriteHeaders(f), Numbered(8, 9), Numbered(16, 50)});
+    const Bytes block = Load(file);
+    ASSERT_EQ(block.size(), 40u + 8 + 16);
+    EXPECT_EQ(HeaderOf(block).biSizeImage, 16u);
+    EXPECT_EQ(HeaderOf(block).biClrUsed, 2u);
+    EXPECT_EQ(Bytes(block.begin() + 48, block.end()), Bytes(file.begin() + 62, file.end()));
+}
+
+TEST_F(DibFile, AGapBeforeThePixelsIsReadAsPixels)
+{
+    DibFields f;
+    f.width = 4;
+    f.height = 2;
+    f.offBits = 54 + 1024 + 4;  // the file says its pixels start 4 bytes after the table
+    const Bytes gap{0xEE, 0xEE, 0xEE, 0xEE};
+    const Bytes rows = Numbered(8, 20);
+    const Bytes block = Load(Joined({WriteHeaders(f), Numbered(1024, 1), gap, rows}));
+    ASSERT_EQ(block.size(), 40u + 1024 + 8);
+    EXPECT_EQ(Bytes(block.begin() + 1064, block.end()), Joined({gap, Bytes(rows.begin(), rows.begin() + 4)}));
+}
+
+TEST_F(DibFile, TheFileHeaderIsNeverLookedAt)
+{
+    DibFields f;
+    f.signature[0] = 'X';
+    f.signature[1] = 'Y';
+    const Bytes pixelPart = Joined({Numbered(1024, 1), Numbered(8, 40)});
+    const Bytes block = Load(Joined({WriteHeaders(f), pixelPart}));
+    ASSERT_EQ(block.size(), 40u + 1024 + 8);
+    EXPECT_EQ(Bytes(block.begin() + 40, block.end()), pixelPart);
+}
+
+TEST_F(DibFile, CompressedFilesHaveASizeButDoNotLoad)
+{
+    DibFields f;
+    f.width = 640;
+    f.height = 480;
+    f.compression = BI_RLE8;
+    const std::string path = Write(Joined({WriteHeaders(f), Numbered(1024 + 300, 0)}));
+    const DWORD blocks = GlobalBlockCount();
+    SIZE size{};
+    EXPECT_EQ(GetDibFileSize(path.c_str(), &size), TRUE);
+    EXPECT_EQ(size.cx, 640);
+    EXPECT_EQ(size.cy, 480);
+    EXPECT_EQ(LoadDibFile(path.c_str()), nullptr);
+    EXPECT_EQ(GlobalBlockCount(), blocks);  // the header block was freed
+}
+
+TEST_F(DibFile, TheSizeQueryGivesTheLowSixteenBits)
+{
+    DibFields f;
+    f.width = 70000;
+    f.height = -5;
+    f.bitCount = 1;
+    SIZE size{};
+    ASSERT_EQ(GetDibFileSize(Write(WriteHeaders(f)).c_str(), &size), TRUE);
+    EXPECT_EQ(size.cx, 70000 - 65536);
+    EXPECT_EQ(size.cy, -5);
+}
+
+TEST_F(DibFile, TheLoaderUsesTheFullWidth)
+{
+    DibFields f;
+    f.width = 70000;
+    f.height = 1;
+    f.bitCount = 1;
+    const Bytes row = Numbered(8752, 5);  // (70000 + 31) / 32 * 4
+    const Bytes block = Load(Joined({WriteHeaders(f), Numbered(8, 0), row}));
+    EXPECT_EQ(HeaderOf(block).biWidth, 70000);
+    EXPECT_EQ(HeaderOf(block).biSizeImage, 8752u);
+    ASSERT_EQ(block.size(), 48u + 8752);
+    EXPECT_EQ(Bytes(block.begin() + 48, block.end()), row);
+}
+
+TEST_F(DibFile, TwoBitPicturesLoadWithFourEntries)
+{
+    DibFields f;
+    f.width = 17;  // 34 bits: a stride of 8
+    f.height = 3;
+    f.bitCount = 2;
+    const Bytes file = Joined({WriteHeaders(f), Numbered(16, 1), Numbered(24, 60)});
+    const Bytes block = Load(file);
+    ASSERT_EQ(block.size(), 40u + 16 + 24);
+    EXPECT_EQ(HeaderOf(block).biClrUsed, 4u);
+    EXPECT_EQ(HeaderOf(block).biSizeImage, 24u);
+    EXPECT_EQ(Bytes(block.begin() + 40, block.end()), Bytes(file.begin() + 54, file.end()));
+}
+
+TEST_F(DibFile, MissingRowsAreZero)
+{
+    DibFields f;
+    f.width = 10;
+    f.height = 4;
+    f.bitCount = 24;
+    const Bytes present = Numbered(32 + 5, 1);  // one row and 5 bytes of the next
+    const Bytes block = Load(Joined({WriteHeaders(f), present}));
+    ASSERT_EQ(block.size(), 40u + 128);
+    EXPECT_EQ(Bytes(block.begin() + 40, block.begin() + 77), present);
+    EXPECT_EQ(Bytes(block.begin() + 77, block.end()), Bytes(128 - 37, 0));
+}
+
+TEST_F(DibFile, NoRowsToReadTakeNoTime)
+{
+    DibFields f;
+    f.width = 0;
+    f.height = 0x7FFFFFFF;  // rows of zero bytes: nothing to read, however many
+    f.bitCount = 8;
+    const Bytes block = Load(Joined({WriteHeaders(f), Numbered(1024, 0)}));
+    ASSERT_EQ(block.size(), 40u + 1024);
+    EXPECT_EQ(HeaderOf(block).biSizeImage, 0u);
+}
+
+TEST_F(DibFile, TheLargestBlockLoadsAndOneRowMoreDoesNot)
+{
+    // 8 bits, width 65536: each row is 64 KiB; 4095 rows and the table fit in
+    // the 256 MiB limit, 4096 do not.
+    DibFields f;
+    f.width = 65536;
+    f.height = 4095;
+    const Bytes table = Numbered(1024, 0);
+    PackedDib largest = LoadDibFile(Write(Joined({WriteHeaders(f), table})).c_str());
+    ASSERT_NE(largest, nullptr);
+    EXPECT_EQ(GlobalSize(largest), 1064u + 4095u * 65536u);
+    FreeDib(largest);
+    f.height = 4096;
+    EXPECT_EQ(LoadDibFile(Write(Joined({WriteHeaders(f), table})).c_str()), nullptr);
+}
+
+// Files that must not load, and whether the size query still answers.
+struct RefusedCase {
+    const char* name;
+    void (*change)(DibFields&);
+    std::size_t keep;  // bytes of the file kept; 0 for all
+    bool sizeKnown;
+};
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DibFileRefuses : public DibFile, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(DibFileRefuses, WithoutLeavingAnythingBehind)
+{
+    DibFields f;
+    f.width = 6;
+    f.height = 2;
+    GetParam().change(f);
+    Bytes file = Joined({WriteHeaders(f), Numbered(1024, 0), Numbered(64, 1)});
+    if (GetParam().keep) file.resize(GetParam().keep);
+    const std::string path = Write(file);
+
+    const DWORD blocks = GlobalBlockCount();
+    OFSTRUCT info{};
+    const HFILE probe = OpenFile(path.c_str(), &info, OF_READ);  // the next free file handle
+    _lclose(probe);
+
+    SIZE size{111, 222};
+    EXPECT_EQ(GetDibFileSize(path.c_str(), &size), GetParam().sizeKnown ? TRUE : FALSE);
+    if (!GetParam().sizeKnown) {
+        EXPECT_EQ(size.cx, 111);  // untouched
+        EXPECT_EQ(size.cy, 222);
+    }
+    EXPECT_EQ(LoadDibFile(path.c_str()), nullptr);
+    EXPECT_EQ(GlobalBlockCount(), blocks);
+    const HFILE again = OpenFile(path.c_str(), &info, OF_READ);
+    EXPECT_EQ(again, probe) << "a file was left open";
+    _lclose(again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DibFileRefuses,
+                         ::testing::Values(RefusedCase{"CoreHeader", [](DibFields& f) { f.headerSize = 12; }, 0, false},
+                                           RefusedCase{"V4Header", [](DibFields& f) { f.headerSize = 108; }, 0, false},
+                                           RefusedCase{"V5Header", [](DibFields& f) { f.headerSize = 124; }, 0, false},
+                                           RefusedCase{"Bits9", [](DibFields& f) { f.bitCount = 9; }, 0, true},
+                                           RefusedCase{"Bits16", [](DibFields& f) { f.bitCount = 16; }, 0, true},
+                                           RefusedCase{"Bits23", [](DibFields& f) { f.bitCount = 23; }, 0, true},
+                                           RefusedCase{"Bits25", [](DibFields& f) { f.bitCount = 25; }, 0, true},
+                                           RefusedCase{"Bits32", [](DibFields& f) { f.bitCount = 32; }, 0, true},
+                                           RefusedCase{"Rle4", [](DibFields& f) { f.compression = BI_RLE4; }, 0, true},
+                                           RefusedCase{"NegativeWidth", [](DibFields& f) { f.width = -6; }, 0, true},
+                                           RefusedCase{"TopDown", [](DibFields& f) { f.height = -2; }, 0, true},
+                                           RefusedCase{"BeyondTheBlockLimit",
+                                                       [](DibFields& f) {
+                                                           f.bitCount = 24;
+                                                           f.width = 10000;
+                                                           f.height = 10000;
+                                                       },
+                                                       0, true},
+                                           // 178956971 x 24 bits wraps to 8 bits in 32-bit arithmetic.
+                                           RefusedCase{"WidthThatWouldWrap",
+                                                       [](DibFields& f) {
+                                                           f.bitCount = 24;
+                                                           f.width = 178956971;
+                                                           f.height = 1;
+                                                       },
+                                                       0, true},
+                                           RefusedCase{"LargestSizes",
+                                                       [](DibFields& f) {
+                                                           f.bitCount = 24;
+                                                           f.width = 0x7FFFFFFF;
+                                                           f.height = 0x7FFFFFFF;
+                                                       },
+                                                       0, true},
+                                           RefusedCase{"EndsInsideTheSizeField", [](DibFields&) {}, 16, false},
+                                           RefusedCase{"EndsInsideTheHeader", [](DibFields&) {}, 40, false},
+                                           RefusedCase{"EndsInsideTheTable", [](DibFields&) {}, 54 + 1000, true},
+                                           RefusedCase{"EmptyFile", [](DibFields&) {}, 1, false}),
+                         [](const ::testing::TestParamInfo<RefusedCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(DibFile, MissingFilesFail)
+{
+    SIZE size{3, 4};
+    EXPECT_EQ(GetDibFileSize((m_dir / "nowhere.bmp").c_str(), &size), FALSE);
+    EXPECT_EQ(size.cx, 3);
+    EXPECT_EQ(LoadDibFile((m_dir / "nowhere.bmp").c_str()), nullptr);
+    EXPECT_EQ(LoadDibFile(""), nullptr);
+    EXPECT_EQ(LoadDibFile(nullptr), nullptr);
+    EXPECT_EQ(GetDibFileSize(nullptr, &size), FALSE);
+}
+
+TEST_F(DibFile, ABareNameIsFoundInTheCurrentDirectory)
+{
+    DibFields f;
+    WriteFile(m_dir / "QRLO2_SE.BMP", Joined({WriteHeaders(f), Numbered(1024 + 8, 0)}));
+    ScopedCurrentDir here(m_dir.path());
+    SIZE size{};
+    EXPECT_EQ(GetDibFileSize("qrlo2_se.bmp", &size), TRUE);
+    EXPECT_EQ(TakeBlock(LoadDibFile("QRLO2_SE.BMP")).size(), 40u + 1024 + 8);
+}
+
+}  // namespace
