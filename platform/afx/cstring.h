@@ -30,6 +30,7 @@ public:
     BOOL IsEmpty() const { return m_text.empty() ? TRUE : FALSE; }
     void Empty() { m_text.clear(); }
     char GetAt(int index) const { return m_text.at(static_cast<std::size_t>(index)); }
+    BOOL LoadString(UINT id);  // the program's string id; FALSE and empty when there is none
 
     // A writable buffer of at least minLength characters plus the terminator;
     // ReleaseBuffer takes the text up to the first terminator back.

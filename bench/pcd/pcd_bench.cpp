@@ -1,0 +1,106 @@
+// Loading a Photo CD image at each resolution, next to the cost of only
+// reading the file's bytes through the same file calls: the difference is
+// what the chroma doubling, the conversion and the row writing cost.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "formats/pcd_reader.h"
+#include "platform/kernel/kernel.h"
+
+namespace {
+
+constexpr std::size_t kFileSize = 196608 + 3 * 768 * 256;  // ends with the largest image
+
+// An image pack with the signature and noise-like samples in all three images.
+std::string WriteImagePack(std::uint8_t orientation)
+{
+    std::vector<std::uint8_t> bytes(kFileSize, 0);
+    std::uint32_t state = 12345;
+    for (std::size_t i = 8192; i < kFileSize; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes[i] = static_cast<std::uint8_t>(state >> 16);
+    }
+    std::memcpy(&bytes[2048], "PCD_IPI", 7);
+    bytes[194635] = orientation;
+    std::string path = "/tmp/quirlo-bench-" + std::to_string(getpid()) + "-" + std::to_string(orientation) + ".pcd";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    return path;
+}
+
+struct ImagePacks {
+    ImagePacks() : upright(WriteImagePack(0)), turned(WriteImagePack(1)) {}
+    ~ImagePacks()
+    {
+        std::remove(upright.c_str());
+        std::remove(turned.c_str());
+    }
+    std::string upright;
+    std::string turned;
+};
+
+const ImagePacks& Packs()
+{
+    static const ImagePacks packs;
+    return packs;
+}
+
+void Load(benchmark::State& state, const std::string& path, int resolution)
+{
+    for (auto _ : state) {
+        HGLOBAL block = LoadPcdFile(path.c_str(), resolution);
+        if (!block) {
+            state.SkipWithError("LoadPcdFile failed");
+            break;
+        }
+        benchmark::DoNotOptimize(block);
+        GlobalFree(block);
+    }
+    const int width = 192 << resolution;
+    state.counters["Mpixels/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * width * width * 2 / 3 / 1e6, benchmark::Counter::kIsRate);
+}
+
+void BM_PcdLoad(benchmark::State& state)
+{
+    Load(state, Packs().upright, static_cast<int>(state.range(0)));
+}
+void BM_PcdLoadTurned(benchmark::State& state)
+{
+    Load(state, Packs().turned, static_cast<int>(state.range(0)));
+}
+
+// The whole file read in one call into a buffer, through the same file layer.
+void BM_PcdReadFileBytes(benchmark::State& state)
+{
+    std::vector<std::uint8_t> buffer(kFileSize);
+    for (auto _ : state) {
+        OFSTRUCT info;
+        HFILE file = OpenFile(Packs().upright.c_str(), &info, OF_READ);
+        LONG got = _lread(file, buffer.data(), static_cast<DWORD>(buffer.size()));
+        _lclose(file);
+        if (got != static_cast<LONG>(kFileSize)) {
+            state.SkipWithError("short read");
+            break;
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileSize));
+}
+
+BENCHMARK(BM_PcdLoad)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PcdLoadTurned)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PcdReadFileBytes)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,22 @@
+// The GIF reader: GIF87a and GIF89a files turned into a packed DIB of 1, 4 or
+// 8 bits per pixel, the depth following the size of the file's global color
+// table. Every image of the file is drawn onto one canvas of the logical
+// screen's size; transparency, disposal and timing are not looked at.
+//
+// The reader keeps its working state in static storage: one size query or
+// load at a time.
+#pragma once
+
+#include "platform/win16.h"
+
+// Stores the logical screen's width and height (not an image's) and returns
+// TRUE when the file opens and begins with "GIF87a" or "GIF89a"; returns FALSE
+// and leaves `size` alone otherwise. The sizes are unsigned 16-bit values held
+// in the signed fields of SIZE.
+BOOL GetGifFileSize(LPCSTR path, SIZE* size);
+
+// Returns a new unlocked packed DIB owned by the caller, or 0 when the file is
+// not a GIF or the canvas cannot be allocated. Once the canvas exists it is
+// returned whatever the rest of the file holds: a damaged image ends the
+// reading and leaves what the earlier images drew.
+HGLOBAL LoadGifFile(LPCSTR path);

@@ -1,0 +1,21 @@
+// The Photo CD reader: one of the three images of an image pack file
+// (resolution 0: 192 x 128, 1: 384 x 256, 2: 768 x 512) as a 24-bit packed
+// DIB, turned a quarter turn anticlockwise when the file's orientation byte
+// asks for it.
+//
+// The reader keeps its working state in static storage: one size query or
+// load at a time.
+#pragma once
+
+#include "platform/win16.h"
+
+// TRUE when the file opens and carries the image pack signature.
+BOOL IsPcdFile(LPCSTR path);
+
+// Stores the width and height of the image of that resolution, turned when
+// the file says so, and returns TRUE; returns FALSE and leaves `size` alone
+// for a resolution other than 0, 1 and 2 or a file that is not an image pack.
+BOOL GetPcdFileSize(LPCSTR path, SIZE* size, int resolution);
+
+// Returns a new unlocked 24-bit packed DIB owned by the caller, or 0.
+HGLOBAL LoadPcdFile(LPCSTR path, int resolution);
