@@ -1,7 +1,10 @@
-#include <cstdio>
+// The program: its one application object and the entry into the framework.
+#include "app/saver_app.h"
+#include "platform/afx/app_main.h"
 
-int main()
+CSaverApp theApp;
+
+int main(int argc, char** argv)
 {
-    std::fprintf(stderr, "quirlo: the saver's run mode is not built yet\n");
-    return 1;
+    return AfxWinMain(argc, argv);
 }

@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "platform/afx/wnd.h"
 #include "platform/commdlg/commdlg.h"
 #include "platform/kernel/kernel.h"
+#include "platform/user/resources.h"
 
 namespace {
 CWinApp* g_app = nullptr;
@@ -18,6 +20,8 @@ CWinApp::~CWinApp()
 }
 
 CWinApp* AfxGetApp() { return g_app; }
+
+HINSTANCE AfxGetInstanceHandle() { return GetProgramInstance(); }
 
 CString CWinApp::ProfileNameFromModule(LPCSTR modulePath)
 {
@@ -35,6 +39,34 @@ void CWinApp::SetCurrentHandles()
     GetModuleFileName(m_hInstance, module, kPathBufferSize);
     m_strProfileName = ProfileNameFromModule(module);
     m_pszProfileName = m_strProfileName;
+    if (!m_pszAppName) {
+        char title[kPathBufferSize];
+        if (LoadString(m_hInstance, AFX_IDS_APP_TITLE, title, kPathBufferSize) > 0) {
+            m_strAppName = title;
+            m_pszAppName = m_strAppName;
+        }
+    }
+}
+
+int CWinApp::Run()
+{
+    for (LONG idleCount = 0;;) {
+        MSG peek;
+        if (!::PeekMessage(&peek, nullptr, 0, 0, PM_NOREMOVE)) OnIdle(idleCount++);
+        if (!::GetMessage(&m_msgCur, nullptr, 0, 0)) break;
+        ::TranslateMessage(&m_msgCur);
+        ::DispatchMessage(&m_msgCur);
+        idleCount = 0;
+    }
+    return ExitInstance();
+}
+
+int CWinApp::ExitInstance() { return m_msgCur.message == WM_QUIT ? static_cast<int>(m_msgCur.wParam) : 0; }
+
+BOOL CWinApp::OnIdle(LONG /*lCount*/)
+{
+    CWnd::DeleteTempMap();
+    return FALSE;
 }
 
 UINT CWinApp::GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue)

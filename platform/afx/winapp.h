@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/afx/cstring.h"
+#include "platform/user/messages.h"
 #include "platform/win16.h"
 
 class CWnd;
@@ -14,6 +15,12 @@ public:
     CWinApp& operator=(const CWinApp&) = delete;
 
     virtual BOOL InitInstance() { return TRUE; }
+    // The message loop: runs until WM_QUIT and returns ExitInstance().
+    virtual int Run();
+    // The program's exit status: the code of the last WM_QUIT, 0 without one.
+    virtual int ExitInstance();
+    // Called when the queue is empty; frees the temporary window objects.
+    virtual BOOL OnIdle(LONG lCount);
 
     UINT GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue);
     CString GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue = nullptr);
@@ -22,7 +29,8 @@ public:
 
     // Derives the profile name from the module file name: the file title with
     // its extension removed (when it has one) and ".INI" appended, so
-    // "/usr/bin/quirlo" keeps its options in "quirlo.INI".
+    // "/usr/bin/quirlo" keeps its options in "quirlo.INI". An application
+    // made without a name takes its title from the string resource 57344.
     void SetCurrentHandles();
     static CString ProfileNameFromModule(LPCSTR modulePath);
 
@@ -31,9 +39,15 @@ public:
     LPCSTR m_lpCmdLine = "";
     CWnd* m_pMainWnd = nullptr;
     HINSTANCE m_hInstance = nullptr;
+    MSG m_msgCur{};  // the message the loop handles now; WM_QUIT when it ended
 
 private:
     CString m_strProfileName;
+    CString m_strAppName;
 };
 
 CWinApp* AfxGetApp();
+HINSTANCE AfxGetInstanceHandle();  // the program's module; never null
+
+// The string resource the framework takes the application title from.
+constexpr UINT AFX_IDS_APP_TITLE = 0xE000;

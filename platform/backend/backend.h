@@ -1,0 +1,111 @@
+// The one contract between the platform layer and whatever shows its windows:
+// a real desktop or the headless virtual screen. USER is the only caller. The
+// backend knows nothing of windows, messages or GDI; it shows pixel buffers
+// of top-level windows, reports raw input, keeps the clock and the cursor.
+//
+// Rules every backend keeps:
+// - Coordinates are screen pixels, (0, 0) at the top-left of the screen.
+// - Pixels are 32-bit 0x00RRGGBB, rows top first, one row `width` pixels long.
+// - A top-level's pixel buffer belongs to USER and stays at the same address
+//   from CreateTopLevel to DestroyTopLevel; the backend only reads it.
+// - Moving the cursor with SetCursorPos produces no mouse-move event.
+// - Key events carry no text. Characters typed arrive as Text events (UTF-8),
+//   so printable keys are never reported twice.
+// - Once NextEvent has returned an End event it returns End on every call.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/win16.h"
+
+namespace backend {
+
+// A backend's name for one top-level surface; 0 is never handed out.
+using TopLevelId = std::uint32_t;
+
+constexpr std::uint64_t kWaitForever = UINT64_MAX;
+
+struct PixelBuffer {
+    const std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+struct TopLevelDesc {
+    RECT rcWindow{0, 0, 0, 0};  // screen coordinates, frame and caption included
+    RECT rcClient{0, 0, 0, 0};  // screen coordinates of the pixels
+    bool bTopmost = false;      // stays above the windows that are not
+    bool bVisible = false;
+    bool bCaption = false;  // has a caption bar between rcWindow and rcClient
+    std::string title;      // UTF-8
+    PixelBuffer pixels;     // rcClient's size
+};
+
+// A monochrome cursor: (screen AND andMask) XOR xorMask, rows of
+// (width + 7) / 8 bytes, the leftmost pixel in the top bit.
+struct CursorShape {
+    int width = 0;
+    int height = 0;
+    int hotX = 0;
+    int hotY = 0;
+    std::span<const std::uint8_t> andMask;
+    std::span<const std::uint8_t> xorMask;
+};
+
+enum class EventKind {
+    MouseMove,    // pt: the new cursor position
+    MouseButton,  // button, bDown, pt: where the cursor is
+    Key,          // vk, bDown; modifiers: those held, the key itself included
+    Text,         // text: the characters typed, UTF-8
+    Activate,     // the program gained the focus
+    Deactivate,   // the program lost the focus
+    Close,        // target asked to close (0: the active window)
+    End,          // the backend ends the program with exitCode
+};
+
+enum class MouseButton { Left, Right, Middle };
+
+enum Modifier : unsigned { kModShift = 1, kModCtrl = 2, kModAlt = 4 };
+
+struct Event {
+    EventKind kind = EventKind::MouseMove;
+    POINT pt{0, 0};
+    MouseButton button = MouseButton::Left;
+    bool bDown = false;
+    WORD vk = 0;
+    unsigned modifiers = 0;
+    std::string text;
+    TopLevelId target = 0;
+    int exitCode = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual SIZE ScreenSize() const = 0;
+
+    // 0 when the surface cannot be made.
+    virtual TopLevelId CreateTopLevel(const TopLevelDesc& desc) = 0;
+    virtual void DestroyTopLevel(TopLevelId id) = 0;
+    // Called after each handled paint of a window on the surface, with the
+    // rectangles (client coordinates of the top-level) that were drawn; the
+    // list may be empty.
+    virtual void Present(TopLevelId id, std::span<const RECT> damage) = 0;
+
+    // The next input event, waiting at most timeoutMs (0 polls, kWaitForever
+    // waits without limit). False when the time ran out without an event.
+    virtual bool NextEvent(Event& event, std::uint64_t timeoutMs) = 0;
+    // Milliseconds since the backend started.
+    virtual std::uint64_t Now() const = 0;
+
+    // Null shows no cursor.
+    virtual void SetCursorShape(const CursorShape* shape) = 0;
+    virtual void ShowCursor(bool visible) = 0;
+    virtual POINT CursorPos() const = 0;
+    virtual void SetCursorPos(POINT pt) = 0;  // already inside the screen
+};
+
+}  // namespace backend

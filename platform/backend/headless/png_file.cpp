@@ -1,0 +1,30 @@
+#include <png.h>
+
+#include <cstring>
+
+#include "platform/backend/headless/screen_image.h"
+
+namespace backend::headless {
+
+bool WriteScreenPng(const ScreenImage& image, const std::string& path)
+{
+    if (image.width <= 0 || image.height <= 0) return false;
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(image.width) * image.height * 3);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        std::uint32_t pixel = image.pixels[i];
+        rgb[i * 3] = static_cast<std::uint8_t>(pixel >> 16);
+        rgb[i * 3 + 1] = static_cast<std::uint8_t>(pixel >> 8);
+        rgb[i * 3 + 2] = static_cast<std::uint8_t>(pixel);
+    }
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGB;
+    bool written = png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+    png_image_free(&png);
+    return written;
+}
+
+}  // namespace backend::headless

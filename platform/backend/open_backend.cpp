@@ -1,0 +1,31 @@
+// Opening the backend the platform options name.
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/backend/options.h"
+#include "platform/backend/sdl/sdl_backend.h"
+
+namespace backend {
+
+namespace {
+
+constexpr int kBadOptionStatus = 2;
+constexpr int kNoBackendStatus = 1;
+
+}  // namespace
+
+std::unique_ptr<Backend> OpenBackend(const PlatformOptions& options, std::string* error, int* exitStatus)
+{
+    if (options.platform == Platform::Sdl) {
+        std::unique_ptr<Backend> backend = sdl::OpenSdlBackend(error);
+        if (!backend) *exitStatus = kNoBackendStatus;
+        return backend;
+    }
+    headless::HeadlessOptions headless;
+    headless.screen = options.screen;
+    headless.durationMs = options.durationMs;
+    headless.recordDir = options.recordDir;
+    std::unique_ptr<Backend> backend = headless::OpenHeadlessBackend(headless, options.inputFile, error);
+    if (!backend) *exitStatus = kBadOptionStatus;
+    return backend;
+}
+
+}  // namespace backend

@@ -1,0 +1,117 @@
+#include "platform/backend/sdl/sdl_backend.h"
+
+#include <algorithm>
+
+namespace backend::sdl {
+
+namespace {
+
+// SDL's behaviour that is wrong for this program by default.
+void SetHints()
+{
+    // A saver that minimises itself when the focus goes is no saver.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SDL keeps the desktop's own screen saver off while a window is open,
+    // which would be wrong while only our dialogs are.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Signals end the program as they end any other; closing the last
+    // window is the program's own business.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The windows show CPU pixels; the display's own framebuffer takes the
+    // damaged rectangles directly, where a texture would upload each frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A click that activates one of our windows is a click, as on the
+    // platform the program is written for.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+}
+
+std::int16_t ToShort(int value)
+{
+    return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
+}
+
+}  // namespace
+
+// The drivers for the desktops the environment names, in SDL's own order of
+// preference. SDL would otherwise fall back to a driver that shows nothing,
+// and the saver would run where nobody sees it.
+std::string DesktopDrivers()
+{
+    auto named = [](const char* variable) {
+        const char* value = SDL_getenv(variable);
+        return value && *value;
+    };
+    std::string drivers = named("DISPLAY") ? "x11" : "";
+    if (named("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
+}
+
+std::unique_ptr<Backend> OpenSdlBackend(std::string* error)
+{
+    SetHints();
+    // A driver the user names is the user's choice.
+    if (!SDL_getenv("SDL_VIDEODRIVER")) {
+        std::string drivers = DesktopDrivers();
+        if (drivers.empty()) {
+            *error = "cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+            return nullptr;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    // Video alone (it brings the event queue): a joystick subsystem would
+    // turn every wait for events into a poll every millisecond.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        *error = std::string("cannot open a display: ") + SDL_GetError();
+        return nullptr;
+    }
+    // The first display is the screen; the program knows of one screen.
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
+        *error = std::string("cannot open a display: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+        return nullptr;
+    }
+    return std::make_unique<SdlBackend>(bounds);
+}
+
+SdlBackend::SdlBackend(const SDL_Rect& bounds) : m_start(SDL_GetTicks64())
+{
+    m_origin = SDL_Point{bounds.x, bounds.y};
+    m_screen = SIZE{ToShort(bounds.w), ToShort(bounds.h)};
+
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    m_ptCursor = OnScreen(x, y);
+}
+
+SdlBackend::~SdlBackend()
+{
+    SDL_PumpEvents();  // as in DestroyTopLevel
+    for (auto& [id, topLevel] : m_topLevels) {
+        SDL_FreeSurface(topLevel.pixels);
+        SDL_DestroyWindow(topLevel.window);
+    }
+    FreeCursor();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+SIZE SdlBackend::ScreenSize() const
+{
+    return m_screen;
+}
+
+POINT SdlBackend::OnScreen(int desktopX, int desktopY) const
+{
+    return POINT{ToShort(std::clamp(desktopX - m_origin.x, 0, std::max(m_screen.cx - 1, 0))),
+                 ToShort(std::clamp(desktopY - m_origin.y, 0, std::max(m_screen.cy - 1, 0)))};
+}
+
+std::uint64_t SdlBackend::Now() const
+{
+    return SDL_GetTicks64() - m_start;
+}
+
+}  // namespace backend::sdl

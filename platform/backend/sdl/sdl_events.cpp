@@ -1,0 +1,201 @@
+// SDL's events as the backend's: positions in screen pixels, keys as the
+// platform's virtual keys, focus for the program as a whole.
+#include <algorithm>
+#include <climits>
+
+#include "platform/backend/sdl/key_map.h"
+#include "platform/backend/sdl/sdl_backend.h"
+
+namespace backend::sdl {
+
+namespace {
+
+std::int16_t ToShort(int value)
+{
+    return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
+}
+
+// Whether the pointer leaves the window right after this motion: SDL then
+// reports the motion clamped to the window's edge, not where the pointer is.
+bool LeaveFollows(Uint32 windowId)
+{
+    SDL_Event queued[32];
+    int count = SDL_PeepEvents(queued, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_MOUSEMOTION);
+    for (int i = 0; i < count; ++i) {
+        if (queued[i].type == SDL_MOUSEMOTION && queued[i].motion.windowID == windowId) return false;
+        if (queued[i].type == SDL_WINDOWEVENT && queued[i].window.windowID == windowId &&
+            queued[i].window.event == SDL_WINDOWEVENT_LEAVE)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool SdlBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
+{
+    std::uint64_t start = Now();
+    std::uint64_t deadline =
+        timeoutMs == kWaitForever || timeoutMs > kWaitForever - start ? kWaitForever : start + timeoutMs;
+    for (;;) {
+        if (std::optional<EventKind> kind = m_focus.Expire(Now())) {
+            event = Event{};
+            event.kind = *kind;
+            return true;
+        }
+        std::uint64_t until = std::min(deadline, m_focus.Deadline().value_or(kWaitForever));
+        SDL_Event raw;
+        if (WaitRaw(&raw, until)) {
+            if (Translate(raw, event)) return true;
+            continue;
+        }
+        if (Now() >= deadline && !(m_focus.Deadline() && Now() >= *m_focus.Deadline())) return false;
+    }
+}
+
+bool SdlBackend::WaitRaw(SDL_Event* raw, std::uint64_t until)
+{
+    // SDL wants a real event to fill even when the wait runs out.
+    if (until == kWaitForever) return SDL_WaitEvent(raw) == 1;
+    std::uint64_t now = Now();
+    std::uint64_t wait = until > now ? until - now : 0;
+    return SDL_WaitEventTimeout(raw, static_cast<int>(std::min<std::uint64_t>(wait, INT_MAX))) == 1;
+}
+
+bool SdlBackend::Translate(const SDL_Event& raw, Event& event)
+{
+    event = Event{};
+    switch (raw.type) {
+        case SDL_MOUSEMOTION:
+            return TranslateMotion(raw.motion, event);
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            return TranslateButton(raw.button, event);
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            return TranslateKey(raw.key, event);
+        case SDL_TEXTINPUT:
+            return TranslateText(raw.text, event);
+        case SDL_WINDOWEVENT:
+            return TranslateWindowEvent(raw.window, event);
+        case SDL_QUIT:
+            // The session asks the program to end: the active window is asked.
+            event.kind = EventKind::Close;
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::optional<POINT> SdlBackend::ScreenPoint(Uint32 windowId, int x, int y) const
+{
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    if (!window) return std::nullopt;
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(window, &left, &top);
+    return POINT{ToShort(left + x - m_origin.x), ToShort(top + y - m_origin.y)};
+}
+
+bool SdlBackend::TranslateMotion(const SDL_MouseMotionEvent& motion, Event& event)
+{
+    std::optional<POINT> pt = ScreenPoint(motion.windowID, motion.x, motion.y);
+    if (!pt || LeaveFollows(motion.windowID)) return false;
+    m_ptCursor = *pt;
+    // Our own moves come back as motions; they are no moves of the user's.
+    // (A window that appears under the cursor is told where the cursor is,
+    // as the platform does it, and that one is passed on.)
+    if (m_warps.IsEcho(*pt, Now()) || !AcceptsInput(motion.windowID)) return false;
+    event.kind = EventKind::MouseMove;
+    event.pt = *pt;
+    return true;
+}
+
+bool SdlBackend::TranslateButton(const SDL_MouseButtonEvent& button, Event& event)
+{
+    std::optional<POINT> pt = ScreenPoint(button.windowID, button.x, button.y);
+    if (!pt) return false;
+    m_ptCursor = *pt;
+    if (!AcceptsInput(button.windowID)) {
+        if (button.state == SDL_PRESSED) RaiseNewest();
+        return false;
+    }
+    switch (button.button) {
+        case SDL_BUTTON_LEFT:
+            event.button = MouseButton::Left;
+            break;
+        case SDL_BUTTON_RIGHT:
+            event.button = MouseButton::Right;
+            break;
+        case SDL_BUTTON_MIDDLE:
+            event.button = MouseButton::Middle;
+            break;
+        default:
+            return false;  // the platform's mouse has three buttons
+    }
+    event.kind = EventKind::MouseButton;
+    event.bDown = button.state == SDL_PRESSED;
+    event.pt = *pt;
+    return true;
+}
+
+bool SdlBackend::TranslateKey(const SDL_KeyboardEvent& key, Event& event)
+{
+    if (!AcceptsInput(key.windowID)) {
+        if (key.state == SDL_PRESSED) RaiseNewest();
+        return false;
+    }
+    event.kind = EventKind::Key;
+    event.vk = VirtualKeyFromSdl(key.keysym.sym);
+    event.bDown = key.state == SDL_PRESSED;
+    // A modifier's own press counts it as held, its release no longer.
+    unsigned own = ModifierOfKey(key.keysym.sym);
+    event.modifiers = ModifiersFromSdl(key.keysym.mod);
+    event.modifiers = event.bDown ? event.modifiers | own : event.modifiers & ~own;
+    return true;
+}
+
+bool SdlBackend::TranslateText(const SDL_TextInputEvent& text, Event& event)
+{
+    if (!AcceptsInput(text.windowID) || text.text[0] == '\0') return false;
+    event.kind = EventKind::Text;
+    event.text = text.text;
+    return true;
+}
+
+bool SdlBackend::TranslateWindowEvent(const SDL_WindowEvent& change, Event& event)
+{
+    TopLevel* topLevel = Find(change.windowID);
+    if (!topLevel) return false;
+    switch (change.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (!AcceptsInput(change.windowID)) RaiseNewest();
+            if (std::optional<EventKind> kind = m_focus.Gained(change.windowID)) {
+                event.kind = *kind;
+                return true;
+            }
+            return false;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            m_focus.Lost(change.windowID, Now());
+            return false;
+        case SDL_WINDOWEVENT_CLOSE:
+            if (!AcceptsInput(change.windowID)) {
+                RaiseNewest();
+                return false;
+            }
+            event.kind = EventKind::Close;
+            event.target = change.windowID;
+            return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            topLevel->bStale = true;
+            Refresh(*topLevel);
+            return false;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // The pixels are all still here; the desktop only lost its copy.
+            Refresh(*topLevel);
+            return false;
+        default:
+            return false;
+    }
+}
+
+}  // namespace backend::sdl

@@ -1,0 +1,99 @@
+#include "platform/backend/sdl/surface_copy.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace backend::sdl {
+
+namespace {
+
+// The part of a damaged rectangle that lies on both surfaces; empty (w or h
+// 0) when nothing does.
+SDL_Rect ClipToSurfaces(const RECT& rect, const SDL_Surface* source, const SDL_Surface* target)
+{
+    int left = std::max<int>(rect.left, 0);
+    int top = std::max<int>(rect.top, 0);
+    int right = std::min({static_cast<int>(rect.right), source->w, target->w});
+    int bottom = std::min({static_cast<int>(rect.bottom), source->h, target->h});
+    return SDL_Rect{left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+}
+
+bool HoldsRgb32(const SDL_Surface* surface)
+{
+    Uint32 format = surface->format->format;
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+const std::uint32_t* Row(const SDL_Surface* surface, int y)
+{
+    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                  static_cast<std::ptrdiff_t>(y) * surface->pitch);
+}
+
+constexpr std::uint32_t kRgb = 0x00FFFFFF;  // the target's top byte is padding or opaque alpha
+
+}  // namespace
+
+SDL_Rect ChangedPart(SDL_Surface* source, SDL_Surface* target, const SDL_Rect& rect)
+{
+    if (!HoldsRgb32(target) || SDL_MUSTLOCK(target)) return rect;
+    // Where the target keeps the source's own top byte, equal rows compare
+    // as memory, which is most of the screen most of the time.
+    bool sameBytes = target->format->format == SDL_PIXELFORMAT_RGB888;
+    std::size_t rowBytes = static_cast<std::size_t>(rect.w) * 4;
+    int left = rect.x + rect.w, right = rect.x, top = -1, bottom = -1;
+    for (int y = rect.y; y < rect.y + rect.h; ++y) {
+        const std::uint32_t* from = Row(source, y);
+        const std::uint32_t* to = Row(target, y);
+        if (sameBytes && std::memcmp(from + rect.x, to + rect.x, rowBytes) == 0) continue;
+        int first = rect.x;
+        while (first < rect.x + rect.w && ((from[first] ^ to[first]) & kRgb) == 0)
+            ++first;
+        if (first == rect.x + rect.w) continue;
+        int last = rect.x + rect.w - 1;
+        while (((from[last] ^ to[last]) & kRgb) == 0)
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last + 1);
+        if (top < 0) top = y;
+        bottom = y + 1;
+    }
+    if (top < 0) return SDL_Rect{rect.x, rect.y, 0, 0};
+    return SDL_Rect{left, top, right - left, bottom - top};
+}
+
+SDL_Surface* WrapPixels(const PixelBuffer& pixels)
+{
+    if (!pixels.pixels || pixels.width <= 0 || pixels.height <= 0) return nullptr;
+    // SDL's surface type has no read-only form; this one is only ever a
+    // blit source, so the buffer is never written through it.
+    void* bytes = const_cast<std::uint32_t*>(pixels.pixels);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(bytes, pixels.width, pixels.height, 32, pixels.width * 4,
+                                                              SDL_PIXELFORMAT_RGB888);
+    if (surface) SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+    return surface;
+}
+
+std::vector<SDL_Rect> CopyDamage(SDL_Surface* source, SDL_Surface* target, std::span<const RECT> damage)
+{
+    std::vector<SDL_Rect> shown;
+    shown.reserve(damage.size());
+    for (const RECT& rect : damage) {
+        SDL_Rect clipped = ChangedPart(source, target, ClipToSurfaces(rect, source, target));
+        if (clipped.w == 0 || clipped.h == 0) continue;
+        SDL_Rect to = clipped;  // SDL_BlitSurface may change its destination
+        if (SDL_BlitSurface(source, &clipped, target, &to) == 0) shown.push_back(clipped);
+    }
+    return shown;
+}
+
+std::vector<SDL_Rect> CopyAll(SDL_Surface* source, SDL_Surface* target)
+{
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    SDL_Rect whole{0, 0, source->w, source->h};
+    SDL_Rect to = whole;
+    SDL_BlitSurface(source, &whole, target, &to);
+    return {SDL_Rect{0, 0, target->w, target->h}};
+}
+
+}  // namespace backend::sdl

@@ -1,0 +1,415 @@
+// The drop-down list (CBS_DROPDOWNLIST): a sunken field showing the selected
+// item, with an arrow button on its right, over a list box of its own that
+// opens under the field. Closed, the arrow keys and a typed character change
+// the selection; Alt+Down, Alt+Up, F4 or a click open the list. Open, the
+// keys and the mouse move a highlight through the list; Enter, F4 or a click
+// on an item choose it, Escape or a click elsewhere close the list and keep
+// the selection it had. A change the user made is announced with
+// CBN_SELCHANGE once the list is closed.
+#include "platform/gdi/gdi.h"
+#include "platform/user/combobox_internal.h"
+#include "platform/user/control_paint.h"
+#include "platform/user/dialog_internal.h"
+#include "platform/user/internal.h"
+#include "platform/user/listbox_internal.h"
+#include "platform/user/listbox_scrollbar.h"
+#include "platform/user/text_units.h"
+#include "platform/user/window_record.h"
+
+namespace user {
+
+namespace {
+
+constexpr int kSunkenBorder = 2;
+constexpr int kTextMargin = 2;
+constexpr WPARAM kKeyF4 = VK_F1 + 3;
+
+struct ComboState {
+    HWND list = nullptr;  // the list box that holds the items
+    HFONT font = nullptr;
+    int extent = 0;  // the height the program gave the control: field and open list
+    bool bFocus = false;
+    bool bOpen = false;
+    bool bOpeningClick = false;  // the button that opened the list is still down
+    int selectionBefore = -1;   // while open: the selection to keep when nothing is chosen
+};
+
+ControlStates<ComboState>& States()
+{
+    static ControlStates<ComboState> states;
+    return states;
+}
+
+const WindowRecord* RecordOf(HWND window)
+{
+    return LookUpWindow(window);
+}
+
+int Selection(const ComboState& state)
+{
+    return static_cast<int>(SendMessage(state.list, LB_GETCURSEL, 0, 0));
+}
+
+void Redraw(HWND window)
+{
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+void Notify(HWND window, WORD code)
+{
+    const WindowRecord* record = RecordOf(window);
+    if (record && record->parent)
+        SendMessage(record->parent, WM_COMMAND, MAKELONG(record->id, code), reinterpret_cast<LPARAM>(window));
+}
+
+// ---- Painting ---------------------------------------------------------------------
+
+std::string SelectedText(const ComboState& state)
+{
+    const int index = Selection(state);
+    if (index < 0) return {};
+    const LRESULT length = SendMessage(state.list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0) return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    SendMessage(state.list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+RECT ButtonRect(const RECT& client)
+{
+    const RECT inside = InsetRect(client, kSunkenBorder, kSunkenBorder);
+    return MakeRect(std::max<int>(inside.left, inside.right - kScrollBarWidth), inside.top, inside.right, inside.bottom);
+}
+
+void PaintField(HDC dc, const WindowRecord& record, const ComboState& state, const RECT& client)
+{
+    FillSolid(dc, client, kFieldColor);
+    DrawEdge(dc, client, kShadowColor, kHighlightColor, 1);
+    DrawEdge(dc, InsetRect(client, 1, 1), kFrameColor, kFaceColor, 1);
+    const RECT button = ButtonRect(client);
+    PaintArrow(dc, button, false, state.bOpen);
+    const RECT inside = InsetRect(client, kSunkenBorder, kSunkenBorder);
+    const RECT area = MakeRect(inside.left + 1, inside.top + 1, button.left - 1, inside.bottom - 1);
+    const bool highlighted = state.bFocus && !state.bOpen;
+    if (highlighted) FillSolid(dc, area, kSelectionColor);
+    const std::uint32_t color = (record.style & WS_DISABLED) ? kGrayTextColor
+                                : highlighted                 ? kSelectedTextColor
+                                                              : kTextColor;
+    const std::string text = SelectedText(state);
+    DrawControlText(dc, state.font, text.c_str(), MakeRect(area.left + kTextMargin, area.top, area.right, area.bottom),
+                    DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, color);
+    if (highlighted) DrawFocusDots(dc, area);
+}
+
+void Paint(HWND window)
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    const WindowRecord* record = RecordOf(window);
+    const ComboState* state = States().Find(window);
+    if (dc && record && state) {
+        RECT client;
+        GetClientRect(window, &client);
+        PaintField(dc, *record, *state, client);
+    }
+    EndPaint(window, &paint);
+}
+
+// ---- Opening and closing -----------------------------------------------------------
+
+void Open(HWND window)
+{
+    ComboState* state = States().Find(window);
+    if (!state || state->bOpen || !IsWindow(state->list)) return;
+    Notify(window, CBN_DROPDOWN);
+    if ((state = States().Find(window)) == nullptr || state->bOpen) return;
+    state->bOpen = true;
+    state->selectionBefore = Selection(*state);
+    ShowOpenList(window, state->list, state->extent);
+    SetCaptureWindow(window);
+    Redraw(window);
+}
+
+// `choose` keeps the highlighted item; otherwise the selection goes back to
+// what it was when the list opened.
+void Close(HWND window, bool choose)
+{
+    ComboState* state = States().Find(window);
+    if (!state || !state->bOpen) return;
+    state->bOpen = state->bOpeningClick = false;
+    HideOpenList(state->list);
+    ReleaseCaptureWindow(window);
+    if (!choose) SendMessage(state->list, LB_SETCURSEL, static_cast<WPARAM>(state->selectionBefore), 0);
+    const bool changed = Selection(*state) != state->selectionBefore;
+    Redraw(window);
+    Notify(window, CBN_CLOSEUP);
+    if (changed) Notify(window, CBN_SELCHANGE);
+}
+
+// ---- Keyboard ----------------------------------------------------------------------
+
+// Hands a key or a character to the list; closed, a change of the selection is announced.
+void PassToList(HWND window, UINT message, WPARAM wParam)
+{
+    ComboState* state = States().Find(window);
+    if (!state) return;
+    const int before = Selection(*state);
+    SendMessage(state->list, message, wParam, 0);
+    if ((state = States().Find(window)) == nullptr || Selection(*state) == before) return;
+    // Open, the field shows the highlighted item; the choice is announced when the list closes.
+    Redraw(window);
+    if (!state->bOpen) Notify(window, CBN_SELCHANGE);
+}
+
+bool ShiftHeld()
+{
+    return (HeldModifiers() & backend::kModShift) != 0;
+}
+
+void OnKeyDownOpen(HWND window, WPARAM key)
+{
+    switch (key) {
+        case VK_RETURN:
+        case kKeyF4:
+            Close(window, true);
+            return;
+        case VK_ESCAPE:
+            Close(window, false);
+            return;
+        case VK_TAB: {
+            Close(window, true);
+            const WindowRecord* record = RecordOf(window);
+            if (record && record->parent) SendMessage(record->parent, WM_NEXTDLGCTL, ShiftHeld() ? 1 : 0, 0);
+            return;
+        }
+        default:
+            PassToList(window, WM_KEYDOWN, key);
+    }
+}
+
+void OnKeyDown(HWND window, const ComboState& state, WPARAM key)
+{
+    if (state.bOpen) {
+        OnKeyDownOpen(window, key);
+    } else if (key == kKeyF4) {
+        Open(window);
+    } else {
+        PassToList(window, WM_KEYDOWN, key);
+    }
+}
+
+void OnSysKeyDown(HWND window, const ComboState& state, WPARAM key)
+{
+    if (key != VK_DOWN && key != VK_UP) return;
+    if (state.bOpen)
+        Close(window, true);
+    else
+        Open(window);
+}
+
+// ---- Mouse ---------------------------------------------------------------------------
+
+bool IsInside(HWND window, POINT pt)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    return PtInRect(&client, pt) != FALSE;
+}
+
+void OnButtonDown(HWND window, ComboState& state, WPARAM wParam, POINT pt)
+{
+    if (!state.bOpen) {
+        if (GetFocus() != window) SetFocus(window);
+        if (GetFocus() != window) return;
+        Open(window);
+        if (ComboState* opened = States().Find(window); opened && opened->bOpen) opened->bOpeningClick = true;
+        return;
+    }
+    const POINT inList = ComboPointInList(window, state.list, pt);
+    if (IsInside(state.list, inList)) {
+        state.bOpeningClick = false;
+        SendMessage(state.list, WM_LBUTTONDOWN, wParam, MAKELPARAM(inList.x, inList.y));
+        return;
+    }
+    // A click on the field or anywhere else closes the list without a choice.
+    Close(window, false);
+}
+
+void OnButtonUp(HWND window, ComboState& state, WPARAM wParam, POINT pt)
+{
+    if (!state.bOpen) return;
+    const POINT inList = ComboPointInList(window, state.list, pt);
+    const bool onItem = ListItemAt(state.list, inList) >= 0 && !IsOnListScrollBar(state.list, inList);
+    SendMessage(state.list, WM_LBUTTONUP, wParam, MAKELPARAM(inList.x, inList.y));
+    if (onItem) {
+        Close(window, true);
+        return;
+    }
+    // Letting go of the click that opened the list leaves it open to choose from.
+    if (ComboState* still = States().Find(window)) still->bOpeningClick = false;
+}
+
+void OnMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ComboState* state = States().Find(window);
+    if (!state) return;
+    const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            OnButtonDown(window, *state, wParam, pt);
+            break;
+        case WM_LBUTTONUP:
+            OnButtonUp(window, *state, wParam, pt);
+            break;
+        case WM_MOUSEMOVE:
+            if (state->bOpen) {
+                const POINT inList = ComboPointInList(window, state->list, pt);
+                const int before = Selection(*state);
+                SendMessage(state->list, WM_MOUSEMOVE, wParam, MAKELPARAM(inList.x, inList.y));
+                if ((state = States().Find(window)) != nullptr && Selection(*state) != before) Redraw(window);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- Messages --------------------------------------------------------------------------
+
+LRESULT OnCreate(HWND window, ComboState& state, const CREATESTRUCT& create)
+{
+    const WindowRecord* record = RecordOf(window);
+    if (!record || !record->parent) return -1;
+    state.extent = create.cy;
+    const DWORD scroll = record->style & WS_VSCROLL;
+    state.list = CreateWindowEx(0, "ListBox", "", WS_CHILD | scroll, create.x, create.y + create.cy, create.cx,
+                                create.cy, record->parent, nullptr, create.hInstance, nullptr);
+    if (!state.list) return -1;
+    SetListOwner(state.list, window);
+    FitComboToField(window, ComboFieldHeight(ListItemHeight(state.list)));
+    return 0;
+}
+
+void OnSetFont(HWND window, ComboState& state, WPARAM wParam, LPARAM lParam)
+{
+    state.font = reinterpret_cast<HFONT>(wParam);
+    SendMessage(state.list, WM_SETFONT, wParam, 0);
+    FitComboToField(window, ComboFieldHeight(ListItemHeight(state.list)));
+    if (lParam) Redraw(window);
+}
+
+// The combo box's own messages: most are the list's, and a new selection shows in the field.
+LRESULT OnComboMessage(HWND window, ComboState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+        case CB_ADDSTRING:
+            return SendMessage(state.list, LB_ADDSTRING, 0, lParam);
+        case CB_GETCOUNT:
+            return SendMessage(state.list, LB_GETCOUNT, 0, 0);
+        case CB_GETCURSEL:
+            return SendMessage(state.list, LB_GETCURSEL, 0, 0);
+        case CB_GETLBTEXT:
+            return SendMessage(state.list, LB_GETTEXT, wParam, lParam);
+        case CB_GETLBTEXTLEN:
+            return SendMessage(state.list, LB_GETTEXTLEN, wParam, 0);
+        case CB_RESETCONTENT:
+            Redraw(window);
+            return SendMessage(state.list, LB_RESETCONTENT, 0, 0);
+        case CB_SETCURSEL:
+            Redraw(window);
+            return SendMessage(state.list, LB_SETCURSEL, wParam, 0);
+        case CB_SHOWDROPDOWN:
+            if (wParam)
+                Open(window);
+            else
+                Close(window, true);
+            return TRUE;
+        case CB_GETDROPPEDSTATE:
+            return state.bOpen ? TRUE : FALSE;
+        default:
+            return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+LRESULT OnFocus(HWND window, ComboState& state, bool focus)
+{
+    state.bFocus = focus;
+    if (!focus) Close(window, false);
+    Redraw(window);
+    return 0;
+}
+
+LRESULT OnWindowMessage(HWND window, ComboState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+        case WM_CREATE:
+            return OnCreate(window, state, *reinterpret_cast<const CREATESTRUCT*>(lParam));
+        case WM_DESTROY:
+            ReleaseCaptureWindow(window);
+            if (IsWindow(state.list)) DestroyWindow(state.list);
+            return 0;
+        case WM_GETDLGCODE:
+            // Open, every key is the list's: Enter chooses and Escape closes.
+            return DLGC_WANTARROWS | DLGC_WANTCHARS | (state.bOpen ? DLGC_WANTALLKEYS : 0);
+        case WM_SETFONT:
+            OnSetFont(window, state, wParam, lParam);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(state.font);
+        case WM_GETTEXT:
+            return static_cast<LRESULT>(CopyTextToBuffer(SelectedText(state), reinterpret_cast<LPSTR>(lParam), wParam));
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(SelectedText(state).size());
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            return OnFocus(window, state, message == WM_SETFOCUS);
+        case WM_KEYDOWN:
+            OnKeyDown(window, state, wParam);
+            return 0;
+        case WM_SYSKEYDOWN:
+            OnSysKeyDown(window, state, wParam);
+            return 0;
+        case WM_CHAR:
+            if (wParam >= 0x20 && wParam != 0x7F) PassToList(window, WM_CHAR, wParam);
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_LBUTTONUP:
+        case WM_MOUSEMOVE:
+            OnMouse(window, message, wParam, lParam);
+            return 0;
+        case WM_ENABLE:
+            if (!wParam) Close(window, false);
+            Redraw(window);
+            return 0;
+        case WM_ERASEBKGND:
+            return TRUE;  // the paint fills the whole field
+        case WM_PAINT:
+            Paint(window);
+            return 0;
+        default:
+            return OnComboMessage(window, state, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+LRESULT ComboBoxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        States().Make(window);
+        return TRUE;
+    }
+    if (message == WM_NCDESTROY) {
+        ReleaseCaptureWindow(window);
+        States().Drop(window);
+        return 0;
+    }
+    ComboState* state = States().Find(window);
+    if (!state) return DefWindowProc(window, message, wParam, lParam);
+    return OnWindowMessage(window, *state, message, wParam, lParam);
+}
+
+}  // namespace user

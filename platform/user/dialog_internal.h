@@ -1,0 +1,152 @@
+// What the dialog manager, the controls and message boxes share: the record
+// of each dialog, dialogs laid out in pixels, focus handling in dialogs and
+// the helpers the controls are built from. Internal to USER.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/user/dialog.h"
+#include "platform/user/internal.h"
+
+namespace user {
+
+// ---- Windows ------------------------------------------------------------------
+
+bool IsWithin(HWND ancestor, HWND window);  // the window itself or one of its descendants
+
+// Per-window state of a control class, made on WM_NCCREATE and dropped on
+// WM_NCDESTROY. Look it up again after anything that sends a message: the
+// window may be gone by then.
+template <typename State>
+class ControlStates {
+public:
+    State* Find(HWND window)
+    {
+        auto found = m_states.find(window);
+        return found == m_states.end() ? nullptr : found->second.get();
+    }
+    State* Make(HWND window)
+    {
+        auto& slot = m_states[window];
+        slot = std::make_unique<State>();
+        return slot.get();
+    }
+    void Drop(HWND window) { m_states.erase(window); }
+
+private:
+    std::unordered_map<HWND, std::unique_ptr<State>> m_states;
+};
+
+// ---- Dialogs ------------------------------------------------------------------
+
+struct DialogState {
+    DLGPROC proc = nullptr;
+    HFONT font = nullptr;  // made for the dialog and deleted with it
+    SIZE baseUnits{8, 16};
+    WORD defaultId = 0;         // the default push button; 0 when there is none
+    HWND savedFocus = nullptr;  // the control that had the focus last
+    bool bBuilding = true;      // until WM_INITDIALOG has been answered
+    bool bEnded = false;
+    int nResult = 0;
+    char32_t mnemonicEcho = 0;  // the character an Alt+letter just handled may still type
+};
+
+// The class of every dialog window; registered with the control classes.
+LPCSTR DialogClassName();
+void RegisterDialogClasses();
+
+DialogState* FindDialog(HWND dialog);
+DialogState* MakeDialogState(HWND dialog);  // a fresh record for a new dialog window
+// The dialog a window lies in: the window itself when it is a dialog, else
+// the closest dialog among its ancestors; null when there is none.
+HWND DialogOf(HWND window);
+
+// A control laid out in pixels, in the dialog's client coordinates.
+struct DialogItemLayout {
+    std::string className;
+    std::string text;
+    WORD id = 0;
+    DWORD style = 0;
+    RECT rect{0, 0, 0, 0};
+};
+
+// A dialog laid out in pixels: the client area in screen coordinates.
+struct DialogLayout {
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    RECT rcClient{0, 0, 0, 0};
+    std::string caption;
+    HFONT font = nullptr;  // the dialog takes it over, also when it cannot be made
+    SIZE baseUnits{8, 16};
+    HINSTANCE instance = nullptr;
+    std::vector<DialogItemLayout> items;
+};
+
+// The pixel layout of a template over `owner` (null: the screen): the
+// template's font, its units in pixels, and the dialog moved onto the screen.
+DialogLayout LayOutTemplate(const DialogTemplate& dialogTemplate, HWND owner, HINSTANCE instance);
+// The font of a template's point size and face at 96 dpi; null when none can be made.
+HFONT CreateDialogFont(WORD pointSize, LPCSTR faceName);
+// The dialog base units of a font, those of the system font when it has none.
+SIZE BaseUnitsOf(HFONT font);
+// Moves a window rectangle (screen coordinates) so that it lies on the
+// screen, its top left kept on it when it is larger than the screen.
+RECT KeepOnScreen(RECT window);
+// The window rectangle around a dialog's client area.
+RECT DialogWindowRect(const DialogLayout& layout);
+
+// Makes the dialog window and its controls, sends WM_INITDIALOG and puts the
+// focus where it belongs. Null when the window cannot be made (the layout's
+// font is deleted then).
+HWND CreateDialogWindow(DialogLayout layout, DLGPROC dialogProc, LPARAM param);
+// The modal loop: runs until EndDialog or the end of the program, then gives
+// the owner back its input and activation and destroys the dialog.
+int RunModalDialog(HWND dialog, HWND owner);
+
+// ---- Focus in dialogs -----------------------------------------------------------
+
+// What WM_GETDLGCODE says of a window.
+LRESULT DialogCode(HWND window);
+// Visible and not disabled: a control that may get the focus.
+bool CanTakeFocus(HWND control);
+// IDCANCEL as Escape and Close send it: not when the dialog's cancel button is disabled.
+void SendCancel(HWND dialog);
+
+// Called whenever SetFocus moved the focus: the dialog around the window
+// remembers it, and the default push button border follows it.
+void NoteFocus(HWND window);
+// The dialog manager's way into a control: an edit field's whole text is
+// selected first.
+void DialogSetFocus(HWND control);
+// The next (or previous) enabled, visible tab stop after `from`, wrapping; the
+// first (or last) when `from` is not a control of the dialog.
+HWND NextTabItem(HWND dialog, HWND from, bool backwards);
+// The next (or previous) control of the group `from` is in that can take the
+// focus, wrapping within the group; `from` itself when there is no other.
+HWND NextGroupItem(HWND dialog, HWND from, bool backwards);
+// Gives the default push button border to the focused push button, or else
+// to the dialog's default button.
+void UpdateDefaultButton(HWND dialog, HWND focus);
+// Handles a mnemonic character typed into the dialog; false when no control has it.
+bool HandleMnemonic(HWND dialog, char32_t character);
+// The character a control's text marks with '&' (lower case), 0 when none.
+char32_t MnemonicOf(std::string_view text);
+char32_t FoldCase(char32_t character);
+
+// ---- Controls -------------------------------------------------------------------
+
+// The classes "Static", "Button" and "Edit", registered once.
+void RegisterControlClasses();
+LRESULT StaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT EditWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// What a click does to a button: a check box toggles, and the dialog hears BN_CLICKED.
+void ClickButton(HWND button);
+// A push button or a default push button.
+bool IsPushButton(HWND window);
+
+}  // namespace user

@@ -1,0 +1,89 @@
+#include "platform/user/edit_buffer.h"
+
+#include "platform/user/text_units.h"
+
+namespace user {
+
+std::size_t EditBuffer::Snap(std::size_t position) const
+{
+    return CharacterStartAt(m_text, position);
+}
+
+void EditBuffer::SetText(std::string_view text)
+{
+    m_text.assign(text);
+    m_caret = m_anchor = 0;
+}
+
+void EditBuffer::Select(std::size_t anchor, std::size_t caret)
+{
+    m_anchor = Snap(anchor);
+    m_caret = Snap(caret);
+}
+
+void EditBuffer::MoveTo(std::size_t position, bool extend)
+{
+    m_caret = Snap(position);
+    if (!extend) m_anchor = m_caret;
+}
+
+void EditBuffer::MoveLeft(bool extend)
+{
+    // Without Shift, Left at a selection just drops the selection at its start.
+    if (!extend && HasSelection()) return MoveTo(SelectionStart(), false);
+    MoveTo(PreviousCharacterStart(m_text, m_caret), extend);
+}
+
+void EditBuffer::MoveRight(bool extend)
+{
+    if (!extend && HasSelection()) return MoveTo(SelectionEnd(), false);
+    MoveTo(NextCharacterEnd(m_text, m_caret), extend);
+}
+
+bool EditBuffer::DeleteSelection()
+{
+    if (!HasSelection()) return false;
+    const std::size_t start = SelectionStart();
+    m_text.erase(start, SelectionEnd() - start);
+    m_caret = m_anchor = start;
+    return true;
+}
+
+bool EditBuffer::Type(std::string_view text)
+{
+    const std::size_t kept = m_text.size() - (SelectionEnd() - SelectionStart());
+    const std::size_t room = kept < kTypingLimit ? kTypingLimit - kept : 0;
+    std::size_t length = 0;
+    while (length < text.size()) {
+        const std::size_t next = NextCharacterEnd(text, length);
+        if (next > room) break;
+        length = next;
+    }
+    if (length == 0 && !text.empty()) return false;  // a full field takes nothing, not even the selection
+    bool changed = DeleteSelection();
+    if (length == 0) return changed;
+    m_text.insert(m_caret, text.substr(0, length));
+    m_caret = m_anchor = m_caret + length;
+    return true;
+}
+
+bool EditBuffer::DeleteBackward()
+{
+    if (DeleteSelection()) return true;
+    if (m_caret == 0) return false;
+    const std::size_t start = PreviousCharacterStart(m_text, m_caret);
+    m_text.erase(start, m_caret - start);
+    m_caret = m_anchor = start;
+    return true;
+}
+
+bool EditBuffer::DeleteForward()
+{
+    if (DeleteSelection()) return true;
+    if (m_caret >= m_text.size()) return false;
+    const std::size_t end = NextCharacterEnd(m_text, m_caret);
+    m_text.erase(m_caret, end - m_caret);
+    return true;
+}
+
+}  // namespace user

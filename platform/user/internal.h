@@ -1,0 +1,82 @@
+// What the families of USER operations share with each other: the queue, the
+// backend of the session, activation, timers and paint delivery. Internal.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "platform/backend/backend.h"
+#include "platform/user/user.h"
+
+namespace user {
+
+struct QueueState {
+    backend::Backend* pBackend = nullptr;
+    std::deque<MSG> posted;
+    std::deque<MSG> input;
+    bool bQuit = false;
+    int nQuitCode = 0;
+    std::optional<int> endStatus;  // the backend ended the program
+};
+
+QueueState& Queue();
+backend::Backend* CurrentBackend();
+std::uint64_t Now();
+MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Input: turns one backend event into input messages (or, for activation,
+// sends the activation messages at once).
+void HandleBackendEvent(const backend::Event& event);
+void ForgetInputState();
+// The keyboard's part, in keyboard.cpp.
+void HandleKeyEvent(const backend::Event& event);
+void HandleTextEvent(const backend::Event& event);
+unsigned HeldModifiers();  // backend::Modifier bits of the last key event
+void ForgetKeyboardState();
+
+// Activation.
+void ActivateWindow(HWND window);
+void ActivateProgram();
+void DeactivateProgram();
+bool ForgetActiveWindow(HWND window);  // true when the window was the active one
+HWND FocusWindow();
+// The focus itself: null when no window has it. ChangeFocus moves it, sending
+// WM_KILLFOCUS to the window that loses it and WM_SETFOCUS to the one that gets it.
+HWND CurrentFocus();
+void ChangeFocus(HWND window);
+void ForgetActivation();
+
+// The text a window keeps for itself: what DefWindowProc does with WM_SETTEXT,
+// WM_GETTEXT and WM_GETTEXTLENGTH.
+LRESULT StoreWindowText(HWND window, LPCSTR text);
+LRESULT CopyWindowText(HWND window, LPSTR buffer, WPARAM bufferSize);
+LRESULT WindowTextLength(HWND window);
+
+// Timers.
+std::optional<std::uint64_t> NextTimerDue();
+bool TakeDueTimer(HWND filter, MSG* msg, bool remove);
+void KillWindowTimers(HWND window);
+void ForgetTimers();
+
+// Painting.
+HWND FindWindowToPaint(HWND filter);
+// Sends WM_PAINT and shows what it drew; a window that does not paint is
+// validated, so an unpainted window never asks again and again.
+void DeliverPaint(HWND window);
+
+// Cursor.
+void ForgetCursorState();
+HCURSOR CurrentCursor();
+
+// Enabled, and inside no disabled window: a window that may take input.
+bool IsEnabledWithAncestors(HWND window);
+
+// The mouse capture: while a window holds it, mouse messages go to it wherever
+// the cursor is (a pressed button or a selecting edit field keeps track of the
+// mouse). Null when no live window holds it.
+HWND CaptureWindow();
+void SetCaptureWindow(HWND window);
+void ReleaseCaptureWindow(HWND window);  // only when that window holds it
+
+}  // namespace user

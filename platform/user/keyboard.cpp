@@ -1,0 +1,88 @@
+// Keyboard input: key messages to the focus window, typed text as WM_CHAR,
+// and the characters TranslateMessage makes of keys that type no text.
+#include "platform/backend/utf8.h"
+#include "platform/user/internal.h"
+#include "platform/user/window_record.h"
+
+namespace user {
+
+namespace {
+
+constexpr DWORD kAltBit = 1u << 29;
+constexpr DWORD kReleaseBits = (1u << 30) | (1u << 31);  // previously down, now released
+
+unsigned& Modifiers()
+{
+    static unsigned modifiers = 0;
+    return modifiers;
+}
+
+// Alt without Ctrl makes a system key, and so does F10, which opens menus.
+bool IsSystemKey(const backend::Event& event)
+{
+    bool alt = (event.modifiers & backend::kModAlt) != 0;
+    bool ctrl = (event.modifiers & backend::kModCtrl) != 0;
+    return event.vk == VK_MENU || (alt && !ctrl) || (event.vk == VK_F10 && !ctrl);
+}
+
+}  // namespace
+
+unsigned HeldModifiers()
+{
+    return Modifiers();
+}
+
+void HandleKeyEvent(const backend::Event& event)
+{
+    Modifiers() = event.modifiers;
+    HWND target = FocusWindow();
+    if (!target) return;
+    bool system = IsSystemKey(event);
+    UINT message = event.bDown ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    DWORD flags = 1;  // repeat count
+    if (event.modifiers & backend::kModAlt) flags |= kAltBit;
+    if (!event.bDown) flags |= kReleaseBits;
+    Queue().input.push_back(MakeMessage(target, message, event.vk, static_cast<LPARAM>(flags)));
+}
+
+void HandleTextEvent(const backend::Event& event)
+{
+    HWND target = FocusWindow();
+    std::vector<std::uint32_t> characters;
+    if (!target || !backend::DecodeUtf8(event.text, &characters)) return;
+    for (std::uint32_t character : characters)
+        Queue().input.push_back(MakeMessage(target, WM_CHAR, character, 1));
+}
+
+void ForgetKeyboardState()
+{
+    Modifiers() = 0;
+}
+
+}  // namespace user
+
+BOOL TranslateMessage(const MSG* msg)
+{
+    if (!msg || msg->message != WM_KEYDOWN) return FALSE;
+    WPARAM character = 0;
+    switch (msg->wParam) {
+        case VK_RETURN:
+            character = '\r';
+            break;
+        case VK_ESCAPE:
+            character = 0x1B;
+            break;
+        case VK_TAB:
+            character = '\t';
+            break;
+        case VK_BACK:
+            character = '\b';
+            break;
+        default:
+            // Ctrl with a letter types the control character of the letter (Ctrl+A is 1).
+            if ((user::HeldModifiers() & backend::kModCtrl) && msg->wParam >= 'A' && msg->wParam <= 'Z')
+                character = msg->wParam - 'A' + 1;
+    }
+    if (character == 0) return FALSE;
+    return PostMessage(msg->hwnd, WM_CHAR, character, msg->lParam);
+}

@@ -1,0 +1,216 @@
+// Creating and destroying windows.
+#include <algorithm>
+#include <new>
+
+#include "platform/gdi/gdi.h"
+#include "platform/user/internal.h"
+#include "platform/user/window_record.h"
+
+namespace {
+
+using user::WindowRecord;
+
+std::int16_t Clamp16(int value)
+{
+    return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
+}
+
+backend::TopLevelDesc DescribeTopLevel(const WindowRecord& record)
+{
+    backend::TopLevelDesc desc;
+    desc.rcWindow = record.rcWindow;
+    desc.rcClient =
+        RECT{Clamp16(record.rcWindow.left + record.insets.left), Clamp16(record.rcWindow.top + record.insets.top),
+             Clamp16(record.rcWindow.left + record.insets.left + record.ClientWidth()),
+             Clamp16(record.rcWindow.top + record.insets.top + record.ClientHeight())};
+    desc.bTopmost = (record.exStyle & WS_EX_TOPMOST) != 0;
+    desc.bVisible = (record.style & WS_VISIBLE) != 0;
+    desc.bCaption = (record.style & WS_CAPTION) == WS_CAPTION;
+    desc.title = record.text;
+    desc.pixels = backend::PixelBuffer{record.surface->pixels.data(), record.surface->width, record.surface->height};
+    return desc;
+}
+
+// The client area's pixels and the backend's surface for them.
+bool MakeTopLevelSurface(WindowRecord& record)
+{
+    backend::Backend* backend = user::CurrentBackend();
+    if (!backend) return false;
+    try {
+        record.surface = std::make_unique<Surface>(record.ClientWidth(), record.ClientHeight());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    record.topLevel = backend->CreateTopLevel(DescribeTopLevel(record));
+    return record.topLevel != 0;
+}
+
+void Link(WindowRecord& record)
+{
+    if (WindowRecord* parent = user::LookUpWindow(record.parent); parent && record.IsChild()) {
+        parent->children.push_back(record.hwnd);
+        return;
+    }
+    std::vector<HWND>& tops = user::TopLevelWindows();
+    // A top-most window goes to the top; another one goes below the top-most ones.
+    auto below = std::find_if(tops.begin(), tops.end(), [](HWND top) {
+        WindowRecord* other = user::LookUpWindow(top);
+        return other && (other->exStyle & WS_EX_TOPMOST);
+    });
+    tops.insert((record.exStyle & WS_EX_TOPMOST) ? tops.end() : below, record.hwnd);
+}
+
+void Unlink(WindowRecord& record)
+{
+    if (WindowRecord* parent = user::LookUpWindow(record.parent); parent && record.IsChild())
+        std::erase(parent->children, record.hwnd);
+    else
+        std::erase(user::TopLevelWindows(), record.hwnd);
+}
+
+// The last message, then the record goes.
+void ReleaseWindow(HWND window)
+{
+    SendMessage(window, WM_NCDESTROY, 0, 0);
+    WindowRecord* record = user::LookUpWindow(window);
+    if (!record) return;
+    user::KillWindowTimers(window);
+    std::erase_if(user::Queue().input, [window](const MSG& msg) { return msg.hwnd == window; });
+    Unlink(*record);
+    if (record->topLevel && user::CurrentBackend()) user::CurrentBackend()->DestroyTopLevel(record->topLevel);
+    user::RemoveWindow(window);
+}
+
+// What a child covered shows its parent again.
+void UncoverParent(const WindowRecord& child)
+{
+    WindowRecord* parent = user::LookUpWindow(child.parent);
+    if (!child.IsChild() || !parent || parent->bDestroying || !child.bVisible) return;
+    InvalidateRect(parent->hwnd, &child.rcWindow, TRUE);
+}
+
+void Show(HWND window)
+{
+    WindowRecord* record = user::LookUpWindow(window);
+    if (!record) return;
+    record->bVisible = true;
+    InvalidateRect(window, nullptr, TRUE);
+    if (!record->IsChild()) user::ActivateWindow(window);
+}
+
+// The record of a window about to be made; its class and parent were checked.
+std::unique_ptr<WindowRecord> NewRecord(const user::ClassRecord& windowClass, const CREATESTRUCT& create)
+{
+    auto record = std::make_unique<WindowRecord>();
+    DWORD style = static_cast<DWORD>(create.style);
+    bool child = (style & WS_CHILD) != 0;
+    record->pClass = &windowClass;
+    record->proc = windowClass.wc.lpfnWndProc;
+    record->style = style;
+    record->exStyle = create.dwExStyle;
+    record->parent = create.hwndParent;
+    record->rcWindow = RECT{create.x, create.y, Clamp16(create.x + std::max<int>(create.cx, 0)),
+                            Clamp16(create.y + std::max<int>(create.cy, 0))};
+    record->insets = user::InsetsForStyle(style, create.dwExStyle);
+    record->id = child ? static_cast<WORD>(reinterpret_cast<std::uintptr_t>(create.hMenu)) : 0;
+    record->text = create.lpszName ? create.lpszName : "";
+    return record;
+}
+
+// WM_NCCREATE, then WM_CREATE; false (and the window gone) when either refuses.
+bool SendCreationMessages(HWND window, CREATESTRUCT& create)
+{
+    if (!SendMessage(window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
+        if (WindowRecord* refused = user::LookUpWindow(window)) refused->bDestroying = true;
+        ReleaseWindow(window);
+        return false;
+    }
+    if (SendMessage(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        DestroyWindow(window);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+{
+    const user::ClassRecord* windowClass = user::LookUpClass(className);
+    if (!windowClass) return nullptr;
+    bool child = (style & WS_CHILD) != 0;
+    WindowRecord* parentRecord = user::LookUpWindow(parent);
+    if (child && (!parentRecord || parentRecord->bDestroying)) return nullptr;
+
+    CREATESTRUCT create{};
+    create.lpCreateParams = param;
+    create.hInstance = instance;
+    create.hMenu = menu;
+    create.hwndParent = child ? parent : nullptr;
+    create.cy = Clamp16(height);
+    create.cx = Clamp16(width);
+    create.y = Clamp16(y);
+    create.x = Clamp16(x);
+    create.style = static_cast<LONG>(style);
+    create.lpszName = windowName;
+    create.lpszClass = className;
+    create.dwExStyle = exStyle;
+
+    std::unique_ptr<WindowRecord> record = NewRecord(*windowClass, create);
+    if (!child && !MakeTopLevelSurface(*record)) {
+        if (record->topLevel) user::CurrentBackend()->DestroyTopLevel(record->topLevel);
+        return nullptr;
+    }
+    HWND window = user::AddWindow(std::move(record));
+    Link(*user::LookUpWindow(window));
+    if (!SendCreationMessages(window, create)) return nullptr;
+    if (style & WS_VISIBLE) Show(window);
+    return IsWindow(window) ? window : nullptr;
+}
+
+BOOL DestroyWindow(HWND window)
+{
+    WindowRecord* record = user::LookUpWindow(window);
+    if (!record || record->bDestroying) return FALSE;
+    record->bDestroying = true;
+    UncoverParent(*record);
+    bool wasActive = user::ForgetActiveWindow(window);
+
+    SendMessage(window, WM_DESTROY, 0, 0);
+    if (WindowRecord* alive = user::LookUpWindow(window)) {
+        std::vector<HWND> children = alive->children;
+        for (HWND child : children)
+            DestroyWindow(child);
+    }
+    ReleaseWindow(window);
+
+    // Another window of the program takes over the activation.
+    if (wasActive) {
+        const std::vector<HWND>& tops = user::TopLevelWindows();
+        for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+            WindowRecord* other = user::LookUpWindow(*it);
+            if (other && other->bVisible && !other->bDestroying) {
+                user::ActivateWindow(*it);
+                break;
+            }
+        }
+    }
+    return TRUE;
+}
+
+BOOL IsWindow(HWND window)
+{
+    WindowRecord* record = user::LookUpWindow(window);
+    return record ? TRUE : FALSE;
+}
+
+void GetClientRect(HWND window, RECT* rect)
+{
+    if (!rect) return;
+    WindowRecord* record = user::LookUpWindow(window);
+    *rect = RECT{0, 0, 0, 0};
+    if (record)
+        *rect = RECT{0, 0, static_cast<std::int16_t>(record->ClientWidth()),
+                     static_cast<std::int16_t>(record->ClientHeight())};
+}

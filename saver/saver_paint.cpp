@@ -1,0 +1,48 @@
+// Painting the saver's picture: the heading's picture at the current
+// position, after painting black what is left of the one drawn before.
+#include "dib/dib_draw.h"
+#include "dib/dib_file.h"
+#include "saver/motion.h"
+#include "saver/saver_wnd.h"
+
+void CSaverWnd::OnPaint()
+{
+    Heading heading = GetHeading(m_nSpeedX, m_nSpeedY);
+    PaintPicture(&m_hDib[heading], heading);
+}
+
+void CSaverWnd::PaintPicture(HGLOBAL* phDib, Heading heading)
+{
+    CPaintDC dc(this);
+    CString strPath = m_strPicture[heading];
+    if (*phDib) {
+        if (!m_bLeaveTrace) EraseTrail(dc);
+        DrawPackedDib(dc.m_hDC, *phDib, m_ptPos.x, m_ptPos.y, m_sizePicture.cx, m_sizePicture.cy);
+        return;
+    }
+    // The first paint of this heading, or its picture could not be read
+    // before: measure and load it again. No trail is erased in this paint.
+    GetDibFileSize(strPath, &m_sizePicture);
+    *phDib = LoadAndDrawDib(dc.m_hDC, strPath, m_ptPos.x, m_ptPos.y, m_sizePicture.cx, m_sizePicture.cy);
+}
+
+// The old picture's part beside the new one (over the old height) and its
+// part above or below (over the old width); with the new picture drawn over
+// them they cover all of the old one, also after a step longer than the picture.
+void CSaverWnd::EraseTrail(CDC& dc)
+{
+    const std::int16_t cx = m_sizePicture.cx;
+    const std::int16_t cy = m_sizePicture.cy;
+
+    CRect rcBeside(m_ptPrev.x, m_ptPrev.y, m_ptPos.x, Add16(m_ptPrev.y, cy));
+    rcBeside.NormalizeRect();
+    if (m_ptPos.x < m_ptPrev.x) OffsetRect(rcBeside, cx, 0);
+    dc.FillRect(rcBeside, &m_brBlack);
+
+    CRect rcAbove(m_ptPrev.x, m_ptPrev.y, Add16(m_ptPrev.x, cx), m_ptPos.y);
+    rcAbove.NormalizeRect();
+    if (m_ptPos.y < m_ptPrev.y) OffsetRect(rcAbove, 0, cy);
+    dc.FillRect(rcAbove, &m_brBlack);
+
+    m_ptPrev = m_ptPos;
+}

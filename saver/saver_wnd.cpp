@@ -1,0 +1,85 @@
+// CSaverWnd: its state, its timer and the motion step.
+#include "saver/saver_wnd.h"
+
+#include "dib/dib_file.h"
+#include "saver/motion.h"
+
+namespace {
+
+constexpr UINT kTimerId = 0;
+constexpr UINT kSlowestInterval = 1000;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CSaverWnd, CFullScreenWnd)
+ON_WM_CREATE()
+ON_WM_TIMER()
+ON_WM_DESTROY()
+ON_WM_ERASEBKGND()
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+CSaverWnd::CSaverWnd()
+    : m_rcClient{0, 0, 0, 0},
+      // No picture has been measured yet: the first paint measures one, and a
+      // motion step before that bounces a picture of no size.
+      m_sizePicture{0, 0}
+{
+    for (HGLOBAL& dib : m_hDib)
+        dib = nullptr;
+    m_nTimer = 0;
+    m_ptPos = POINT{0, 0};
+    m_ptPrev = POINT{0, 0};
+    m_brBlack.Attach(CreateSolidBrush(RGB(0, 0, 0)));
+    m_nTicks = 0;
+    m_nSeconds = 0;
+
+    SaverSettings settings = ReadSettings();
+    m_nSpeedX = settings.nSpeedX;
+    m_nSpeedY = settings.nSpeedY;
+    m_nFramesPerSecond = settings.nFramesPerSecond;
+    m_nClearSeconds = static_cast<std::int16_t>(settings.nClearSeconds);
+    m_bLeaveTrace = settings.bLeaveTrace;
+    m_bRubberCorners = settings.bRubberCorners;
+    for (int heading = 0; heading < kHeadingCount; ++heading)
+        m_strPicture[heading] = settings.strPicture[heading];
+}
+
+CSaverWnd::~CSaverWnd()
+{
+    for (HGLOBAL dib : m_hDib)
+        if (dib) FreeDib(dib);
+}
+
+UINT CSaverWnd::TimerInterval(std::int16_t nFramesPerSecond)
+{
+    if (nFramesPerSecond < 1) return kSlowestInterval;
+    return static_cast<UINT>(1000 / nFramesPerSecond);
+}
+
+int CSaverWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CFullScreenWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    m_nTimer = SetTimer(kTimerId, TimerInterval(m_nFramesPerSecond), nullptr);
+    GetClientRect(&m_rcClient);
+    return 0;
+}
+
+void CSaverWnd::OnTimer(UINT /*nIDEvent*/)
+{
+    unsigned requests = RunMotionTick(*this);
+    // Both requests in one tick merge into one paint that starts with the erase.
+    if (requests & kRepaintClear) InvalidateRect(nullptr, TRUE);
+    if (requests & kRepaintPlain) InvalidateRect(nullptr, FALSE);
+}
+
+void CSaverWnd::OnDestroy()
+{
+    if (m_nTimer) KillTimer(kTimerId);
+}
+
+BOOL CSaverWnd::OnEraseBkgnd(CDC* pDC)
+{
+    pDC->FillRect(&m_rcClient, &m_brBlack);
+    return TRUE;
+}

@@ -1,0 +1,164 @@
+// The saver as a user runs it on a desktop: the built program with "/s" on a
+// virtual X display, with no settings of its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/support/temp_dir.h"
+#include "xvfb_session.h"
+
+namespace {
+
+using xtest::ChildProcess;
+using xtest::XvfbSession;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr auto kPatience = std::chrono::seconds(5);
+// Long enough for the saver to have reacted to input it should ignore.
+constexpr auto kIgnoredFor = std::chrono::milliseconds(500);
+
+// Where a screenshot is not black, and how much of it.
+struct Ink {
+    long count = 0;
+    int left = kWidth, top = kHeight, right = 0, bottom = 0;
+
+    long BoxArea() const { return count ? long(right - left) * (bottom - top) : 0; }
+    bool SameBox(const Ink& other) const
+    {
+        return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
+    }
+};
+
+Ink InkOf(const xtest::Screenshot& shot)
+{
+    Ink ink;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            if (shot.At(x, y) == 0) continue;
+            ++ink.count;
+            ink.left = std::min(ink.left, x);
+            ink.top = std::min(ink.top, y);
+            ink.right = std::max(ink.right, x + 1);
+            ink.bottom = std::max(ink.bottom, y + 1);
+        }
+    }
+    return ink;
+}
+
+class SaverOnXvfbTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        m_x = XvfbSession::Start(kWidth, kHeight, &why);
+        if (!m_x) GTEST_SKIP() << "no virtual X display here: " << why;
+        if (xtest::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+        m_saver = std::make_unique<ChildProcess>(
+            std::vector<std::string>{QUIRLO_PROGRAM, "/s"},
+            std::map<std::string, std::string>{
+                {"DISPLAY", m_x->DisplayName()}, {"XDG_CONFIG_HOME", m_config.path()}, {"SDL_VIDEODRIVER", ""}},
+            m_config / "saver.log");
+        ASSERT_TRUE(m_saver->Started());
+        ASSERT_TRUE(xtest::WaitUntil([&] { return CoversTheScreen(); }, kPatience))
+            << "no full-screen window appeared; the saver said: " << testing_support::ReadFile(m_config / "saver.log");
+        // Drawn once the first paint is on the screen.
+        ASSERT_TRUE(xtest::WaitUntil([&] { return InkOf(m_x->Grab()).count > 0; }, kPatience));
+    }
+
+    void TearDown() override
+    {
+        m_saver.reset();  // killed if a test left it running
+        m_x.reset();
+    }
+
+    bool CoversTheScreen() const
+    {
+        std::vector<xtest::XWindow> windows = m_x->MappedWindows();
+        if (windows.size() != 1) return false;
+        xtest::Geometry g = m_x->GeometryOf(windows[0]);
+        return g.x == 0 && g.y == 0 && g.width == kWidth && g.height == kHeight;
+    }
+
+    std::optional<int> ExitWithin(std::chrono::milliseconds time) { return m_saver->WaitForExit(time); }
+
+    testing_support::TempDir m_config;
+    std::unique_ptr<XvfbSession> m_x;
+    std::unique_ptr<ChildProcess> m_saver;
+};
+
+TEST_F(SaverOnXvfbTest, ShowsTheMovingLogoOnABlackScreenWithoutACursor)
+{
+    Ink first = InkOf(m_x->Grab());
+    // The bulk of the screen is black; the logo covers a small part of it.
+    EXPECT_GT(first.count, 100);
+    EXPECT_LT(first.BoxArea(), long(kWidth) * kHeight / 10);
+    EXPECT_LE(first.count, first.BoxArea());
+
+    Ink later;
+    EXPECT_TRUE(xtest::WaitUntil([&] { return !(later = InkOf(m_x->Grab())).SameBox(first); }, kPatience))
+        << "the logo did not move";
+    EXPECT_GT(later.count, 100);
+    EXPECT_LT(later.BoxArea(), long(kWidth) * kHeight / 10);
+    EXPECT_FALSE(m_x->CursorVisible());
+    EXPECT_TRUE(m_saver->Running());
+}
+
+TEST_F(SaverOnXvfbTest, AKeyEndsItWithStatusZero)
+{
+    ASSERT_TRUE(m_x->Xdotool({"key", "a"}));
+    EXPECT_EQ(ExitWithin(kPatience), 0);
+}
+
+TEST_F(SaverOnXvfbTest, AButtonEndsItAfterNudgingTheCursor)
+{
+    auto [x, y] = m_x->PointerPosition();
+    ASSERT_TRUE(m_x->Xdotool({"click", "1"}));
+    EXPECT_EQ(ExitWithin(kPatience), 0);
+    // One pixel right and one up of where it was clicked.
+    EXPECT_EQ(m_x->PointerPosition(), std::pair(x + 1, y - 1));
+}
+
+// The window appears under the cursor and is told so, as on the platform the
+// saver was written for: that is its first move, recorded where the cursor is.
+TEST_F(SaverOnXvfbTest, AfterTheFirstMoveOnlyMoreThanThreePixelsEndIt)
+{
+    auto [x, y] = m_x->PointerPosition();
+    ASSERT_TRUE(m_x->Xdotool({"mousemove", std::to_string(x + 2), std::to_string(y + 1)}));
+    EXPECT_FALSE(ExitWithin(kIgnoredFor)) << "three pixels away ended it";
+    ASSERT_TRUE(m_x->Xdotool({"mousemove", std::to_string(x + 2), std::to_string(y + 2)}));
+    EXPECT_EQ(ExitWithin(kPatience), 0);
+}
+
+TEST_F(SaverOnXvfbTest, AMouseMoveEndsItWithStatusZero)
+{
+    ASSERT_TRUE(m_x->Xdotool({"mousemove", "100", "100"}));
+    EXPECT_EQ(ExitWithin(kPatience), 0);
+}
+
+TEST_F(SaverOnXvfbTest, LosingTheFocusWithTheCursorMovedAwayEndsIt)
+{
+    // Another program's window over the saver: the cursor goes there, so
+    // the saver sees no move, only where the cursor is when it loses the focus.
+    xtest::XWindow other = m_x->MakeForeignWindow(kWidth - 60, kHeight - 60);
+    ASSERT_TRUE(m_x->Xdotool({"mousemove", std::to_string(kWidth - 40), std::to_string(kHeight - 40)}));
+    EXPECT_FALSE(ExitWithin(kIgnoredFor)) << "the cursor leaving the saver is no move of its own";
+    m_x->Focus(other);
+    EXPECT_EQ(ExitWithin(kPatience), 0) << testing_support::ReadFile(m_config / "saver.log");
+}
+
+TEST(SaverWithoutDisplayTest, SaysSoInOneLineAndEndsWithStatusOne)
+{
+    testing_support::TempDir scratch;
+    ChildProcess saver(
+        {QUIRLO_PROGRAM, "/s"},
+        {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"XDG_CONFIG_HOME", scratch.path()}},
+        scratch / "saver.log");
+    ASSERT_TRUE(saver.Started());
+    EXPECT_EQ(saver.WaitForExit(kPatience), 1);
+    std::string said = testing_support::ReadFile(scratch / "saver.log");
+    EXPECT_EQ(said.rfind("quirlo: cannot open a display: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// A virtual X display for one test, and what the tests read from it and do
+// on it: the screen's pixels, the cursor's image, the windows and their
+// properties, focus changes and the input xdotool types.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+
+// Xlib stays out of the tests' sight: its macros clash with the backend's
+// names (CursorShape among them).
+struct _XDisplay;
+
+namespace xtest {
+
+using XWindow = unsigned long;  // an X window id
+
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, rows top first
+
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+struct Geometry {
+    int x = 0;  // on the screen
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Polls `done` until it holds or `within` has passed.
+bool WaitUntil(const std::function<bool()>& done, Clock::duration within);
+
+class XvfbSession {
+public:
+    // A new Xvfb with one 24-bit screen of the size, and the test's own
+    // connection to it. Null, with the reason, when it cannot be had (the
+    // test then skips).
+    static std::unique_ptr<XvfbSession> Start(int width, int height, std::string* why);
+    ~XvfbSession();
+    XvfbSession(const XvfbSession&) = delete;
+    XvfbSession& operator=(const XvfbSession&) = delete;
+
+    const std::string& DisplayName() const { return m_name; }
+
+    Screenshot Grab() const;
+    // Whether the cursor the server shows now has a pixel that is not
+    // transparent.
+    bool CursorVisible() const;
+    // The mapped windows of other clients, bottom first.
+    std::vector<XWindow> MappedWindows() const;
+    Geometry GeometryOf(XWindow window) const;
+    std::string Title(XWindow window) const;
+    std::vector<std::string> NetWmState(XWindow window) const;
+    std::pair<int, int> PointerPosition() const;
+
+    // What a window manager does when the user clicks a window's close box.
+    void RequestClose(XWindow window) const;
+    void Focus(XWindow window) const;
+    // A mapped window of the test's own, somewhere the program's are not.
+    XWindow MakeForeignWindow(int x, int y);
+
+    // Runs xdotool with the arguments on this display; true when it succeeded.
+    bool Xdotool(const std::vector<std::string>& arguments) const;
+
+private:
+    XvfbSession() = default;
+
+    std::unique_ptr<ChildProcess> m_server;
+    std::string m_name;
+    _XDisplay* m_display = nullptr;
+    std::vector<XWindow> m_ownWindows;
+};
+
+}  // namespace xtest
