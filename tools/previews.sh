@@ -8,11 +8,11 @@
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QUIRLO_BUILD:-$top/build}
-if [[ ! -x "$build/app/quirlo" ]]; then
+if [[ ! -x "$build/quirlo" ]]; then
   "$top/tools/build.sh"
   build=$top/build
 fi
-quirlo=$build/app/quirlo
+quirlo=$build/quirlo
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
