@@ -33,40 +33,40 @@ void PutRow(std::vector<std::uint8_t>& bytes, const std::uint32_t* values, int w
 
 }  // namespace
 
-std::vector<std::uint8_t> BuildIconFile(const IconSpec& spec)
+std::vector<std::uint8_t> BuildIconFile(const IconSpec& layout)
 {
     std::vector<std::uint8_t> image;
     Put32(image, 40);
-    Put32(image, static_cast<std::uint32_t>(spec.width));
-    Put32(image, static_cast<std::uint32_t>(2 * spec.height));
+    Put32(image, static_cast<std::uint32_t>(layout.width));
+    Put32(image, static_cast<std::uint32_t>(2 * layout.height));
     Put16(image, 1);
-    Put16(image, static_cast<unsigned>(spec.bitCount));
+    Put16(image, static_cast<unsigned>(layout.bitCount));
     Put32(image, 0);
     Put32(image, 0);
     Put32(image, 0);
     Put32(image, 0);
-    Put32(image, static_cast<std::uint32_t>(spec.palette.size()));
+    Put32(image, static_cast<std::uint32_t>(layout.palette.size()));
     Put32(image, 0);
-    for (std::uint32_t color : spec.palette)
+    for (std::uint32_t color : layout.palette)
         Put32(image, color & 0x00FFFFFF);  // blue, green, red, 0
-    std::vector<std::uint32_t> andValues(static_cast<std::size_t>(spec.width * spec.height), 0);
-    for (std::size_t i = 0; i < spec.andBits.size() && i < andValues.size(); ++i)
-        andValues[i] = spec.andBits[i];
-    for (int y = spec.height - 1; y >= 0; --y)
-        PutRow(image, spec.pixels.data() + static_cast<std::size_t>(y * spec.width), spec.width, spec.bitCount);
-    for (int y = spec.height - 1; y >= 0; --y)
-        PutRow(image, andValues.data() + static_cast<std::size_t>(y * spec.width), spec.width, 1);
+    std::vector<std::uint32_t> andValues(static_cast<std::size_t>(layout.width * layout.height), 0);
+    for (std::size_t i = 0; i < layout.andBits.size() && i < andValues.size(); ++i)
+        andValues[i] = layout.andBits[i];
+    for (int y = layout.height - 1; y >= 0; --y)
+        PutRow(image, layout.pixels.data() + static_cast<std::size_t>(y * layout.width), layout.width, layout.bitCount);
+    for (int y = layout.height - 1; y >= 0; --y)
+        PutRow(image, andValues.data() + static_cast<std::size_t>(y * layout.width), layout.width, 1);
 
     std::vector<std::uint8_t> file;
     Put16(file, 0);
-    Put16(file, spec.type);
+    Put16(file, layout.type);
     Put16(file, 1);
-    file.push_back(static_cast<std::uint8_t>(spec.width & 0xFF));
-    file.push_back(static_cast<std::uint8_t>(spec.height & 0xFF));
-    file.push_back(static_cast<std::uint8_t>(spec.palette.size() & 0xFF));
+    file.push_back(static_cast<std::uint8_t>(layout.width & 0xFF));
+    file.push_back(static_cast<std::uint8_t>(layout.height & 0xFF));
+    file.push_back(static_cast<std::uint8_t>(layout.palette.size() & 0xFF));
     file.push_back(0);
-    Put16(file, spec.hotX);
-    Put16(file, spec.hotY);
+    Put16(file, layout.hotX);
+    Put16(file, layout.hotY);
     Put32(file, static_cast<std::uint32_t>(image.size()));
     Put32(file, 22);
     file.insert(file.end(), image.begin(), image.end());
@@ -75,26 +75,26 @@ std::vector<std::uint8_t> BuildIconFile(const IconSpec& spec)
 
 std::vector<std::uint8_t> CursorFile(int width, int height, int hotX, int hotY, const std::vector<std::string>& art)
 {
-    IconSpec spec;
-    spec.type = 2;
-    spec.width = width;
-    spec.height = height;
-    spec.bitCount = 1;
-    spec.palette = {0x000000, 0xFFFFFF};
-    spec.hotX = static_cast<std::uint16_t>(hotX);
-    spec.hotY = static_cast<std::uint16_t>(hotY);
-    spec.pixels.assign(static_cast<std::size_t>(width * height), 0);
-    spec.andBits.assign(static_cast<std::size_t>(width * height), 1);
+    IconSpec layout;
+    layout.type = 2;
+    layout.width = width;
+    layout.height = height;
+    layout.bitCount = 1;
+    layout.palette = {0x000000, 0xFFFFFF};
+    layout.hotX = static_cast<std::uint16_t>(hotX);
+    layout.hotY = static_cast<std::uint16_t>(hotY);
+    layout.pixels.assign(static_cast<std::size_t>(width * height), 0);
+    layout.andBits.assign(static_cast<std::size_t>(width * height), 1);
     for (int y = 0; y < height && y < static_cast<int>(art.size()); ++y) {
         const std::string& row = art[static_cast<std::size_t>(y)];
         for (int x = 0; x < width && x < static_cast<int>(row.size()); ++x) {
             std::size_t i = static_cast<std::size_t>(y * width + x);
             char c = row[static_cast<std::size_t>(x)];
-            spec.andBits[i] = (c == 'B' || c == 'W') ? 0 : 1;
-            spec.pixels[i] = (c == 'W' || c == 'I') ? 1 : 0;
+            layout.andBits[i] = (c == 'B' || c == 'W') ? 0 : 1;
+            layout.pixels[i] = (c == 'W' || c == 'I') ? 1 : 0;
         }
     }
-    return BuildIconFile(spec);
+    return BuildIconFile(layout);
 }
 
 std::uint32_t Icon4BitColor(int index)
@@ -104,21 +104,21 @@ std::uint32_t Icon4BitColor(int index)
 
 IconSpec Icon4BitSpec()
 {
-    IconSpec spec;
-    spec.width = kIcon4BitSize;
-    spec.height = kIcon4BitSize;
-    spec.bitCount = 4;
-    spec.hotX = 1;  // planes
-    spec.hotY = 4;  // bit count
+    IconSpec layout;
+    layout.width = kIcon4BitSize;
+    layout.height = kIcon4BitSize;
+    layout.bitCount = 4;
+    layout.hotX = 1;  // planes
+    layout.hotY = 4;  // bit count
     for (int i = 0; i < 16; ++i)
-        spec.palette.push_back(Icon4BitColor(i));
+        layout.palette.push_back(Icon4BitColor(i));
     for (int y = 0; y < kIcon4BitSize; ++y) {
         for (int x = 0; x < kIcon4BitSize; ++x) {
-            spec.pixels.push_back(static_cast<std::uint32_t>((x + y) % 16));
-            spec.andBits.push_back(x < 2 ? 1 : 0);
+            layout.pixels.push_back(static_cast<std::uint32_t>((x + y) % 16));
+            layout.andBits.push_back(x < 2 ? 1 : 0);
         }
     }
-    return spec;
+    return layout;
 }
 
 std::vector<std::uint8_t> IconFile4Bit()

@@ -20,7 +20,7 @@ struct IconSpec {
     std::uint16_t hotY = 0;              // the bit count field of an icon
 };
 
-std::vector<std::uint8_t> BuildIconFile(const IconSpec& spec);
+std::vector<std::uint8_t> BuildIconFile(const IconSpec& layout);
 
 // A monochrome cursor drawn as text rows: ' ' leaves the screen, 'B' black,
 // 'W' white, 'I' inverts. Rows and columns not given are ' '.

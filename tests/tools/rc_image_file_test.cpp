@@ -62,33 +62,33 @@ TEST(RcIconFile, OtherDepthsAndOddWidths)
         {24, {}, direct, directOpaque},
     };
     for (const Case& c : cases) {
-        fixtures::IconSpec spec;
-        spec.width = 5;
-        spec.height = 3;
-        spec.bitCount = c.bitCount;
-        spec.palette = c.palette;
-        spec.pixels = c.pixels;
+        fixtures::IconSpec layout;
+        layout.width = 5;
+        layout.height = 3;
+        layout.bitCount = c.bitCount;
+        layout.palette = c.palette;
+        layout.pixels = c.pixels;
         rc::IconEntry icon;
-        ASSERT_EQ(rc::ReadIconFile(fixtures::BuildIconFile(spec), icon), "") << c.bitCount << " bits";
+        ASSERT_EQ(rc::ReadIconFile(fixtures::BuildIconFile(layout), icon), "") << c.bitCount << " bits";
         EXPECT_EQ(icon.pixels, c.want) << c.bitCount << " bits";
     }
 }
 
 TEST(RcIconFile, ThirtyTwoBitsUseStoredAlphaOrElseTheMask)
 {
-    fixtures::IconSpec spec;
-    spec.width = 2;
-    spec.height = 2;
-    spec.bitCount = 32;
-    spec.andBits = {1, 0, 0, 1};
-    spec.pixels = {0x00000000u, 0x80FF0000u, 0xFF00FF00u, 0x00FFFFFFu};
+    fixtures::IconSpec layout;
+    layout.width = 2;
+    layout.height = 2;
+    layout.bitCount = 32;
+    layout.andBits = {1, 0, 0, 1};
+    layout.pixels = {0x00000000u, 0x80FF0000u, 0xFF00FF00u, 0x00FFFFFFu};
     rc::IconEntry icon;
-    ASSERT_EQ(rc::ReadIconFile(fixtures::BuildIconFile(spec), icon), "");
+    ASSERT_EQ(rc::ReadIconFile(fixtures::BuildIconFile(layout), icon), "");
     // Alpha is stored: it decides, straight, and zero alpha is transparent.
     EXPECT_EQ(icon.pixels, (std::vector<std::uint32_t>{0u, 0x80FF0000u, 0xFF00FF00u, 0u}));
 
-    spec.pixels = {0x00102030u, 0x00405060u, 0x00708090u, 0x00A0B0C0u};
-    ASSERT_EQ(rc::ReadIconFile(fixtures::BuildIconFile(spec), icon), "");
+    layout.pixels = {0x00102030u, 0x00405060u, 0x00708090u, 0x00A0B0C0u};
+    ASSERT_EQ(rc::ReadIconFile(fixtures::BuildIconFile(layout), icon), "");
     // No alpha at all: an old-style icon whose AND mask marks the holes.
     EXPECT_EQ(icon.pixels, (std::vector<std::uint32_t>{0u, 0xFF405060u, 0xFF708090u, 0u}));
 }
@@ -204,10 +204,10 @@ const BadFileCase kBadFiles[] = {
     {"palette too long", false, [] { return Patched(GoodIcon(), kHeader + 32, {17}); }, "more entries"},
     {"colour cursor", true,
      [] {
-         fixtures::IconSpec spec = fixtures::Icon4BitSpec();
-         spec.type = 2;
-         spec.hotX = spec.hotY = 0;
-         return fixtures::BuildIconFile(spec);
+         fixtures::IconSpec layout = fixtures::Icon4BitSpec();
+         layout.type = 2;
+         layout.hotX = layout.hotY = 0;
+         return fixtures::BuildIconFile(layout);
      },
      "must be monochrome"},
     {"hot spot outside", true, [] { return fixtures::CursorFile(32, 32, 32, 0, {}); }, "hot spot lies outside"},
