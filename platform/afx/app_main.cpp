@@ -18,6 +18,17 @@ void Complain(const std::string& message)
     std::fprintf(stderr, "quirlo: %s\n", message.c_str());
 }
 
+// A program whose InitInstance did all its work (configuration mode) ends
+// with ExitInstance's status, unless the platform asked it to quit meanwhile,
+// for instance because a headless run's time ran out during a dialog.
+int ExitWithoutLoop(CWinApp* app)
+{
+    int status = app->ExitInstance();
+    MSG quit;
+    if (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) status = static_cast<int>(quit.wParam);
+    return status;
+}
+
 }  // namespace
 
 int AfxRunApplication(backend::Backend& backend, LPCSTR lpCmdLine)
@@ -32,7 +43,7 @@ int AfxRunApplication(backend::Backend& backend, LPCSTR lpCmdLine)
     app->m_lpCmdLine = lpCmdLine ? lpCmdLine : "";
     app->m_msgCur = MSG{};
     app->SetCurrentHandles();
-    int status = app->InitInstance() ? app->Run() : app->ExitInstance();
+    int status = app->InitInstance() ? app->Run() : ExitWithoutLoop(app);
     user::EndSession();
     CWnd::DeleteTempMap();
     return status;

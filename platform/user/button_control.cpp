@@ -239,7 +239,9 @@ LRESULT OnSetCheck(HWND window, WPARAM check)
 {
     ButtonState* state = States().Find(window);
     if (!state || !IsCheckBox(ButtonType(window))) return 0;
-    const UINT wanted = check == BST_CHECKED ? BST_CHECKED : BST_UNCHECKED;
+    // A two-state box has no third state: any nonzero state shows as checked,
+    // so a flag stored as 2 by hand is kept on rather than silently cleared.
+    const UINT wanted = check != BST_UNCHECKED ? BST_CHECKED : BST_UNCHECKED;
     if (state->check != wanted) {
         state->check = wanted;
         Redraw(window);

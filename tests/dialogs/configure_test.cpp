@@ -27,6 +27,14 @@ TEST_F(ConfigureFixture, CancelLeavesAMissingFileMissing)
     EXPECT_FALSE(FileExists(IniPath()));
 }
 
+// A headless run whose time runs out while the dialog is open ends as any
+// such run does, with 124, and writes nothing.
+TEST_F(ConfigureFixture, TimeRunningOutDuringTheDialogEndsWith124)
+{
+    EXPECT_EQ(RunConfigure(""), 124);
+    EXPECT_FALSE(FileExists(IniPath()));
+}
+
 // Every option goes into the dialog and comes back out in its own key: each
 // has a value of its own, so a mix-up would show.
 TEST_F(ConfigureFixture, OkKeepsEveryOptionWhereItStands)

@@ -67,6 +67,8 @@ TEST_F(Buttons, CheckDlgButtonSetsWithoutAClick)
     EXPECT_EQ(Checked(kTrace), BST_CHECKED);
     CheckDlgButton(m_session.Dialog(), kTrace, BST_UNCHECKED);
     EXPECT_EQ(Checked(kTrace), BST_UNCHECKED);
+    CheckDlgButton(m_session.Dialog(), kTrace, 2);  // no third state: nonzero is checked
+    EXPECT_EQ(Checked(kTrace), BST_CHECKED);
     EXPECT_TRUE(Commands().empty());
     // A push button has no check.
     CheckDlgButton(m_session.Dialog(), IDOK, BST_CHECKED);
