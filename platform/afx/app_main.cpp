@@ -19,14 +19,12 @@ void Complain(const std::string& message)
 }
 
 // A program whose InitInstance did all its work (configuration mode) ends
-// with ExitInstance's status, unless the platform asked it to quit meanwhile,
-// for instance because a headless run's time ran out during a dialog.
+// with ExitInstance's status, unless the backend ended it meanwhile, for
+// instance because a headless run's time ran out during a dialog.
 int ExitWithoutLoop(CWinApp* app)
 {
     int status = app->ExitInstance();
-    MSG quit;
-    if (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) status = static_cast<int>(quit.wParam);
-    return status;
+    return user::BackendEndStatus().value_or(status);
 }
 
 }  // namespace

@@ -41,6 +41,10 @@ struct TopLevelDesc {
     bool bCaption = false;  // has a caption bar between rcWindow and rcClient
     std::string title;      // UTF-8
     PixelBuffer pixels;     // rcClient's size
+    // The caption bar with its title, as the platform draws it, for a backend
+    // that draws the frame itself; none when bCaption is false. A desktop
+    // backend leaves captions to the window manager and ignores it.
+    PixelBuffer caption;
 };
 
 // A monochrome cursor: (screen AND andMask) XOR xorMask, rows of

@@ -39,6 +39,8 @@ void EndSession()
     ForgetEverything();
 }
 
+std::optional<int> BackendEndStatus() { return Queue().endStatus; }
+
 Surface* WindowSurface(HWND window)
 {
     WindowRecord* record = LookUpWindow(window);

@@ -48,6 +48,7 @@ struct WindowRecord {
 
     // Top-level windows only: the client area's pixels and the backend's surface.
     std::unique_ptr<Surface> surface;
+    std::unique_ptr<Surface> caption;  // the caption bar with the title, for framed top-levels
     backend::TopLevelId topLevel = 0;
     std::vector<RECT> damage;  // painted since the last present, surface coordinates
 

@@ -217,3 +217,29 @@ TEST_F(Painting, ChildPaintsInItsPlaceOnTheParentsSurface)
     EXPECT_EQ(surface->At(49, 29), kRed);
     EXPECT_EQ(surface->At(50, 29), kWhite);
 }
+
+// A framed window's caption bar carries its title, so recordings of dialogs
+// say which dialog they show.
+TEST(Caption, TheTitleIsDrawnInTheCaptionBar)
+{
+    constexpr std::uint32_t kNavy = 0x000080;
+    constexpr std::uint32_t kTitleWhite = 0xFFFFFF;
+    struct Case {
+        DWORD style;
+        bool bTitle;
+    } cases[] = {{WS_POPUP | WS_VISIBLE | WS_CAPTION, true}, {WS_POPUP | WS_VISIBLE, false}};
+    for (const Case& c : cases) {
+        HeadlessSession session;
+        HWND window = CreateRecordingWindow(10, 10, 200, 80, c.style);
+        ASSERT_NE(window, nullptr);
+        backend::headless::ScreenImage screen = session.Screen().Composite();
+        int navy = 0, white = 0;
+        for (std::uint32_t pixel : screen.pixels) {
+            navy += pixel == kNavy;
+            white += pixel == kTitleWhite;
+        }
+        EXPECT_EQ(navy > 0, c.bTitle);
+        EXPECT_EQ(white > 0, c.bTitle) << "the title 'test' is white on the caption bar";
+        DestroyWindow(window);
+    }
+}

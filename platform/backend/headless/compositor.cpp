@@ -22,6 +22,20 @@ void Fill(ScreenImage& image, int left, int top, int right, int bottom, std::uin
                   image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width + right, color);
 }
 
+// Copies the part of the buffer placed at (x, y) that lies on the screen.
+void DrawPixels(ScreenImage& image, const PixelBuffer& source, int x, int y)
+{
+    if (!source.pixels) return;
+    int left = std::max(x, 0);
+    int top = std::max(y, 0);
+    int right = std::min(x + source.width, image.width);
+    int bottom = std::min(y + source.height, image.height);
+    for (int row = top; row < bottom; ++row) {
+        const std::uint32_t* from = source.pixels + static_cast<std::ptrdiff_t>(row - y) * source.width - x;
+        std::copy(from + left, from + right, image.pixels.begin() + static_cast<std::ptrdiff_t>(row) * image.width + left);
+    }
+}
+
 void DrawFrame(ScreenImage& image, const TopLevelDesc& desc)
 {
     const RECT& w = desc.rcWindow;
@@ -32,22 +46,13 @@ void DrawFrame(ScreenImage& image, const TopLevelDesc& desc)
     if (desc.bCaption) {
         int border = c.left - w.left;
         Fill(image, c.left, w.top + border, c.right, c.top, kCaptionColor);
+        if (desc.caption.pixels) DrawPixels(image, desc.caption, c.left, w.top + border);
     }
 }
 
 void DrawClient(ScreenImage& image, const TopLevelDesc& desc)
 {
-    const PixelBuffer& source = desc.pixels;
-    if (!source.pixels) return;
-    int left = std::max<int>(desc.rcClient.left, 0);
-    int top = std::max<int>(desc.rcClient.top, 0);
-    int right = std::min(desc.rcClient.left + source.width, image.width);
-    int bottom = std::min(desc.rcClient.top + source.height, image.height);
-    for (int y = top; y < bottom; ++y) {
-        const std::uint32_t* row =
-            source.pixels + static_cast<std::ptrdiff_t>(y - desc.rcClient.top) * source.width - desc.rcClient.left;
-        std::copy(row + left, row + right, image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width + left);
-    }
+    DrawPixels(image, desc.pixels, desc.rcClient.left, desc.rcClient.top);
 }
 
 }  // namespace
