@@ -7,7 +7,7 @@ set -euo pipefail
 build_packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libpng-dev libsdl2-dev libx11-dev libxfixes-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
 )
 check_packages=(
   xvfb xdotool x11-utils imagemagick netpbm libgif-dev libsdl2-image-dev

@@ -31,8 +31,6 @@ std::int16_t ToShort(int value)
     return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
 }
 
-}  // namespace
-
 // The drivers for the desktops the environment names, in SDL's own order of
 // preference. SDL would otherwise fall back to a driver that shows nothing,
 // and the saver would run where nobody sees it.
@@ -46,6 +44,8 @@ std::string DesktopDrivers()
     if (named("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
     return drivers;
 }
+
+}  // namespace
 
 std::unique_ptr<Backend> OpenSdlBackend(std::string* error)
 {

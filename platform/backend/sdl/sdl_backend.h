@@ -1,8 +1,9 @@
 // The backend for a real desktop, over SDL2.
 //
-// A top-level that covers the whole screen without a caption (the saver's
-// popup) becomes a full-screen desktop window, always on top; every other
-// top-level an ordinary window of its client size, titled with its caption.
+// A top-level without a caption whose client area covers the whole screen
+// from its top-left (the saver's popup) becomes a full-screen desktop window,
+// always on top; every other top-level an ordinary window of its client
+// size at its place, titled with its caption.
 // Top-levels are modal in the order they were made: while a newer visible
 // one is open, input to the older ones is dropped and the newer one raised.
 #pragma once

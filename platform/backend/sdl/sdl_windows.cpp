@@ -7,10 +7,12 @@
 
 namespace backend::sdl {
 
+// A popup over the whole screen, its pixels from the screen's top-left on
+// (pixels past the screen's edges are not shown).
 bool SdlBackend::IsFullScreen(const TopLevelDesc& desc) const
 {
-    const RECT& rc = desc.rcWindow;
-    return !desc.bCaption && rc.left <= 0 && rc.top <= 0 && rc.right >= m_screen.cx && rc.bottom >= m_screen.cy;
+    const RECT& rc = desc.rcClient;
+    return !desc.bCaption && rc.left == 0 && rc.top == 0 && rc.right >= m_screen.cx && rc.bottom >= m_screen.cy;
 }
 
 SDL_Window* SdlBackend::MakeWindow(const TopLevelDesc& desc) const
@@ -40,8 +42,8 @@ TopLevelId SdlBackend::CreateTopLevel(const TopLevelDesc& desc)
     }
     TopLevelId owner = NewestVisible();
     // Where the desktop knows modal windows this keeps the new one above its
-    // owner; our own input rule below holds everywhere else.
-    if (owner != 0 && !IsFullScreen(desc)) SDL_SetWindowModalFor(window, m_topLevels[owner].window);
+    // owner; the input rule of AcceptsInput holds everywhere else.
+    if (owner != 0 && !IsFullScreen(desc)) SDL_SetWindowModalFor(window, m_topLevels.at(owner).window);
 
     TopLevelId id = SDL_GetWindowID(window);
     m_topLevels[id] = TopLevel{window, pixels, nullptr, true, desc.bVisible};
