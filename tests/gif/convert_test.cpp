@@ -11,6 +11,7 @@
 
 #include "tests/gif/gif_encoder.h"
 #include "tests/gif/pnm_file.h"
+#include "tests/support/command_run.h"
 #include "tests/support/temp_dir.h"
 
 using gif_test::Bytes;
@@ -26,34 +27,13 @@ using testing_support::WriteFile;
 
 namespace {
 
-struct ConverterRun {
-    int status;
-    std::string output;  // standard output and error together
-};
+using ConverterRun = testing_support::CommandRun;
+using testing_support::Quoted;
+using testing_support::Read32;
 
 ConverterRun Convert(const std::string& arguments)
 {
-    const std::string command = std::string("'") + QUIRLO_CONVERT_PATH + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {-1, ""};
-    std::string output;
-    char buffer[256];
-    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, got);
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-std::string Quoted(const std::string& path)
-{
-    return "'" + path + "'";
-}
-
-std::uint32_t Read32(const std::string& bytes, std::size_t at)
-{
-    return static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1]) << 8 |
-           static_cast<std::uint8_t>(bytes[at + 2]) << 16 |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + 3])) << 24;
+    return testing_support::RunProgram(QUIRLO_CONVERT_PATH, arguments);
 }
 
 // A 37 x 23 picture of 16 colors: index (x + 2y) mod 16 at (x, y).

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/pcd/pcd_fixture.h"
+#include "tests/support/command_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -19,34 +20,13 @@ using testing_support::FileExists;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
-struct ConverterRun {
-    int status;
-    std::string output;  // standard output and error together
-};
+using ConverterRun = testing_support::CommandRun;
+using testing_support::Quoted;
+using testing_support::Read32;
 
 ConverterRun RunConverter(const std::string& arguments)
 {
-    const std::string command = std::string("'") + QUIRLO_CONVERT_PATH + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {-1, ""};
-    std::string output;
-    char buffer[256];
-    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, got);
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-std::string Quoted(const std::string& path)
-{
-    return "'" + path + "'";
-}
-
-std::uint32_t Read32(const std::string& bytes, std::size_t at)
-{
-    return static_cast<std::uint8_t>(bytes.at(at)) | static_cast<std::uint8_t>(bytes.at(at + 1)) << 8 |
-           static_cast<std::uint8_t>(bytes.at(at + 2)) << 16 |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes.at(at + 3))) << 24;
+    return testing_support::RunProgram(QUIRLO_CONVERT_PATH, arguments);
 }
 
 struct InfoCase {
