@@ -54,9 +54,9 @@ struct TypedRequest {
         File,           // a file, existing or not, to take
     };
     Kind kind = Kind::Nothing;
-    std::string path;        // Folder, MissingFolder and File: absolute
-    std::string folder;      // Filter: the folder to show the matches of
-    std::string patternText; // Filter: the patterns as typed
+    std::string path;         // Folder, MissingFolder and File: absolute
+    std::string folder;       // Filter: the folder to show the matches of
+    std::string patternText;  // Filter: the patterns as typed
 };
 TypedRequest InterpretTyped(const std::string& currentFolder, const std::string& text);
 

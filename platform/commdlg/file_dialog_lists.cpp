@@ -46,10 +46,12 @@ void Add(HWND list, const std::string& text)
 void FillFileLists(HWND fileList, HWND folderList, const FolderListing& listing, bool withParent)
 {
     SendMessage(fileList, LB_RESETCONTENT, 0, 0);
-    for (const std::string& file : listing.files) Add(fileList, file);
+    for (const std::string& file : listing.files)
+        Add(fileList, file);
     SendMessage(folderList, LB_RESETCONTENT, 0, 0);
     if (withParent) Add(folderList, kParentEntry);
-    for (const std::string& folder : listing.folders) Add(folderList, "[" + folder + "]");
+    for (const std::string& folder : listing.folders)
+        Add(folderList, "[" + folder + "]");
 }
 
 std::string FitPathToWidth(HFONT font, const std::string& path, int width)
@@ -57,7 +59,8 @@ std::string FitPathToWidth(HFONT font, const std::string& path, int width)
     const TextMeasure measure(font);
     if (width <= 0 || measure.Width(path) <= width) return path;
     std::vector<std::size_t> starts;
-    for (std::size_t at = 0; at < path.size(); at = NextCharacter(path, at)) starts.push_back(at);
+    for (std::size_t at = 0; at < path.size(); at = NextCharacter(path, at))
+        starts.push_back(at);
     // The longer the end kept, the wider: the first start whose end fits is the one.
     std::size_t low = 1, high = starts.size();
     while (low < high) {

@@ -90,7 +90,8 @@ void OpenFolderEntry(HWND dialog, OpenFileRun& run, int index)
         return;
     }
     const std::size_t at = static_cast<std::size_t>(index - (run.bWithParent ? 1 : 0));
-    if (index >= 0 && at < run.listing.folders.size()) OpenFolder(dialog, run, JoinPath(run.folder, run.listing.folders[at]));
+    if (index >= 0 && at < run.listing.folders.size())
+        OpenFolder(dialog, run, JoinPath(run.folder, run.listing.folders[at]));
 }
 
 std::string FolderOfPath(const std::string& path)

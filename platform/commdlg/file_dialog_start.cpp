@@ -12,8 +12,8 @@ std::string InitialName(const OPENFILENAME& ofn)
 {
     if (!ofn.lpstrFile || ofn.nMaxFile == 0) return {};
     const void* end = std::memchr(ofn.lpstrFile, '\0', ofn.nMaxFile);
-    const std::size_t length = end ? static_cast<std::size_t>(static_cast<const char*>(end) - ofn.lpstrFile)
-                                   : ofn.nMaxFile;
+    const std::size_t length =
+        end ? static_cast<std::size_t>(static_cast<const char*>(end) - ofn.lpstrFile) : ofn.nMaxFile;
     return std::string(ofn.lpstrFile, length);
 }
 

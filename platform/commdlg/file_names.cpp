@@ -53,7 +53,8 @@ char32_t Decode(std::string_view text, std::size_t& at)
         return kStrayByte + lead;
     }
     char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    for (std::size_t i = 1; i < length; ++i)
+        code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
     at += length;
     return code;
 }
@@ -70,7 +71,8 @@ std::u32string Folded(std::string_view text)
 {
     std::u32string folded;
     folded.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) folded.push_back(FoldCase(Decode(text, at)));
+    for (std::size_t at = 0; at < text.size();)
+        folded.push_back(FoldCase(Decode(text, at)));
     return folded;
 }
 
@@ -89,9 +91,12 @@ void AppendPrimary(std::u32string& key, char32_t folded)
         return;
     }
     const char plain = kPlainLetters[folded - 0xE0];
-    if (plain == '\0') key.push_back(folded);
-    else if (plain != '+') key.push_back(static_cast<char32_t>(plain));
-    else key += folded == 0xE6 ? U"ae" : U"th";
+    if (plain == '\0')
+        key.push_back(folded);
+    else if (plain != '+')
+        key.push_back(static_cast<char32_t>(plain));
+    else
+        key += folded == 0xE6 ? U"ae" : U"th";
 }
 
 struct SortKey {
@@ -104,7 +109,8 @@ SortKey KeyOf(std::string_view name)
     SortKey key;
     key.folded = Folded(name);
     key.primary.reserve(key.folded.size());
-    for (char32_t code : key.folded) AppendPrimary(key.primary, code);
+    for (char32_t code : key.folded)
+        AppendPrimary(key.primary, code);
     return key;
 }
 
@@ -126,7 +132,8 @@ bool MatchFolded(const std::u32string& name, const std::u32string& pattern)
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == U'*') ++p;
+    while (p < pattern.size() && pattern[p] == U'*')
+        ++p;
     return p == pattern.size();
 }
 
@@ -201,7 +208,8 @@ void SortNames(std::vector<std::string>& names)
     // The keys are made once per name, not once per comparison.
     std::vector<SortKey> keys;
     keys.reserve(names.size());
-    for (const std::string& name : names) keys.push_back(KeyOf(name));
+    for (const std::string& name : names)
+        keys.push_back(KeyOf(name));
     std::vector<std::size_t> order(names.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -211,7 +219,8 @@ void SortNames(std::vector<std::string>& names)
     });
     std::vector<std::string> sorted;
     sorted.reserve(names.size());
-    for (std::size_t index : order) sorted.push_back(std::move(names[index]));
+    for (std::size_t index : order)
+        sorted.push_back(std::move(names[index]));
     names = std::move(sorted);
 }
 

@@ -31,7 +31,7 @@ struct ComboState {
     bool bFocus = false;
     bool bOpen = false;
     bool bOpeningClick = false;  // the button that opened the list is still down
-    int selectionBefore = -1;   // while open: the selection to keep when nothing is chosen
+    int selectionBefore = -1;    // while open: the selection to keep when nothing is chosen
 };
 
 ControlStates<ComboState>& States()
@@ -79,7 +79,8 @@ std::string SelectedText(const ComboState& state)
 RECT ButtonRect(const RECT& client)
 {
     const RECT inside = InsetRect(client, kSunkenBorder, kSunkenBorder);
-    return MakeRect(std::max<int>(inside.left, inside.right - kScrollBarWidth), inside.top, inside.right, inside.bottom);
+    return MakeRect(std::max<int>(inside.left, inside.right - kScrollBarWidth), inside.top, inside.right,
+                    inside.bottom);
 }
 
 void PaintField(HDC dc, const WindowRecord& record, const ComboState& state, const RECT& client)
@@ -94,8 +95,8 @@ void PaintField(HDC dc, const WindowRecord& record, const ComboState& state, con
     const bool highlighted = state.bFocus && !state.bOpen;
     if (highlighted) FillSolid(dc, area, kSelectionColor);
     const std::uint32_t color = (record.style & WS_DISABLED) ? kGrayTextColor
-                                : highlighted                 ? kSelectedTextColor
-                                                              : kTextColor;
+                                : highlighted                ? kSelectedTextColor
+                                                             : kTextColor;
     const std::string text = SelectedText(state);
     DrawControlText(dc, state.font, text.c_str(), MakeRect(area.left + kTextMargin, area.top, area.right, area.bottom),
                     DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, color);

@@ -44,8 +44,8 @@ constexpr UINT CB_GETCURSEL = WM_USER + 7;  // the selected index, CB_ERR for no
 constexpr UINT CB_GETLBTEXT = WM_USER + 8;  // wParam: the index; lParam: a buffer of CB_GETLBTEXTLEN + 1 bytes
 constexpr UINT CB_GETLBTEXTLEN = WM_USER + 9;
 constexpr UINT CB_RESETCONTENT = WM_USER + 11;
-constexpr UINT CB_SETCURSEL = WM_USER + 14;      // wParam: the index, -1 for none; CB_ERR when out of range
-constexpr UINT CB_SHOWDROPDOWN = WM_USER + 15;   // wParam: TRUE opens the list, FALSE closes it
+constexpr UINT CB_SETCURSEL = WM_USER + 14;        // wParam: the index, -1 for none; CB_ERR when out of range
+constexpr UINT CB_SHOWDROPDOWN = WM_USER + 15;     // wParam: TRUE opens the list, FALSE closes it
 constexpr UINT CB_GETDROPPEDSTATE = WM_USER + 23;  // TRUE while the list is open
 
 constexpr LRESULT CB_OKAY = 0;

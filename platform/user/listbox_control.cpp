@@ -28,9 +28,9 @@ struct ListBoxState {
     HFONT font = nullptr;
     int itemHeight = 0;  // 0 until measured in the font
     bool bFocus = false;
-    HWND owner = nullptr;  // the drop-down list it serves
-    bool bOpen = false;    // shown as that drop-down list's open list
-    bool bTracking = false;  // the left button is held on the items
+    HWND owner = nullptr;                     // the drop-down list it serves
+    bool bOpen = false;                       // shown as that drop-down list's open list
+    bool bTracking = false;                   // the left button is held on the items
     ScrollPart scrolling = ScrollPart::None;  // the part of the scroll bar held
     int thumbGrab = 0;                        // where on the thumb it was taken
 };
@@ -93,7 +93,8 @@ bool HasScrollBar(HWND window, ListBoxState& state)
 RECT ItemsArea(HWND window, ListBoxState& state)
 {
     RECT area = InsideFrame(window, state);
-    if (HasScrollBar(window, state)) area.right = static_cast<std::int16_t>(std::max<int>(area.left, area.right - kScrollBarWidth));
+    if (HasScrollBar(window, state))
+        area.right = static_cast<std::int16_t>(std::max<int>(area.left, area.right - kScrollBarWidth));
     return area;
 }
 
@@ -105,8 +106,8 @@ int Rows(HWND window, ListBoxState& state)
 ScrollBarLayout ScrollBarOf(HWND window, ListBoxState& state)
 {
     const RECT inside = InsideFrame(window, state);
-    const RECT bar = MakeRect(std::max<int>(inside.left, inside.right - kScrollBarWidth), inside.top, inside.right,
-                              inside.bottom);
+    const RECT bar =
+        MakeRect(std::max<int>(inside.left, inside.right - kScrollBarWidth), inside.top, inside.right, inside.bottom);
     return LayOutScrollBar(bar, state.items.Top(), state.items.Count(), Rows(window, state));
 }
 
@@ -165,8 +166,9 @@ void PaintItems(HDC dc, HWND window, ListBoxState& state)
     if (state.bFocus && !state.bOpen) {
         // The focus rectangle marks the selection, or the first item shown while there is none.
         const int caret = state.items.Selection() >= 0 ? state.items.Selection() : state.items.Top();
-        DrawFocusDots(dc, state.items.Count() > 0 ? RowRect(window, state, caret)
-                                                  : MakeRect(area.left, area.top, area.right, area.top + ItemHeight(state)));
+        DrawFocusDots(dc, state.items.Count() > 0
+                              ? RowRect(window, state, caret)
+                              : MakeRect(area.left, area.top, area.right, area.top + ItemHeight(state)));
     }
 }
 
@@ -308,7 +310,8 @@ void OnMouseMove(HWND window, LPARAM lParam)
     const POINT pt = PointOf(lParam);
     if (state->scrolling == ScrollPart::Thumb) {
         const ScrollBarLayout layout = ScrollBarOf(window, *state);
-        ScrollTo(window, *state, TopForThumb(layout, pt.y - state->thumbGrab, state->items.Count(), Rows(window, *state)));
+        ScrollTo(window, *state,
+                 TopForThumb(layout, pt.y - state->thumbGrab, state->items.Count(), Rows(window, *state)));
     } else if (state->bTracking) {
         OnTrackingMove(window, *state, pt);
     } else if (state->bOpen && state->scrolling == ScrollPart::None) {

@@ -29,7 +29,8 @@ char32_t DecodeAt(std::string_view text, std::size_t& at)
             code = kIllFormedBase + lead;
         } else {
             code = lead & (0x7F >> expected);
-            for (std::size_t i = at + 1; i < end; ++i) code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+            for (std::size_t i = at + 1; i < end; ++i)
+                code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
         }
     }
     at = end;
@@ -71,9 +72,9 @@ char32_t LeadingCharacter(std::string_view text)
 int ListItems::Add(std::string_view text, bool sorted)
 {
     if (!sorted) return Insert(-1, text);
-    const auto after = std::upper_bound(m_texts.begin(), m_texts.end(), text, [](std::string_view value, const std::string& item) {
-        return CompareNoCase(value, item) < 0;
-    });
+    const auto after = std::upper_bound(
+        m_texts.begin(), m_texts.end(), text,
+        [](std::string_view value, const std::string& item) { return CompareNoCase(value, item) < 0; });
     return Insert(static_cast<int>(after - m_texts.begin()), text);
 }
 

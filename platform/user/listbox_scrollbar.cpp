@@ -31,8 +31,8 @@ ScrollBarLayout LayOutScrollBar(const RECT& bar, int top, int count, int rows)
     const int trackLength = layout.track.bottom - layout.track.top;
     const int hidden = count - rows;
     if (hidden <= 0 || trackLength < kMinThumb) return layout;
-    const int thumbLength = std::clamp(static_cast<int>(static_cast<long long>(trackLength) * rows / count), kMinThumb,
-                                       trackLength);
+    const int thumbLength =
+        std::clamp(static_cast<int>(static_cast<long long>(trackLength) * rows / count), kMinThumb, trackLength);
     const int travel = trackLength - thumbLength;
     const int offset = static_cast<int>(static_cast<long long>(travel) * std::clamp(top, 0, hidden) / hidden);
     layout.thumb = MakeRect(bar.left, layout.track.top + offset, bar.right, layout.track.top + offset + thumbLength);
@@ -45,7 +45,8 @@ ScrollPart ScrollPartAt(const ScrollBarLayout& layout, POINT pt)
     if (Contains(layout.up, pt)) return ScrollPart::LineUp;
     if (Contains(layout.down, pt)) return ScrollPart::LineDown;
     if (Contains(layout.thumb, pt)) return ScrollPart::Thumb;
-    if (layout.thumb.bottom > layout.thumb.top) return pt.y < layout.thumb.top ? ScrollPart::PageUp : ScrollPart::PageDown;
+    if (layout.thumb.bottom > layout.thumb.top)
+        return pt.y < layout.thumb.top ? ScrollPart::PageUp : ScrollPart::PageDown;
     return ScrollPart::None;
 }
 

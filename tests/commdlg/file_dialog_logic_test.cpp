@@ -48,9 +48,9 @@ OPENFILENAME RequestFor(char* file, DWORD size, DWORD filterIndex = 1)
 
 struct StartCase {
     std::string name;
-    std::string initial;      // "@" stands for the pictures folder
+    std::string initial;  // "@" stands for the pictures folder
     DWORD filterIndex;
-    std::string folder;       // "@" likewise; "." is the current folder
+    std::string folder;  // "@" likewise; "." is the current folder
     std::string fieldText;
     std::vector<std::string> patterns;
 };
@@ -87,17 +87,17 @@ const std::vector<std::string> kPictures = {"*.bmp", "*.dib"};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Starting,
-    ::testing::Values(StartCase{"a bare name starts in the current folder", "QRLO2_SE.BMP", 1, ".", "QRLO2_SE.BMP", kPictures},
-                      StartCase{"a full path starts in its folder", "@/Logos/b.dib", 1, "@/Logos", "b.dib", kPictures},
-                      StartCase{"a relative path", "pics/a.bmp", 1, "@", "a.bmp", kPictures},
-                      StartCase{"a missing folder keeps the whole text", "/nowhere/x.bmp", 1, ".", "/nowhere/x.bmp",
-                                kPictures},
-                      StartCase{"no name shows the patterns", "", 1, ".", "*.bmp;*.dib", kPictures},
-                      StartCase{"a folder alone", "@/", 2, "@", "*.*", {"*.*"}},
-                      StartCase{"a pattern filters", "@/*.gif", 1, "@", "*.gif", {"*.gif"}},
-                      StartCase{"the second filter", "", 2, ".", "*.*", {"*.*"}},
-                      StartCase{"index 0 means the first", "", 0, ".", "*.bmp;*.dib", kPictures},
-                      StartCase{"an index past the end means the first", "", 7, ".", "*.bmp;*.dib", kPictures}));
+    ::testing::Values(
+        StartCase{"a bare name starts in the current folder", "QRLO2_SE.BMP", 1, ".", "QRLO2_SE.BMP", kPictures},
+        StartCase{"a full path starts in its folder", "@/Logos/b.dib", 1, "@/Logos", "b.dib", kPictures},
+        StartCase{"a relative path", "pics/a.bmp", 1, "@", "a.bmp", kPictures},
+        StartCase{"a missing folder keeps the whole text", "/nowhere/x.bmp", 1, ".", "/nowhere/x.bmp", kPictures},
+        StartCase{"no name shows the patterns", "", 1, ".", "*.bmp;*.dib", kPictures},
+        StartCase{"a folder alone", "@/", 2, "@", "*.*", {"*.*"}},
+        StartCase{"a pattern filters", "@/*.gif", 1, "@", "*.gif", {"*.gif"}},
+        StartCase{"the second filter", "", 2, ".", "*.*", {"*.*"}},
+        StartCase{"index 0 means the first", "", 0, ".", "*.bmp;*.dib", kPictures},
+        StartCase{"an index past the end means the first", "", 7, ".", "*.bmp;*.dib", kPictures}));
 
 TEST_F(InFolder, StartReadsNoFurtherThanTheBuffer)
 {
@@ -150,19 +150,20 @@ TEST_P(Typing, AsksForWhatItNames)
 
 using Kind = TypedRequest::Kind;
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Typing,
-    ::testing::Values(TypedCase{"", Kind::Nothing, "", ""}, TypedCase{"   ", Kind::Nothing, "", ""},
-                      TypedCase{"*.dib", Kind::Filter, "@", "*.dib"},
-                      TypedCase{"Logos/*.dib;*.bmp", Kind::Filter, "@/Logos", "*.dib;*.bmp"},
-                      TypedCase{"nowhere/*.dib", Kind::MissingFolder, "@/nowhere", ""},
-                      TypedCase{"Logos", Kind::Folder, "@/Logos", ""}, TypedCase{"../pics/./Logos", Kind::Folder, "@/Logos", ""},
-                      TypedCase{"@/Logos/", Kind::Folder, "@/Logos", ""},
-                      TypedCase{"a.bmp", Kind::File, "@/a.bmp", ""},
-                      TypedCase{"Logos/b.dib", Kind::File, "@/Logos/b.dib", ""},
-                      TypedCase{"not there.bmp", Kind::File, "@/not there.bmp", ""},
-                      TypedCase{"/srv/x/y.bmp", Kind::File, "/srv/x/y.bmp", ""},
-                      TypedCase{"missing/", Kind::MissingFolder, "@/missing", ""}));
+INSTANTIATE_TEST_SUITE_P(Table, Typing,
+                         ::testing::Values(TypedCase{"", Kind::Nothing, "", ""},
+                                           TypedCase{"   ", Kind::Nothing, "", ""},
+                                           TypedCase{"*.dib", Kind::Filter, "@", "*.dib"},
+                                           TypedCase{"Logos/*.dib;*.bmp", Kind::Filter, "@/Logos", "*.dib;*.bmp"},
+                                           TypedCase{"nowhere/*.dib", Kind::MissingFolder, "@/nowhere", ""},
+                                           TypedCase{"Logos", Kind::Folder, "@/Logos", ""},
+                                           TypedCase{"../pics/./Logos", Kind::Folder, "@/Logos", ""},
+                                           TypedCase{"@/Logos/", Kind::Folder, "@/Logos", ""},
+                                           TypedCase{"a.bmp", Kind::File, "@/a.bmp", ""},
+                                           TypedCase{"Logos/b.dib", Kind::File, "@/Logos/b.dib", ""},
+                                           TypedCase{"not there.bmp", Kind::File, "@/not there.bmp", ""},
+                                           TypedCase{"/srv/x/y.bmp", Kind::File, "/srv/x/y.bmp", ""},
+                                           TypedCase{"missing/", Kind::MissingFolder, "@/missing", ""}));
 
 struct StoreCase {
     std::string path;
@@ -203,14 +204,12 @@ TEST_P(Storing, WritesPathTitleAndOffsetsOrNothing)
     EXPECT_EQ(file[c.path.size() + 1], '#') << "not a byte past the terminator";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Storing,
-                         ::testing::Values(StoreCase{"/pics/a.bmp", 260, 260, true, 6, 8},
-                                           StoreCase{"/pics/README", 260, 260, true, 6, 12},
-                                           StoreCase{"/pics/dot.", 260, 260, true, 6, 0},
-                                           StoreCase{"/pi.cs/x", 260, 260, true, 7, 8},
-                                           StoreCase{"/pics/a.bmp", 12, 6, true, 6, 8},  // exactly fits
-                                           StoreCase{"/pics/a.bmp", 11, 260, false, 0, 0},
-                                           StoreCase{"/pics/a.bmp", 260, 5, false, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Storing,
+    ::testing::Values(StoreCase{"/pics/a.bmp", 260, 260, true, 6, 8}, StoreCase{"/pics/README", 260, 260, true, 6, 12},
+                      StoreCase{"/pics/dot.", 260, 260, true, 6, 0}, StoreCase{"/pi.cs/x", 260, 260, true, 7, 8},
+                      StoreCase{"/pics/a.bmp", 12, 6, true, 6, 8},  // exactly fits
+                      StoreCase{"/pics/a.bmp", 11, 260, false, 0, 0}, StoreCase{"/pics/a.bmp", 260, 5, false, 0, 0}));
 
 TEST(DefaultExtension, OnlyANonEmptyOneOnANameWithoutADot)
 {

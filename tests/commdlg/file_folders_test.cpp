@@ -1,5 +1,7 @@
 // Folders for the file-open dialog: what a listing holds and leaves out,
 // folders that cannot be read or have gone, odd names, and paths.
+#include "platform/commdlg/file_folders.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/commdlg/file_folders.h"
 #include "tests/support/temp_dir.h"
 
 using commdlg::FolderListing;
@@ -28,8 +29,10 @@ const std::vector<std::string> kPictures = {"*.bmp", "*.dib", "*.pcx", "*.gif"};
 TEST(Listing, FoldersAndMatchingFilesSortedWithoutHiddenOnes)
 {
     TempDir dir;
-    for (const char* name : {"b.BMP", "A.bmp", "c.gif", "notes.txt", ".hidden.bmp", "Äpfel.dib"}) WriteFile(dir / name, "x");
-    for (const char* name : {"zeta", "Alpha", ".git", "beta"}) MakeFolder(dir / name);
+    for (const char* name : {"b.BMP", "A.bmp", "c.gif", "notes.txt", ".hidden.bmp", "Äpfel.dib"})
+        WriteFile(dir / name, "x");
+    for (const char* name : {"zeta", "Alpha", ".git", "beta"})
+        MakeFolder(dir / name);
 
     const FolderListing listing = commdlg::ListFolder(dir.path(), kPictures);
     EXPECT_TRUE(listing.bReadable);
@@ -108,9 +111,10 @@ TEST(Listing, OddNamesComeBackByteForByte)
 {
     TempDir dir;
     const std::string longName = std::string(251, 'l') + ".bmp";  // 255 bytes, the longest a name may be
-    const std::vector<std::string> names = {" blank first.bmp", "blank last.bmp ", "Läufer NW.bmp", longName,
-                                            "bad \xFF\xFE byte.bmp", "semi;colon.bmp", "star*.bmp", "a&b.bmp"};
-    for (const std::string& name : names) WriteFile(dir / name, "x");
+    const std::vector<std::string> names = {" blank first.bmp",      "blank last.bmp ", "Läufer NW.bmp", longName,
+                                            "bad \xFF\xFE byte.bmp", "semi;colon.bmp",  "star*.bmp",     "a&b.bmp"};
+    for (const std::string& name : names)
+        WriteFile(dir / name, "x");
     std::vector<std::string> listed = commdlg::ListFolder(dir.path(), {"*"}).files;
     std::vector<std::string> expected = names;
     std::sort(listed.begin(), listed.end());
@@ -140,8 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Resolving,
                          ::testing::Values(PathCase{"/home/anna", "Logos/a.bmp", "/home/anna/Logos/a.bmp"},
                                            PathCase{"/home/anna", "/srv/b.bmp", "/srv/b.bmp"},
                                            PathCase{"/home/anna", "../bert/./c.bmp", "/home/bert/c.bmp"},
-                                           PathCase{"/home/anna", "../../../../x", "/x"},
-                                           PathCase{"/", "..", "/"},
+                                           PathCase{"/home/anna", "../../../../x", "/x"}, PathCase{"/", "..", "/"},
                                            PathCase{"/home/anna", "Logos//", "/home/anna/Logos"},
                                            PathCase{"/home/anna", "C:\\LOGOS\\A.BMP", "/home/anna/C:\\LOGOS\\A.BMP"},
                                            PathCase{"/home/anna", " x.bmp ", "/home/anna/ x.bmp "}));

@@ -1,11 +1,11 @@
 // Names in the file-open dialog: the filter list, patterns and matching, and
 // the order names are listed in.
+#include "platform/commdlg/file_names.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/commdlg/file_names.h"
 
 using commdlg::FileFilter;
 
@@ -16,7 +16,8 @@ namespace {
 std::string PictureFilter()
 {
     std::string filter =
-        "Rasterbilder (*.bmp;*.dib;*.pcx;*.gif) | *.bmp;*.dib;*.pcx;*.gif |Photo CD (*.pcd) | *.pcd |Alle Dateien (*.*) "
+        "Rasterbilder (*.bmp;*.dib;*.pcx;*.gif) | *.bmp;*.dib;*.pcx;*.gif |Photo CD (*.pcd) | *.pcd |Alle Dateien "
+        "(*.*) "
         "| *.* ||";
     for (char& c : filter)
         if (c == '|') c = '\0';
@@ -49,7 +50,7 @@ const MatchCase kMatchCases[] = {
     {"Straße.gif", "STRASSE.GIF", false},
     {"a.bmp", "?.bmp", true},
     {"ab.bmp", "?.bmp", false},
-    {"ä.bmp", "?.bmp", true},  // '?' is one character, not one byte
+    {"ä.bmp", "?.bmp", true},     // '?' is one character, not one byte
     {"\xFF.bmp", "?.bmp", true},  // a stray byte is a character of its own
     {"README", "*.*", true},      // "*.*" takes names without a dot
     {"a.b.c", "*.*", true},
@@ -117,8 +118,8 @@ TEST(Filter, DescriptionWithoutPatternsEndsTheList)
 
 TEST(Sorting, IgnoresCaseAndKeepsUmlautsBesideTheirLetters)
 {
-    std::vector<std::string> names = {"zebra.bmp", "Apfel.bmp", "Ärger.bmp", "apfel.bmp", "Baum.bmp",
-                                      "ähnlich.bmp", "_x.bmp", "10.bmp", "2.bmp", "Straße.bmp", "Strasse.bmp"};
+    std::vector<std::string> names = {"zebra.bmp", "Apfel.bmp", "Ärger.bmp", "apfel.bmp",  "Baum.bmp",   "ähnlich.bmp",
+                                      "_x.bmp",    "10.bmp",    "2.bmp",     "Straße.bmp", "Strasse.bmp"};
     commdlg::SortNames(names);
     EXPECT_EQ(names, (std::vector<std::string>{"10.bmp", "2.bmp", "_x.bmp", "ähnlich.bmp", "Apfel.bmp", "apfel.bmp",
                                                "Ärger.bmp", "Baum.bmp", "Strasse.bmp", "Straße.bmp", "zebra.bmp"}));
@@ -126,9 +127,14 @@ TEST(Sorting, IgnoresCaseAndKeepsUmlautsBesideTheirLetters)
 
 TEST(Sorting, StrayBytesSortLastAndTheOrderIsTotal)
 {
-    std::vector<std::string> names = {"\xFF" "a", "b", "\xFE", "A", "a"};
+    std::vector<std::string> names = {
+        "\xFF"
+        "a",
+        "b", "\xFE", "A", "a"};
     commdlg::SortNames(names);
-    EXPECT_EQ(names, (std::vector<std::string>{"A", "a", "b", "\xFE", "\xFF" "a"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "a", "b", "\xFE",
+                                               "\xFF"
+                                               "a"}));
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ protected:
 
     static void Add(HWND control, std::initializer_list<const char*> texts, UINT message = LB_ADDSTRING)
     {
-        for (const char* text : texts) SendMessage(control, message, 0, reinterpret_cast<LPARAM>(text));
+        for (const char* text : texts)
+            SendMessage(control, message, 0, reinterpret_cast<LPARAM>(text));
     }
 
     // The notification codes the parent heard from the control, in order.
@@ -58,10 +59,7 @@ protected:
         return codes;
     }
 
-    static void Key(HWND control, WPARAM key, UINT message = WM_KEYDOWN)
-    {
-        SendMessage(control, message, key, 1);
-    }
+    static void Key(HWND control, WPARAM key, UINT message = WM_KEYDOWN) { SendMessage(control, message, key, 1); }
 
     static LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
 

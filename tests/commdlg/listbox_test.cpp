@@ -24,7 +24,8 @@ std::vector<std::string> Texts(HWND list)
 {
     std::vector<std::string> texts;
     const int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) texts.push_back(TextAt(list, i));
+    for (int i = 0; i < count; ++i)
+        texts.push_back(TextAt(list, i));
     return texts;
 }
 
@@ -38,7 +39,10 @@ constexpr WPARAM kNone = static_cast<WPARAM>(-1);
 class ListBox : public ListFixture {
 protected:
     // 100 pixels high in a font of some 13 pixels: several rows, not all of 40 items.
-    HWND MakeList(DWORD style = LBS_NOTIFY | WS_BORDER | WS_VSCROLL) { return Make("ListBox", style, 10, 10, 150, 100); }
+    HWND MakeList(DWORD style = LBS_NOTIFY | WS_BORDER | WS_VSCROLL)
+    {
+        return Make("ListBox", style, 10, 10, 150, 100);
+    }
 };
 
 TEST_F(ListBox, AddsInsertsSortsAndResets)
@@ -95,7 +99,8 @@ TEST_F(ListBox, HoldsNoMoreItemsThanA16BitIndexCounts)
 {
     HWND list = Make("ListBox", 0, 10, 10, 100, 100);
     LRESULT last = 0;
-    for (int i = 0; i < 32767; ++i) last = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x"));
+    for (int i = 0; i < 32767; ++i)
+        last = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x"));
     EXPECT_EQ(last, 32766);
     EXPECT_EQ(SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one too many")), LB_ERRSPACE);
     EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 32767);
@@ -120,7 +125,8 @@ TEST_P(ListKeys, MoveTheSelectionAndAnnounceAChange)
 {
     const KeyCase& c = GetParam();
     HWND list = MakeList();
-    for (int i = 0; i < 40; ++i) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("item " + std::to_string(i)).c_str()));
+    for (int i = 0; i < 40; ++i)
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("item " + std::to_string(i)).c_str()));
     if (c.start >= 0) SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(c.start), 0);
     RECT row{};
     SendMessage(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
@@ -159,8 +165,8 @@ TEST_F(ListBox, TypedCharacterSelectsTheNextItemStartingWithItRoundToTheTop)
         int selected;
     };
     // A leading '[' (how folders are shown) is passed over; case does not count.
-    const Step steps[] = {{'a', 0}, {'A', 4}, {'a', 0}, {'b', 1}, {'B', 2}, {'b', 1}, {'x', 1}, {U'ä', 6}, {U'Ä', 6},
-                          {'.', 5}};
+    const Step steps[] = {{'a', 0}, {'A', 4}, {'a', 0},  {'b', 1},  {'B', 2},
+                          {'b', 1}, {'x', 1}, {U'ä', 6}, {U'Ä', 6}, {'.', 5}};
     for (const Step& step : steps) {
         SendMessage(list, WM_CHAR, step.typed, 1);
         EXPECT_EQ(Selection(list), step.selected) << "after typing U+" << std::hex << static_cast<unsigned>(step.typed);
@@ -207,7 +213,8 @@ TEST_F(ListBox, DoubleClickIsAnnouncedAfterTheSelection)
 TEST_F(ListBox, DragAlongSelectsAndScrollsPastTheBottom)
 {
     HWND list = MakeList();
-    for (int i = 0; i < 40; ++i) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("row"));
+    for (int i = 0; i < 40; ++i)
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("row"));
     const POINT first = ItemMiddle(list, 0), third = ItemMiddle(list, 2);
     SendMessage(list, WM_LBUTTONDOWN, MK_LBUTTON, At(first.x, first.y));
     SendMessage(list, WM_MOUSEMOVE, MK_LBUTTON, At(third.x, third.y));
@@ -223,7 +230,8 @@ TEST_F(ListBox, DragAlongSelectsAndScrollsPastTheBottom)
 TEST_F(ListBox, ScrollBarArrowsAndTrackScroll)
 {
     HWND list = MakeList();
-    for (int i = 0; i < 40; ++i) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("row"));
+    for (int i = 0; i < 40; ++i)
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("row"));
     RECT client;
     GetClientRect(list, &client);
     const int barX = client.right - 2 - 8;  // inside the border, on the bar
@@ -250,7 +258,8 @@ TEST_F(ListBox, ScrollBarOnlyWhenTheItemsDoNotFit)
     RECT client;
     GetClientRect(list, &client);
     EXPECT_EQ(row.right, client.right - 2) << "the items take the whole width";
-    for (int i = 0; i < 40; ++i) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("row"));
+    for (int i = 0; i < 40; ++i)
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("row"));
     SendMessage(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
     EXPECT_EQ(row.right, client.right - 2 - 16) << "the bar takes its width";
 }
@@ -270,19 +279,28 @@ TEST_F(ListBox, DrawsTheSelectionHighlighted)
     RECT row0{}, row1{};
     SendMessage(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row0));
     SendMessage(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row1));
-    auto count = [&](const RECT& row, std::uint32_t pixel) {
+    auto countWhere = [&](const RECT& row, auto test) {
         int n = 0;
         for (int y = row.top + 1; y < row.bottom - 1; ++y)
-            for (int x = row.left + 1; x < row.right - 1; ++x) n += surface->At(origin.x + x, origin.y + y) == pixel;
+            for (int x = row.left + 1; x < row.right - 1; ++x)
+                n += test(surface->At(origin.x + x, origin.y + y));
         return n;
     };
-    EXPECT_GT(count(row1, 0x000080), (row1.right - row1.left) * 2) << "navy behind the selected item";
-    EXPECT_GT(count(row1, 0xFFFFFF), 5) << "its text is white";
-    EXPECT_EQ(count(row0, 0x000080), 0);
-    EXPECT_GT(count(row0, 0x000000), 5) << "other items' text is black";
+    auto channels = [](std::uint32_t pixel, auto test) {
+        return test(pixel >> 16 & 0xFF) && test(pixel >> 8 & 0xFF) && test(pixel & 0xFF);
+    };
+    // Text is smoothed, so its strokes count as light (or dark) rather than as one exact colour.
+    auto light = [&](std::uint32_t pixel) { return channels(pixel, [](unsigned c) { return c > 0xA0; }); };
+    auto dark = [&](std::uint32_t pixel) { return channels(pixel, [](unsigned c) { return c < 0x60; }); };
+    auto navy = [](std::uint32_t pixel) { return pixel == 0x000080; };
+    EXPECT_GT(countWhere(row1, navy), (row1.right - row1.left) * 2) << "navy behind the selected item";
+    EXPECT_GT(countWhere(row1, light), 10) << "its text is white";
+    EXPECT_EQ(countWhere(row0, navy), 0);
+    EXPECT_GT(countWhere(row0, dark), 10) << "other items' text is black";
     // The focus rectangle inverts every other pixel of the row's outline.
     int inverted = 0;
-    for (int x = row1.left; x < row1.right; ++x) inverted += surface->At(origin.x + x, origin.y + row1.top) == 0xFFFF7F;
+    for (int x = row1.left; x < row1.right; ++x)
+        inverted += surface->At(origin.x + x, origin.y + row1.top) == 0xFFFF7F;
     EXPECT_GT(inverted, (row1.right - row1.left) / 3);
 }
 

@@ -119,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, ConfigCancel,
                                                       "key SPACE"},
                                            CancelCase{"Escape", "key ESCAPE"}, CancelCase{"Close", "close"}));
 
-// Until the file-open dialog is built, every "..." button ends as a
-// cancelled choice: everything stays as typed.
+// A "..." button whose file-open dialog is cancelled leaves everything as
+// typed, and the focus back on the button.
 TEST_F(ConfigDialogFixture, CancelledBrowseLeavesEveryFieldAsTyped)
 {
     ScriptWriter script;
@@ -129,6 +129,7 @@ TEST_F(ConfigDialogFixture, CancelledBrowseLeavesEveryFieldAsTyped)
     for (int i = 0; i < 7; ++i)
         script.Line("key TAB");
     script.Line("key SPACE");
+    script.At(900, "key ESCAPE");  // cancels the file-open dialog
     std::vector<std::string> shown;
     Probes::At(1000, [&] {
         shown = {WindowText(Control(IDC_SPEED_Y)), WindowText(Control(IDC_PICTURE3)),

@@ -1,0 +1,391 @@
+// The file-open dialog driven as a user drives it: keys, typed text and
+// double clicks, on folders made for each test.
+#include <filesystem>
+#include <optional>
+
+#include "tests/commdlg/file_dialog_fixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+// The dialog opens with the focus in the name field and its text selected:
+// from there Tab reaches the file list, then the folder list, then the list
+// of file types.
+constexpr const char* kToFiles = "100 key TAB\n";
+constexpr const char* kToFolders = "100 key TAB\n110 key TAB\n";
+constexpr const char* kToTypes = "100 key TAB\n110 key TAB\n120 key TAB\n";
+
+const std::vector<std::string> kRootFiles = {"a.bmp", "b.DIB", "Läufer NW.bmp", "x.gif"};
+const std::vector<std::string> kRootFolders = {"[..]", "[Logos]", "[Urlaub]"};
+
+struct Expected {
+    std::optional<std::string> folderEnd;  // the folder line ends with this
+    std::optional<std::vector<std::string>> files;
+    std::optional<std::vector<std::string>> folders;
+    std::optional<std::string> field;
+    std::optional<std::string> fileType;
+    std::optional<std::string> message;  // a part of the message box's text
+};
+
+struct DialogCase {
+    std::string name;
+    std::string initial;  // '@' is the test's folder
+    std::string script;
+    int lookAtMs;
+    Expected look;
+    BOOL result;
+    std::string chosen;  // '@' likewise; empty: the buffer keeps the initial name
+    DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+};
+
+void PrintTo(const DialogCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class OpenDialog : public FileDialogFixture, public ::testing::WithParamInterface<DialogCase> {
+protected:
+    void SetUp() override
+    {
+        FileDialogFixture::SetUp();
+        for (const std::string& file : kRootFiles)
+            File(file);
+        File("notes.txt");
+        File("README");
+        File("e.pcd");
+        File(".hidden.bmp");
+        Folder("Logos");
+        File("Logos/c.dib");
+        File("Logos/d.GIF");
+        Folder("Logos/Alt");
+        Folder("Urlaub");
+        Folder(".config");
+    }
+};
+
+void ExpectView(const DialogView& view, const Expected& look)
+{
+    EXPECT_TRUE(view.bOpen) << "the dialog was open";
+    if (look.folderEnd) {
+        EXPECT_TRUE(view.folder.ends_with(*look.folderEnd)) << view.folder;
+    }
+    if (look.files) {
+        EXPECT_EQ(view.files, *look.files);
+    }
+    if (look.folders) {
+        EXPECT_EQ(view.folders, *look.folders);
+    }
+    if (look.field) {
+        EXPECT_EQ(view.field, *look.field);
+    }
+    if (look.fileType) {
+        EXPECT_EQ(view.fileType, *look.fileType);
+    }
+    if (look.message) {
+        EXPECT_NE(view.message.find(*look.message), std::string::npos) << view.message;
+    } else {
+        EXPECT_EQ(view.message, "") << "no message box";
+    }
+}
+
+TEST_P(OpenDialog, ShowsAndChooses)
+{
+    const DialogCase& c = GetParam();
+    DialogView view;
+    LookAt(c.lookAtMs, &view);
+    const BOOL result = Run(c.initial, c.script, c.flags);
+    ExpectView(view, c.look);
+    EXPECT_EQ(result, c.result);
+    EXPECT_STREQ(m_file, Expand(c.chosen.empty() ? c.initial : c.chosen).c_str());
+    EXPECT_FALSE(IsWindow(FindFileDialog())) << "the dialog is gone";
+}
+
+const std::string kPictures = "*.bmp;*.dib;*.pcx;*.gif";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OpenDialog,
+    ::testing::Values(
+        DialogCase{"opens where the initial name is, with its name in the field",
+                   "@/Logos/c.dib",
+                   "500 key ESCAPE\n",
+                   300,
+                   {"/Logos", std::vector<std::string>{"c.dib", "d.GIF"}, std::vector<std::string>{"[..]", "[Alt]"},
+                    "c.dib", "Rasterbilder (*.bmp;*.dib;*.pcx;*.gif) ", std::nullopt},
+                   FALSE,
+                   ""},
+        DialogCase{"lists the matching files and the folders, sorted, without hidden ones",
+                   "a.bmp",
+                   "500 key ESCAPE\n",
+                   300,
+                   {std::nullopt, kRootFiles, kRootFolders, "a.bmp", std::nullopt, std::nullopt},
+                   FALSE,
+                   ""},
+        DialogCase{"Enter on a folder opens it",
+                   "a.bmp",
+                   std::string(kToFolders) + "130 key DOWN\n140 key DOWN\n150 key RETURN\n500 key ESCAPE\n",
+                   300,
+                   {"/Logos", std::vector<std::string>{"c.dib", "d.GIF"}, std::vector<std::string>{"[..]", "[Alt]"},
+                    "a.bmp", std::nullopt, std::nullopt},
+                   FALSE,
+                   ""},
+        DialogCase{"a double click on a folder opens it",
+                   "a.bmp",
+                   "200 move ITEM(1121,2)\n210 down left\n220 up left\n230 down left\n240 up left\n500 key ESCAPE\n",
+                   300,
+                   {"/Urlaub", std::vector<std::string>{}, std::vector<std::string>{"[..]"}, "a.bmp", std::nullopt,
+                    std::nullopt},
+                   FALSE,
+                   ""},
+        DialogCase{"[..] goes up",
+                   "@/Logos/c.dib",
+                   "200 move ITEM(1121,0)\n210 down left\n220 up left\n230 down left\n240 up left\n500 key ESCAPE\n",
+                   300,
+                   {std::nullopt, kRootFiles, kRootFolders, "c.dib", std::nullopt, std::nullopt},
+                   FALSE,
+                   "@/Logos/c.dib"},
+        DialogCase{
+            "the list of file types filters the files",
+            "a.bmp",
+            std::string(kToTypes) + "130 key DOWN\n500 key ESCAPE\n",
+            300,
+            {std::nullopt, std::vector<std::string>{"e.pcd"}, kRootFolders, "a.bmp", "Photo CD (*.pcd) ", std::nullopt},
+            FALSE,
+            ""},
+        DialogCase{
+            "all files, chosen in the open list",
+            "",
+            std::string(kToTypes) + "130 key alt+DOWN\n140 key DOWN\n150 key DOWN\n160 key RETURN\n500 key ESCAPE\n",
+            300,
+            {std::nullopt,
+             std::vector<std::string>{"a.bmp", "b.DIB", "e.pcd", "Läufer NW.bmp", "notes.txt", "README", "x.gif"},
+             kRootFolders, "*.*", "Alle Dateien (*.*) ", std::nullopt},
+            FALSE,
+            ""},
+        DialogCase{"a typed pattern filters the list and stays in the field",
+                   "a.bmp",
+                   "100 text *.dib;*.GIF\n110 key RETURN\n500 key ESCAPE\n",
+                   300,
+                   {std::nullopt, std::vector<std::string>{"b.DIB", "x.gif"}, kRootFolders, "*.dib;*.GIF", std::nullopt,
+                    std::nullopt},
+                   FALSE,
+                   ""},
+        DialogCase{"a typed pattern in another folder",
+                   "a.bmp",
+                   "100 text Logos/*.gif\n110 key RETURN\n500 key ESCAPE\n",
+                   300,
+                   {"/Logos", std::vector<std::string>{"d.GIF"}, std::nullopt, "*.gif", std::nullopt, std::nullopt},
+                   FALSE,
+                   ""},
+        DialogCase{
+            "a typed folder opens it",
+            "a.bmp",
+            "100 text Logos\n110 key RETURN\n500 key ESCAPE\n",
+            300,
+            {"/Logos", std::vector<std::string>{"c.dib", "d.GIF"}, std::nullopt, kPictures, std::nullopt, std::nullopt},
+            FALSE,
+            ""},
+        DialogCase{"a typed full path is taken as it stands",
+                   "a.bmp",
+                   "100 text /srv/Bilder/neu 3.bmp\n110 key RETURN\n",
+                   50,
+                   {std::nullopt, std::nullopt, std::nullopt, "a.bmp", std::nullopt, std::nullopt},
+                   TRUE,
+                   "/srv/Bilder/neu 3.bmp"},
+        DialogCase{"a typed relative path is taken in the folder shown",
+                   "a.bmp",
+                   "100 text Logos/../Logos/c.dib\n110 key RETURN\n",
+                   50,
+                   {},
+                   TRUE,
+                   "@/Logos/c.dib"},
+        DialogCase{"Enter in the file list takes the selected file",
+                   "",
+                   std::string(kToFiles) + "130 key END\n140 key RETURN\n",
+                   135,
+                   {std::nullopt, std::nullopt, std::nullopt, "x.gif", std::nullopt, std::nullopt},
+                   TRUE,
+                   "@/x.gif"},
+        DialogCase{"a double click on a file takes it",
+                   "",
+                   "200 move ITEM(1120,2)\n210 down left\n220 up left\n230 down left\n240 up left\n",
+                   215,
+                   {std::nullopt, std::nullopt, std::nullopt, "Läufer NW.bmp", std::nullopt, std::nullopt},
+                   TRUE,
+                   "@/Läufer NW.bmp"},
+        DialogCase{
+            "OK takes the name in the field", "@/Logos/c.dib", "100 key RETURN\n", 50, {}, TRUE, "@/Logos/c.dib"},
+        DialogCase{"a name that does not exist is taken without OFN_FILEMUSTEXIST",
+                   "neu.bmp",
+                   "100 key RETURN\n",
+                   50,
+                   {},
+                   TRUE,
+                   "@/neu.bmp"},
+        DialogCase{"with OFN_FILEMUSTEXIST it is refused and the dialog stays",
+                   "neu.bmp",
+                   "100 key RETURN\n300 key RETURN\n400 key ESCAPE\n",
+                   200,
+                   {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                    std::string("Datei nicht gefunden.")},
+                   FALSE,
+                   "",
+                   OFN_FILEMUSTEXIST},
+        DialogCase{"a typed folder that is not there is reported",
+                   "a.bmp",
+                   "100 text Nirgends/*.bmp\n110 key RETURN\n300 key RETURN\n400 key ESCAPE\n",
+                   200,
+                   {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                    std::string("Ordner nicht gefunden.")},
+                   FALSE,
+                   ""},
+        DialogCase{"a path longer than the buffer is refused and the dialog stays",
+                   "a.bmp",
+                   "100 text " + std::string(300, 'n') + ".bmp\n110 key RETURN\n300 key RETURN\n400 key ESCAPE\n",
+                   200,
+                   {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                    std::string("Der Dateiname ist zu lang.")},
+                   FALSE,
+                   ""},
+        DialogCase{"Escape cancels and leaves the buffer as it was",
+                   "@/Logos/c.dib",
+                   "100 text neu.bmp\n110 key ESCAPE\n",
+                   105,
+                   {std::nullopt, std::nullopt, std::nullopt, "neu.bmp", std::nullopt, std::nullopt},
+                   FALSE,
+                   ""},
+        DialogCase{"a missing initial folder falls back to the current one, the name kept whole",
+                   "/nirgends/bild.bmp",
+                   "500 key ESCAPE\n",
+                   300,
+                   {std::nullopt, kRootFiles, kRootFolders, "/nirgends/bild.bmp", std::nullopt, std::nullopt},
+                   FALSE,
+                   ""}));
+
+class OpenDialogFolders : public FileDialogFixture {};
+
+TEST_F(OpenDialogFolders, CaptionIsOeffnenOrTheCallersTitle)
+{
+    DialogView view;
+    LookAt(200, &view);
+    Run("", "300 key ESCAPE\n");
+    EXPECT_EQ(view.caption, "Öffnen");
+    m_title_text = "Bild wählen";
+    LookAt(500, &view);
+    Run("", "600 key ESCAPE\n");
+    EXPECT_EQ(view.caption, "Bild wählen");
+}
+
+TEST_F(OpenDialogFolders, RootHasNoWayUp)
+{
+    DialogView view;
+    LookAt(200, &view);
+    Run("/", "300 key ESCAPE\n");
+    ASSERT_FALSE(view.folders.empty());
+    EXPECT_NE(view.folders.front(), "[..]");
+    EXPECT_EQ(view.folder, "/");
+}
+
+TEST_F(OpenDialogFolders, FolderRemovedWhileShownIsReportedAndLeavesTheList)
+{
+    Folder("Bald weg");
+    Folder("Bleibt");
+    DialogView before, report, after;
+    LookAt(120, &before);
+    Probes::At(150, [this] { std::filesystem::remove_all(Path("Bald weg")); });
+    LookAt(250, &report);
+    LookAt(400, &after);
+    // [..] [Bald weg] [Bleibt]: Down, Down reaches the folder that has gone.
+    const BOOL result = Run("", std::string(kToFolders) + "200 key DOWN\n210 key DOWN\n220 key RETURN\n" +
+                                    "300 key RETURN\n500 key ESCAPE\n");
+    EXPECT_EQ(before.folders, (std::vector<std::string>{"[..]", "[Bald weg]", "[Bleibt]"}));
+    EXPECT_NE(report.message.find("Ordner nicht gefunden."), std::string::npos) << report.message;
+    EXPECT_EQ(after.folders, (std::vector<std::string>{"[..]", "[Bleibt]"}));
+    EXPECT_EQ(after.message, "");
+    EXPECT_EQ(result, FALSE);
+}
+
+// The folder shown goes: listing it again shows it empty, and the way up
+// still leads out.
+TEST_F(OpenDialogFolders, ShownFolderRemovedShowsEmptyAndTheWayUpStillWorks)
+{
+    Folder("Weg");
+    File("Weg/a.bmp");
+    File("oben.bmp");
+    DialogView before, emptied, above;
+    LookAt(120, &before);
+    Probes::At(150, [this] { std::filesystem::remove_all(Path("Weg")); });
+    LookAt(300, &emptied);
+    LookAt(450, &above);
+    // Choosing the file type again lists the folder again; then up with [..].
+    const BOOL result = Run("@/Weg/a.bmp", std::string(kToTypes) + "200 key DOWN\n210 key UP\n" +
+                                               "220 key shift+TAB\n400 key DOWN\n410 key RETURN\n600 key ESCAPE\n");
+    EXPECT_EQ(before.files, (std::vector<std::string>{"a.bmp"}));
+    EXPECT_TRUE(emptied.files.empty());
+    EXPECT_EQ(emptied.folders, (std::vector<std::string>{"[..]"}));
+    EXPECT_EQ(above.files, (std::vector<std::string>{"oben.bmp"}));
+    EXPECT_EQ(result, FALSE);
+}
+
+// Names that are not UTF-8 are listed by their bytes (drawn with a
+// replacement character) and chosen by their bytes.
+TEST_F(OpenDialogFolders, NameThatIsNotUtf8IsChosenByItsBytes)
+{
+    Folder("Seltsam");
+    const std::string odd = "bad \xFF\xFE name.bmp";
+    File("Seltsam/" + odd);
+    File("Seltsam/zz.bmp");
+    DialogView view;
+    LookAt(120, &view);
+    const BOOL result = Run("@/Seltsam/", std::string(kToFiles) + "200 key HOME\n210 key RETURN\n");
+    EXPECT_EQ(view.files, (std::vector<std::string>{odd, "zz.bmp"}));
+    EXPECT_EQ(result, TRUE);
+    EXPECT_EQ(std::string(m_file), Path("Seltsam/" + odd));
+    EXPECT_EQ(std::string(m_title), odd);
+    EXPECT_EQ(m_ofn.nFileOffset, Path("Seltsam/").size());
+}
+
+TEST_F(OpenDialogFolders, ChoiceMovesTheCurrentFolderUnlessAskedNotTo)
+{
+    Folder("Logos");
+    File("Logos/c.dib");
+    EXPECT_EQ(Run("@/Logos/c.dib", "100 key RETURN\n", OFN_NOCHANGEDIR), TRUE);
+    EXPECT_EQ(std::filesystem::current_path().string(), m_root);
+    EXPECT_EQ(Run("@/Logos/c.dib", "200 key RETURN\n"), TRUE);
+    EXPECT_EQ(std::filesystem::current_path().string(), Path("Logos"));
+}
+
+TEST_F(OpenDialogFolders, LongFolderPathShowsItsEnd)
+{
+    std::string below = "Sehr langer Ordnername";
+    Folder(below);
+    for (int i = 0; i < 6; ++i) {
+        below += "/noch ein Ordner " + std::to_string(i);
+        Folder(below);
+    }
+    DialogView view;
+    LookAt(120, &view);
+    Run("@/" + below + "/x.bmp", "200 key ESCAPE\n");
+    EXPECT_TRUE(view.folder.starts_with("\xE2\x80\xA6")) << view.folder;
+    EXPECT_TRUE(view.folder.ends_with("noch ein Ordner 5")) << view.folder;
+}
+
+TEST(OpenRequest, InvalidRequestsFailWithoutADialog)
+{
+    char file[16] = "x.bmp";
+    OPENFILENAME ofn{};
+    EXPECT_EQ(GetOpenFileName(nullptr), FALSE);
+    ofn.lStructSize = sizeof ofn - 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    EXPECT_EQ(GetOpenFileName(&ofn), FALSE);
+    ofn.lStructSize = sizeof ofn;
+    ofn.nMaxFile = 0;
+    EXPECT_EQ(GetOpenFileName(&ofn), FALSE);
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrFile = nullptr;
+    EXPECT_EQ(GetOpenFileName(&ofn), FALSE);
+    EXPECT_STREQ(file, "x.bmp");
+}
+
+}  // namespace
