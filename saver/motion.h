@@ -16,8 +16,14 @@ enum RepaintRequest : unsigned {
     kRepaintPlain = 2,  // the whole client area, no erase
 };
 
-constexpr std::int16_t Add16(std::int16_t a, std::int16_t b) { return static_cast<std::int16_t>(a + b); }
-constexpr std::int16_t Negate16(std::int16_t a) { return static_cast<std::int16_t>(-a); }
+constexpr std::int16_t Add16(std::int16_t a, std::int16_t b)
+{
+    return static_cast<std::int16_t>(a + b);
+}
+constexpr std::int16_t Negate16(std::int16_t a)
+{
+    return static_cast<std::int16_t>(-a);
+}
 
 Heading GetHeading(std::int16_t speedX, std::int16_t speedY);
 
@@ -46,8 +52,8 @@ EdgeTests TestEdges(const State& s)
 {
     std::int16_t nextX = Add16(s.m_ptPos.x, s.m_nSpeedX);
     std::int16_t nextY = Add16(s.m_ptPos.y, s.m_nSpeedY);
-    return {Add16(nextX, s.m_sizePicture.cx) > s.m_rcClient.right, Add16(nextY, s.m_sizePicture.cy) > s.m_rcClient.bottom,
-            nextX < 0, nextY < 0};
+    return {Add16(nextX, s.m_sizePicture.cx) > s.m_rcClient.right,
+            Add16(nextY, s.m_sizePicture.cy) > s.m_rcClient.bottom, nextX < 0, nextY < 0};
 }
 
 template <typename State>
@@ -105,7 +111,9 @@ unsigned RunMotionTick(State& s)
         s.m_nSeconds = 0;
         requests |= kRepaintClear;
     }
-    if (s.m_bRubberCorners) motion_detail::MoveRubber(s);
-    else motion_detail::MovePlain(s);
+    if (s.m_bRubberCorners)
+        motion_detail::MoveRubber(s);
+    else
+        motion_detail::MovePlain(s);
     return requests | kRepaintPlain;
 }

@@ -6,7 +6,10 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 }  // namespace
 
@@ -14,7 +17,8 @@ BOOL ParseDdxNumber(LPCSTR text, BOOL bSigned, LONG* value)
 {
     if (!text || !value) return FALSE;
     const char* p = text;
-    while (IsBlank(*p)) ++p;
+    while (IsBlank(*p))
+        ++p;
     const char first = *p;
     bool negative = false;
     if (*p == '+' || *p == '-') {
@@ -27,7 +31,8 @@ BOOL ParseDdxNumber(LPCSTR text, BOOL bSigned, LONG* value)
         number = number * 10 + (*p - '0');
         if (number > 65535) return FALSE;  // too long for 16 bits, whatever follows
     }
-    while (IsBlank(*p)) ++p;
+    while (IsBlank(*p))
+        ++p;
     if (*p != '\0') return FALSE;
     if (negative) number = -number;
     if (number == 0 && first != '0') return FALSE;
@@ -36,7 +41,10 @@ BOOL ParseDdxNumber(LPCSTR text, BOOL bSigned, LONG* value)
     return TRUE;
 }
 
-CString DdxNotANumberMessage() { return "Please enter an integer."; }
+CString DdxNotANumberMessage()
+{
+    return "Please enter an integer.";
+}
 
 CString DdxRangeMessage(LONG minimum, LONG maximum)
 {

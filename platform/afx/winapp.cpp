@@ -12,16 +12,25 @@ CWinApp* g_app = nullptr;
 constexpr int kPathBufferSize = 260;
 }  // namespace
 
-CWinApp::CWinApp(LPCSTR appName) : m_pszAppName(appName) { g_app = this; }
+CWinApp::CWinApp(LPCSTR appName) : m_pszAppName(appName)
+{
+    g_app = this;
+}
 
 CWinApp::~CWinApp()
 {
     if (g_app == this) g_app = nullptr;
 }
 
-CWinApp* AfxGetApp() { return g_app; }
+CWinApp* AfxGetApp()
+{
+    return g_app;
+}
 
-HINSTANCE AfxGetInstanceHandle() { return GetProgramInstance(); }
+HINSTANCE AfxGetInstanceHandle()
+{
+    return GetProgramInstance();
+}
 
 CString CWinApp::ProfileNameFromModule(LPCSTR modulePath)
 {
@@ -61,7 +70,10 @@ int CWinApp::Run()
     return ExitInstance();
 }
 
-int CWinApp::ExitInstance() { return m_msgCur.message == WM_QUIT ? static_cast<int>(m_msgCur.wParam) : 0; }
+int CWinApp::ExitInstance()
+{
+    return m_msgCur.message == WM_QUIT ? static_cast<int>(m_msgCur.wParam) : 0;
+}
 
 BOOL CWinApp::OnIdle(LONG /*lCount*/)
 {
@@ -77,8 +89,7 @@ UINT CWinApp::GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue)
 CString CWinApp::GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue)
 {
     char value[kPathBufferSize];
-    GetPrivateProfileString(section, entry, defaultValue ? defaultValue : "", value, kPathBufferSize,
-                            m_pszProfileName);
+    GetPrivateProfileString(section, entry, defaultValue ? defaultValue : "", value, kPathBufferSize, m_pszProfileName);
     return CString(value);
 }
 

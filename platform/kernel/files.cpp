@@ -89,8 +89,8 @@ HFILE OpenFile(LPCSTR fileName, OFSTRUCT* info, UINT style)
         path = kernel::MatchPathCase(kernel::NativePath(fileName));
         flags |= O_CREAT | O_TRUNC | ((style & 3) == OF_READWRITE ? O_RDWR : O_WRONLY);
     } else {
-        path = (style & 3) == OF_READ ? LocateForReading(fileName)
-                                      : kernel::MatchPathCase(kernel::NativePath(fileName));
+        path =
+            (style & 3) == OF_READ ? LocateForReading(fileName) : kernel::MatchPathCase(kernel::NativePath(fileName));
         flags |= (style & 3) == OF_WRITE ? O_WRONLY : (style & 3) == OF_READWRITE ? O_RDWR : O_RDONLY;
     }
     if (path.empty()) {

@@ -26,7 +26,10 @@ HandleTable<GlobalBlock>& Blocks()
     return table;
 }
 
-GlobalBlock* FindBlock(HGLOBAL block) { return Blocks().Find(HandleValue(block)); }
+GlobalBlock* FindBlock(HGLOBAL block)
+{
+    return Blocks().Find(HandleValue(block));
+}
 
 }  // namespace
 
@@ -70,7 +73,10 @@ void hmemcpy(void* destination, const void* source, LONG bytes)
     if (bytes > 0) std::memmove(destination, source, static_cast<std::size_t>(bytes));
 }
 
-DWORD GlobalBlockCount() { return static_cast<DWORD>(Blocks().Count()); }
+DWORD GlobalBlockCount()
+{
+    return static_cast<DWORD>(Blocks().Count());
+}
 
 int GlobalLockCount(HGLOBAL handle)
 {

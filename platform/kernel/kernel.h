@@ -57,8 +57,8 @@ HFILE _lclose(HFILE file);                                  // 0, or HFILE_ERROR
 // ---- Private profiles -----------------------------------------------------
 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR fileName);
-int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
-                            int bufferSize, LPCSTR fileName);
+int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int bufferSize,
+                            LPCSTR fileName);
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 
 // ---- Module and directories ---------------------------------------------

@@ -25,6 +25,12 @@ int GetModuleFileName(HINSTANCE /*instance*/, LPSTR buffer, int bufferSize)
     return CopyOut(kernel::ModulePath(), buffer, static_cast<UINT>(bufferSize > 0xFFFF ? 0xFFFF : bufferSize));
 }
 
-UINT GetWindowsDirectory(LPSTR buffer, UINT bufferSize) { return CopyOut(kernel::WindowsDirectory(), buffer, bufferSize); }
+UINT GetWindowsDirectory(LPSTR buffer, UINT bufferSize)
+{
+    return CopyOut(kernel::WindowsDirectory(), buffer, bufferSize);
+}
 
-UINT GetSystemDirectory(LPSTR buffer, UINT bufferSize) { return CopyOut(kernel::SystemDirectory(), buffer, bufferSize); }
+UINT GetSystemDirectory(LPSTR buffer, UINT bufferSize)
+{
+    return CopyOut(kernel::SystemDirectory(), buffer, bufferSize);
+}

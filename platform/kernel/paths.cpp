@@ -117,7 +117,10 @@ std::string ModulePath()
     return buffer;
 }
 
-std::string ProgramDirectory() { return Parent(ModulePath()); }
+std::string ProgramDirectory()
+{
+    return Parent(ModulePath());
+}
 
 std::string WindowsDirectory()
 {

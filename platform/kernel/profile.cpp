@@ -38,7 +38,10 @@ std::string Trim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-bool SameName(const std::string& a, const char* b) { return lstrcmpi(a.c_str(), b) == 0; }
+bool SameName(const std::string& a, const char* b)
+{
+    return lstrcmpi(a.c_str(), b) == 0;
+}
 
 // A missing file reads as empty; false only when the file exists and cannot be read.
 bool ReadProfile(const std::string& path, ProfileText& text)
@@ -48,7 +51,8 @@ bool ReadProfile(const std::string& path, ProfileText& text)
     std::string content;
     char chunk[4096];
     std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) content.append(chunk, got);
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        content.append(chunk, got);
     bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) return false;
@@ -146,11 +150,14 @@ bool ReplaceFile(const std::string& path, const ProfileText& text)
     if (fd < 0) return false;
     std::string content;
     const char* newline = text.crlf ? "\r\n" : "\n";
-    for (const std::string& line : text.lines) content += line + newline;
+    for (const std::string& line : text.lines)
+        content += line + newline;
     struct stat old;
     bool ok = WriteWhole(fd, content) && ::fsync(fd) == 0;
-    if (ok && ::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-    else if (ok) ::fchmod(fd, 0644);
+    if (ok && ::stat(path.c_str(), &old) == 0)
+        ::fchmod(fd, old.st_mode & 07777);
+    else if (ok)
+        ::fchmod(fd, 0644);
     ok = ::close(fd) == 0 && ok;
     if (ok) ok = ::rename(temporary.data(), path.c_str()) == 0;
     if (!ok) ::unlink(temporary.data());
@@ -166,11 +173,13 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR f
     // As the platform reads it: blanks, an optional minus sign, then the
     // leading decimal digits; no digits at all give 0.
     const char* p = value.c_str();
-    while (*p == ' ' || *p == '\t') ++p;
+    while (*p == ' ' || *p == '\t')
+        ++p;
     bool negative = *p == '-';
     if (negative) ++p;
     DWORD number = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) number = number * 10 + static_cast<DWORD>(*p - '0');
+    for (; *p >= '0' && *p <= '9'; ++p)
+        number = number * 10 + static_cast<DWORD>(*p - '0');
     if (negative) number = 0u - number;
     return static_cast<UINT>(number & 0xFFFF);
 }
@@ -181,8 +190,9 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
     if (!buffer || bufferSize <= 0) return 0;
     std::string value;
     if (!LookUp(section, key, fileName, value)) value = defaultValue ? defaultValue : "";
-    std::size_t count = value.size() < static_cast<std::size_t>(bufferSize - 1) ? value.size()
-                                                                                : static_cast<std::size_t>(bufferSize - 1);
+    std::size_t count = value.size() < static_cast<std::size_t>(bufferSize - 1)
+                            ? value.size()
+                            : static_cast<std::size_t>(bufferSize - 1);
     std::memcpy(buffer, value.data(), count);
     buffer[count] = '\0';
     return static_cast<int>(count);

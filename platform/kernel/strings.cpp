@@ -43,11 +43,14 @@ int wsprintf(LPSTR buffer, LPCSTR format, ...)
         bool left = false;
         char pad = ' ';
         for (; *p == '-' || *p == '0'; ++p) {
-            if (*p == '-') left = true;
-            else pad = '0';
+            if (*p == '-')
+                left = true;
+            else
+                pad = '0';
         }
         int width = 0;
-        for (; *p >= '0' && *p <= '9'; ++p) width = width * 10 + (*p - '0');
+        for (; *p >= '0' && *p <= '9'; ++p)
+            width = width * 10 + (*p - '0');
         bool isLong = false;
         if (*p == 'l') {
             isLong = true;
@@ -55,36 +58,39 @@ int wsprintf(LPSTR buffer, LPCSTR format, ...)
         }
         char number[32];
         switch (*p) {
-        case 'd':
-        case 'i':
-            std::snprintf(number, sizeof number, "%ld", isLong ? va_arg(args, long) : static_cast<long>(va_arg(args, int)));
-            AppendPadded(out, number, width, left, pad);
-            break;
-        case 'u':
-            std::snprintf(number, sizeof number, "%lu",
-                          isLong ? va_arg(args, unsigned long) : static_cast<unsigned long>(va_arg(args, unsigned)));
-            AppendPadded(out, number, width, left, pad);
-            break;
-        case 'x':
-        case 'X':
-            std::snprintf(number, sizeof number, *p == 'x' ? "%lx" : "%lX",
-                          isLong ? va_arg(args, unsigned long) : static_cast<unsigned long>(va_arg(args, unsigned)));
-            AppendPadded(out, number, width, left, pad);
-            break;
-        case 'c':
-            AppendPadded(out, std::string(1, static_cast<char>(va_arg(args, int))), width, left, ' ');
-            break;
-        case 's': {
-            const char* text = va_arg(args, const char*);
-            AppendPadded(out, text ? text : "(null)", width, left, ' ');
-            break;
-        }
-        case '\0':
-            --p;  // a lone '%' at the end
-            break;
-        default:
-            out += *p;  // "%%" and unknown conversions print the character
-            break;
+            case 'd':
+            case 'i':
+                std::snprintf(number, sizeof number, "%ld",
+                              isLong ? va_arg(args, long) : static_cast<long>(va_arg(args, int)));
+                AppendPadded(out, number, width, left, pad);
+                break;
+            case 'u':
+                std::snprintf(
+                    number, sizeof number, "%lu",
+                    isLong ? va_arg(args, unsigned long) : static_cast<unsigned long>(va_arg(args, unsigned)));
+                AppendPadded(out, number, width, left, pad);
+                break;
+            case 'x':
+            case 'X':
+                std::snprintf(
+                    number, sizeof number, *p == 'x' ? "%lx" : "%lX",
+                    isLong ? va_arg(args, unsigned long) : static_cast<unsigned long>(va_arg(args, unsigned)));
+                AppendPadded(out, number, width, left, pad);
+                break;
+            case 'c':
+                AppendPadded(out, std::string(1, static_cast<char>(va_arg(args, int))), width, left, ' ');
+                break;
+            case 's': {
+                const char* text = va_arg(args, const char*);
+                AppendPadded(out, text ? text : "(null)", width, left, ' ');
+                break;
+            }
+            case '\0':
+                --p;  // a lone '%' at the end
+                break;
+            default:
+                out += *p;  // "%%" and unknown conversions print the character
+                break;
         }
     }
     va_end(args);
@@ -93,7 +99,10 @@ int wsprintf(LPSTR buffer, LPCSTR format, ...)
     return static_cast<int>(out.size());
 }
 
-int lstrcmp(LPCSTR first, LPCSTR second) { return std::strcmp(first ? first : "", second ? second : ""); }
+int lstrcmp(LPCSTR first, LPCSTR second)
+{
+    return std::strcmp(first ? first : "", second ? second : "");
+}
 
 int lstrcmpi(LPCSTR first, LPCSTR second)
 {
@@ -106,4 +115,7 @@ int lstrcmpi(LPCSTR first, LPCSTR second)
     }
 }
 
-int lstrlen(LPCSTR text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
+int lstrlen(LPCSTR text)
+{
+    return text ? static_cast<int>(std::strlen(text)) : 0;
+}

@@ -39,7 +39,10 @@ void EndSession()
     ForgetEverything();
 }
 
-std::optional<int> BackendEndStatus() { return Queue().endStatus; }
+std::optional<int> BackendEndStatus()
+{
+    return Queue().endStatus;
+}
 
 Surface* WindowSurface(HWND window)
 {

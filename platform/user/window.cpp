@@ -31,7 +31,8 @@ backend::TopLevelDesc DescribeTopLevel(const WindowRecord& record)
     desc.title = record.text;
     desc.pixels = backend::PixelBuffer{record.surface->pixels.data(), record.surface->width, record.surface->height};
     if (record.caption)
-        desc.caption = backend::PixelBuffer{record.caption->pixels.data(), record.caption->width, record.caption->height};
+        desc.caption =
+            backend::PixelBuffer{record.caption->pixels.data(), record.caption->width, record.caption->height};
     return desc;
 }
 

@@ -50,7 +50,7 @@ TEST(GlobalMemory, FreedAndForeignHandlesAreRejected)
     ASSERT_EQ(GlobalFree(block), nullptr);
     EXPECT_EQ(GlobalLock(block), nullptr);
     EXPECT_EQ(GlobalSize(block), 0u);
-    EXPECT_EQ(GlobalFree(block), block);  // a second free fails and says so
+    EXPECT_EQ(GlobalFree(block), block);          // a second free fails and says so
     HGLOBAL reused = GlobalAlloc(GMEM_FIXED, 8);  // may take the same slot...
     EXPECT_NE(reused, block);                     // ...but never the same handle
     GlobalFree(reused);
@@ -61,7 +61,8 @@ TEST(GlobalMemory, FreedAndForeignHandlesAreRejected)
 TEST(GlobalMemory, HmemcpyCopiesMoreThan64K)
 {
     std::vector<BYTE> source(100000);
-    for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<BYTE>(i * 7);
+    for (std::size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<BYTE>(i * 7);
     std::vector<BYTE> target(source.size());
     hmemcpy(target.data(), source.data(), static_cast<LONG>(source.size()));
     EXPECT_EQ(source, target);

@@ -56,8 +56,8 @@ TEST_F(Profile, IntegersAreReadLikeThePlatform)
         const char* text;
         UINT expected;
     } cases[] = {
-        {"17", 17}, {"  17", 17}, {"17abc", 17}, {"-5", static_cast<UINT>(-5)}, {"abc", 0},
-        {"", 0},    {"+5", 0},    {"65537", 1},  {"3600", 3600},
+        {"17", 17}, {"  17", 17}, {"17abc", 17},  {"-5", static_cast<UINT>(-5)}, {"abc", 0}, {"", 0},
+        {"+5", 0},  {"65537", 1}, {"3600", 3600},
     };
     for (const Case& c : cases) {
         WriteIni(std::string("[S]\nk=") + c.text + "\n");

@@ -1,9 +1,9 @@
+#include "saver/motion.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "saver/motion.h"
 
 namespace {
 
@@ -19,7 +19,10 @@ struct MotionCase {
     std::int16_t finalDx, finalDy;  // speeds after the last tick
 };
 
-void PrintTo(const MotionCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const MotionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 MotionState StateFor(const MotionCase& c)
 {
@@ -40,20 +43,54 @@ const SIZE kPicture{100, 50};
 const std::vector<MotionCase> kCases = {
     // 0, 25, ..., 525 takes 21 ticks; then 525 + 25 + 100 > 640.
     {"plain turns one step early", false, {0, 0}, 25, 0, kPicture, kScreen, 20, {{525, 0}, {500, 0}, {475, 0}}, -25, 0},
-    {"rubber snaps flush", true, {0, 0}, 25, 0, kPicture, kScreen, 20,
-     {{525, 0}, {540, 0}, {515, 0}}, -25, 0},
+    {"rubber snaps flush", true, {0, 0}, 25, 0, kPicture, kScreen, 20, {{525, 0}, {540, 0}, {515, 0}}, -25, 0},
     // 540 + 100 = 640 is allowed: the test is strictly greater.
     {"plain reaches the edge exactly", false, {0, 0}, 20, 0, kPicture, kScreen, 26, {{540, 0}, {520, 0}}, -20, 0},
-    {"rubber rests one tick at the edge", true, {0, 0}, 20, 0, kPicture, kScreen, 26,
-     {{540, 0}, {540, 0}, {520, 0}}, -20, 0},
-    {"rubber right edge only holds y too", true, {525, 100}, 25, 10, kPicture, kScreen, 0, {{540, 100}, {515, 110}},
-     -25, 10},
-    {"rubber corner places and reverses both", true, {530, 420}, 20, 20, kPicture, kScreen, 0, {{540, 430}}, -20,
-     -20},
-    {"rubber wider than the client never moves", true, {0, 0}, 20, 10, {700, 50}, kScreen, 0,
-     {{0, 0}, {0, 0}, {0, 0}}, 20, 10},
-    {"plain wider than the client swings", false, {0, 0}, 20, 0, {700, 50}, kScreen, 0,
-     {{-20, 0}, {0, 0}, {-20, 0}, {0, 0}}, 20, 0},
+    {"rubber rests one tick at the edge",
+     true,
+     {0, 0},
+     20,
+     0,
+     kPicture,
+     kScreen,
+     26,
+     {{540, 0}, {540, 0}, {520, 0}},
+     -20,
+     0},
+    {"rubber right edge only holds y too",
+     true,
+     {525, 100},
+     25,
+     10,
+     kPicture,
+     kScreen,
+     0,
+     {{540, 100}, {515, 110}},
+     -25,
+     10},
+    {"rubber corner places and reverses both", true, {530, 420}, 20, 20, kPicture, kScreen, 0, {{540, 430}}, -20, -20},
+    {"rubber wider than the client never moves",
+     true,
+     {0, 0},
+     20,
+     10,
+     {700, 50},
+     kScreen,
+     0,
+     {{0, 0}, {0, 0}, {0, 0}},
+     20,
+     10},
+    {"plain wider than the client swings",
+     false,
+     {0, 0},
+     20,
+     0,
+     {700, 50},
+     kScreen,
+     0,
+     {{-20, 0}, {0, 0}, {-20, 0}, {0, 0}},
+     20,
+     0},
     {"both speeds zero stay put", false, {7, 9}, 0, 0, kPicture, kScreen, 0, {{7, 9}, {7, 9}}, 0, 0},
     {"plain bottom and top", false, {0, 420}, 0, 20, kPicture, kScreen, 0, {{0, 400}, {0, 380}}, 0, -20},
     {"plain left edge", false, {10, 0}, -20, 0, kPicture, kScreen, 0, {{30, 0}, {50, 0}}, 20, 0},
@@ -71,7 +108,8 @@ TEST_P(Motion, PositionsAndSpeeds)
 {
     const MotionCase& c = GetParam();
     MotionState s = StateFor(c);
-    for (int i = 0; i < c.ticksBefore; ++i) RunMotionTick(s);
+    for (int i = 0; i < c.ticksBefore; ++i)
+        RunMotionTick(s);
     for (std::size_t i = 0; i < c.positions.size(); ++i) {
         unsigned requests = RunMotionTick(s);
         EXPECT_EQ(requests, kRepaintPlain);
@@ -122,7 +160,8 @@ TEST(MotionHeading, FollowsTheSpeeds)
     struct Case {
         std::int16_t dx, dy;
         Heading heading;
-    } cases[] = {{1, 1, SE},  {1, 0, NE},  {1, -1, NE}, {0, -1, NW}, {-1, -1, NW},
-                 {0, 0, SW},  {-1, 0, SW}, {-1, 1, SW}, {0, 1, SW},  {-32768, 32767, SW}};
-    for (const Case& c : cases) EXPECT_EQ(GetHeading(c.dx, c.dy), c.heading) << c.dx << "," << c.dy;
+    } cases[] = {{1, 1, SE}, {1, 0, NE},  {1, -1, NE}, {0, -1, NW}, {-1, -1, NW},
+                 {0, 0, SW}, {-1, 0, SW}, {-1, 1, SW}, {0, 1, SW},  {-32768, 32767, SW}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GetHeading(c.dx, c.dy), c.heading) << c.dx << "," << c.dy;
 }

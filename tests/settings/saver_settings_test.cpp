@@ -1,10 +1,11 @@
+#include "settings/saver_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "platform/afx/winapp.h"
-#include "settings/saver_settings.h"
 #include "tests/support/temp_dir.h"
 
 using testing_support::FileExists;
@@ -66,8 +67,7 @@ TEST_F(Settings, DefaultsWithoutAFile)
 
 TEST_F(Settings, ValuesFromTheFile)
 {
-    WriteIni("[Quirlo2]\nx Speed=-7\nPictures=0\nDelete=3600\nRubber=1\nPixNE=\nPixSW=" + std::string(300, 'w') +
-             "\n");
+    WriteIni("[Quirlo2]\nx Speed=-7\nPictures=0\nDelete=3600\nRubber=1\nPixNE=\nPixSW=" + std::string(300, 'w') + "\n");
     SaverSettings s = ReadSettings();
     EXPECT_EQ(s.nSpeedX, -7);
     EXPECT_EQ(s.nSpeedY, 10);

@@ -22,7 +22,8 @@ CommandRun RunProgram(const std::string& program, const std::string& arguments)
 std::string Quoted(const std::string& text)
 {
     std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
 

@@ -32,7 +32,8 @@ void DrawPixels(ScreenImage& image, const PixelBuffer& source, int x, int y)
     int bottom = std::min(y + source.height, image.height);
     for (int row = top; row < bottom; ++row) {
         const std::uint32_t* from = source.pixels + static_cast<std::ptrdiff_t>(row - y) * source.width - x;
-        std::copy(from + left, from + right, image.pixels.begin() + static_cast<std::ptrdiff_t>(row) * image.width + left);
+        std::copy(from + left, from + right,
+                  image.pixels.begin() + static_cast<std::ptrdiff_t>(row) * image.width + left);
     }
 }
 
