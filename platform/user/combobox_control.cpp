@@ -399,18 +399,7 @@ LRESULT OnWindowMessage(HWND window, ComboState& state, UINT message, WPARAM wPa
 
 LRESULT ComboBoxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        States().Make(window);
-        return TRUE;
-    }
-    if (message == WM_NCDESTROY) {
-        ReleaseCaptureWindow(window);
-        States().Drop(window);
-        return 0;
-    }
-    ComboState* state = States().Find(window);
-    if (!state) return DefWindowProc(window, message, wParam, lParam);
-    return OnWindowMessage(window, *state, message, wParam, lParam);
+    return States().Dispatch(window, message, wParam, lParam, OnWindowMessage);
 }
 
 }  // namespace user

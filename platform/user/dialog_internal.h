@@ -37,6 +37,27 @@ public:
     }
     void Drop(HWND window) { m_states.erase(window); }
 
+    // A control's window procedure: the state is made with the window and
+    // dropped (with any mouse capture) with it; every other message goes to
+    // `handle` with the window's state, or to the default processing when
+    // the window has none.
+    template <typename Handler>
+    LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Handler handle)
+    {
+        if (message == WM_NCCREATE) {
+            Make(window);
+            return TRUE;
+        }
+        if (message == WM_NCDESTROY) {
+            ReleaseCaptureWindow(window);
+            Drop(window);
+            return 0;
+        }
+        State* state = Find(window);
+        if (!state) return DefWindowProc(window, message, wParam, lParam);
+        return handle(window, *state, message, wParam, lParam);
+    }
+
 private:
     std::unordered_map<HWND, std::unique_ptr<State>> m_states;
 };

@@ -364,18 +364,7 @@ LRESULT HandleEditMessage(HWND window, EditState& state, UINT message, WPARAM wP
 
 LRESULT EditWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        States().Make(window);
-        return TRUE;
-    }
-    if (message == WM_NCDESTROY) {
-        ReleaseCaptureWindow(window);
-        States().Drop(window);
-        return 0;
-    }
-    EditState* state = States().Find(window);
-    if (!state) return DefWindowProc(window, message, wParam, lParam);
-    return HandleEditMessage(window, *state, message, wParam, lParam);
+    return States().Dispatch(window, message, wParam, lParam, HandleEditMessage);
 }
 
 }  // namespace user

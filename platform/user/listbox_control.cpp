@@ -504,18 +504,7 @@ bool IsOnListScrollBar(HWND list, POINT pt)
 
 LRESULT ListBoxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        States().Make(window);
-        return TRUE;
-    }
-    if (message == WM_NCDESTROY) {
-        ReleaseCaptureWindow(window);
-        States().Drop(window);
-        return 0;
-    }
-    ListBoxState* state = States().Find(window);
-    if (!state) return DefWindowProc(window, message, wParam, lParam);
-    return OnWindowMessage(window, *state, message, wParam, lParam);
+    return States().Dispatch(window, message, wParam, lParam, OnWindowMessage);
 }
 
 }  // namespace user
