@@ -296,31 +296,29 @@ private:
         return bytes;
     }
 
-    void Cursor(std::uint16_t id, const Token& start)
+    // An image resource: a file name in quotes, whose file is read and checked
+    // by `read` into an entry of `entries`.
+    template <typename Entry, typename Reader>
+    void ImageResource(std::uint16_t id, const Token& start, const std::string& kind, Reader read,
+                       std::vector<Entry>& entries)
     {
         Token at = Peek();
-        std::string name = Text("the cursor's file name in quotes");
-        CursorEntry cursor;
-        cursor.id = id;
-        cursor.line = start.line;
-        std::string problem = ReadCursorFile(ImageBytes(at, name, "cursor"), cursor);
-        if (!problem.empty()) Fail(at, "cursor file '" + Shown(name) + "': " + problem);
-        CheckUnique(m_script.cursors, id, start, "cursor");
-        m_script.cursors.push_back(std::move(cursor));
+        std::string name = Text(("the " + kind + "'s file name in quotes").c_str());
+        Entry entry;
+        entry.id = id;
+        entry.line = start.line;
+        std::string problem = read(ImageBytes(at, name, kind.c_str()), entry);
+        if (!problem.empty()) Fail(at, kind + " file '" + Shown(name) + "': " + problem);
+        CheckUnique(entries, id, start, kind.c_str());
+        entries.push_back(std::move(entry));
     }
 
-    void Icon(std::uint16_t id, const Token& start)
+    void Cursor(std::uint16_t id, const Token& start)
     {
-        Token at = Peek();
-        std::string name = Text("the icon's file name in quotes");
-        IconEntry icon;
-        icon.id = id;
-        icon.line = start.line;
-        std::string problem = ReadIconFile(ImageBytes(at, name, "icon"), icon);
-        if (!problem.empty()) Fail(at, "icon file '" + Shown(name) + "': " + problem);
-        CheckUnique(m_script.icons, id, start, "icon");
-        m_script.icons.push_back(std::move(icon));
+        ImageResource(id, start, "cursor", ReadCursorFile, m_script.cursors);
     }
+
+    void Icon(std::uint16_t id, const Token& start) { ImageResource(id, start, "icon", ReadIconFile, m_script.icons); }
 
     void Dialog(std::uint16_t id, const Token& start)
     {
