@@ -1,7 +1,9 @@
 // The device-independent bitmap records shared by the picture readers and
 // GDI: the information header, the older core header, color entries and the
-// logical palette. Plain data, no code.
+// logical palette, and the one rule for the length of a bitmap row.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/win16.h"
 
@@ -64,3 +66,10 @@ struct LOGPALETTE {
     WORD palNumEntries;
     PALETTEENTRY palPalEntry[1];
 };
+
+// The bytes one row of a DIB takes: its pixels, padded to a multiple of four.
+// 64 bits wide, so no width and bit count a header can hold overflow it.
+constexpr std::uint64_t DibRowStride(std::uint64_t width, std::uint64_t bitCount)
+{
+    return (width * bitCount + 31) / 32 * 4;
+}

@@ -1,0 +1,18 @@
+// Why a picture file could not be read, or was read only in part: one value
+// every reader can hand back beside its result, and the words that tell a
+// user about it.
+#pragma once
+
+enum class PictureProblem {
+    None,            // read whole
+    NotFound,        // no such file
+    CannotRead,      // the file exists but cannot be opened or read
+    NotAPicture,     // no reader recognises the content
+    Unsupported,     // a known format in a variant no reader handles
+    EndsInsideData,  // the file ends inside the picture data
+    Damaged,         // the picture data is broken (bad codes, an image off its canvas, ...)
+    TooLarge,        // the picture needs more memory than a picture may take
+};
+
+// A short description in a user's words, such as "the file ends inside the picture data".
+const char* DescribePictureProblem(PictureProblem problem);
