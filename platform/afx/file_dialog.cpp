@@ -6,29 +6,15 @@
 #include <cstring>
 
 #include "platform/afx/winapp.h"
-
-namespace {
-
-// The longest start of text that fits `room` bytes with its terminator and
-// does not end inside a UTF-8 character.
-std::size_t FittingLength(LPCSTR text, std::size_t room)
-{
-    std::size_t length = std::strlen(text);
-    if (length < room) return length;
-    length = room - 1;
-    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-        --length;
-    return length;
-}
-
-}  // namespace
+#include "platform/utf8.h"
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName, DWORD dwFlags, LPCSTR lpszFilter,
                          CWnd* pParentWnd)
     : CDialog(0, pParentWnd), m_ofn{}, m_bOpenFileDialog(bOpenFileDialog), m_szFileName{}, m_szFileTitle{}
 {
     if (lpszFileName) {
-        std::size_t length = FittingLength(lpszFileName, sizeof m_szFileName);
+        // Cut to the buffer with room for the terminator, never inside a character.
+        const std::size_t length = utf8::FittingPrefix(lpszFileName, sizeof m_szFileName - 1);
         std::memcpy(m_szFileName, lpszFileName, length);
         m_szFileName[length] = '\0';
     }

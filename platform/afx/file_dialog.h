@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/afx/dialog.h"
-#include "platform/commdlg/open_file.h"
+#include "platform/commdlg/commdlg.h"
 
 class CFileDialog : public CDialog {
 public:

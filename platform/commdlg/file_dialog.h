@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/commdlg/commdlg.h"
 #include "platform/commdlg/file_folders.h"
 #include "platform/commdlg/file_names.h"
-#include "platform/commdlg/open_file.h"
 #include "platform/user/resource_types.h"
 
 namespace commdlg {
@@ -40,9 +40,6 @@ struct StartingPoint {
 // folder the caller gave, else the current folder. A name with wildcards is
 // taken as the patterns; no name at all shows the patterns in the field.
 StartingPoint StartFrom(const OPENFILENAME& ofn, const std::vector<FileFilter>& filters);
-// The patterns of a filter entry, and the text the name field shows for them.
-std::vector<std::string> PatternsOf(const FileFilter& filter);
-std::string PatternTextOf(const FileFilter& filter);
 
 // What the name field's text asks for when the user presses OK.
 struct TypedRequest {

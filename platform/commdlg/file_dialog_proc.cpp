@@ -1,5 +1,7 @@
 // The file-open dialog's procedure: filling it when it opens, and what the
-// lists, the list of file types and OK do.
+// lists, the list of file types and OK do; and GetOpenFileName, which runs it.
+// A program that brings its own GetOpenFileName (a test answering for the
+// user) refers to nothing here, so it links without the dialog.
 #include <unistd.h>
 
 #include <map>
@@ -276,3 +278,18 @@ BOOL RunOpenFileDialog(OPENFILENAME& ofn)
 }
 
 }  // namespace commdlg
+
+namespace {
+
+bool IsValidRequest(const OPENFILENAME* lpofn)
+{
+    return lpofn && lpofn->lStructSize == sizeof(OPENFILENAME) && lpofn->lpstrFile && lpofn->nMaxFile > 0;
+}
+
+}  // namespace
+
+BOOL GetOpenFileName(LPOPENFILENAME lpofn)
+{
+    if (!IsValidRequest(lpofn)) return FALSE;
+    return commdlg::RunOpenFileDialog(*lpofn);
+}

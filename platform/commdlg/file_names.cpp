@@ -1,63 +1,22 @@
+// Names in the file-open dialog: filters, patterns, matching and the order
+// of the lists; and the file title of a path.
 #include "platform/commdlg/file_names.h"
 
 #include <algorithm>
 #include <cstring>
 #include <numeric>
 
+#include "platform/commdlg/commdlg.h"
+#include "platform/utf8.h"
+
 namespace commdlg {
 
 namespace {
 
-// A byte outside any well-formed character: after every real character, each by its value.
-constexpr char32_t kStrayByte = 0x110000;
-
-bool IsContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
-// The length of the well-formed character at `at`, or 0.
-std::size_t WellFormedLength(std::string_view text, std::size_t at)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;   // no overlong forms
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) return 0;
-    const auto second = static_cast<unsigned char>(text[at + 1]);
-    if (second < low || second > high) return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (!IsContinuation(static_cast<unsigned char>(text[at + i]))) return 0;
-    return length;
-}
-
-char32_t Decode(std::string_view text, std::size_t& at)
-{
-    const std::size_t length = WellFormedLength(text, at);
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (length == 0) {
-        ++at;
-        return kStrayByte + lead;
-    }
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i)
-        code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-    at += length;
-    return code;
-}
+// A piece of bytes that is no well-formed character sorts after every real
+// character, by its first byte.
+constexpr char32_t kIllFormedPiece = 0x110000;
+constexpr std::string_view kReplacementBytes = "\xEF\xBF\xBD";
 
 char32_t FoldCase(char32_t code)
 {
@@ -69,10 +28,18 @@ char32_t FoldCase(char32_t code)
 
 std::u32string Folded(std::string_view text)
 {
+    const std::vector<char32_t> codes = utf8::Decode(text);
     std::u32string folded;
-    folded.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();)
-        folded.push_back(FoldCase(Decode(text, at)));
+    folded.reserve(codes.size());
+    std::size_t at = 0;
+    for (char32_t code : codes) {
+        const std::size_t end = utf8::NextCharacterEnd(text, at);
+        // The decoder reads an ill-formed piece as U+FFFD; only the bytes tell it from a real one.
+        if (code == utf8::kReplacementCharacter && text.substr(at, end - at) != kReplacementBytes)
+            code = kIllFormedPiece + static_cast<unsigned char>(text[at]);
+        folded.push_back(FoldCase(code));
+        at = end;
+    }
     return folded;
 }
 
@@ -139,12 +106,6 @@ bool MatchFolded(const std::u32string& name, const std::u32string& pattern)
 
 }  // namespace
 
-std::size_t NextCharacter(std::string_view text, std::size_t at)
-{
-    const std::size_t length = WellFormedLength(text, at);
-    return at + (length == 0 ? 1 : length);
-}
-
 std::vector<FileFilter> ParseFilter(LPCSTR filter)
 {
     std::vector<FileFilter> filters;
@@ -166,6 +127,16 @@ std::string_view TrimBlanks(std::string_view text)
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::vector<std::string> PatternsOf(const FileFilter& filter)
+{
+    return SplitPatterns(filter.patterns);
+}
+
+std::string PatternTextOf(const FileFilter& filter)
+{
+    return std::string(TrimBlanks(filter.patterns));
 }
 
 std::vector<std::string> SplitPatterns(std::string_view text)
@@ -225,3 +196,16 @@ void SortNames(std::vector<std::string>& names)
 }
 
 }  // namespace commdlg
+
+int GetFileTitle(LPCSTR fileName, LPSTR title, WORD titleSize)
+{
+    if (!fileName || !*fileName) return -1;
+    const char* start = fileName;
+    for (const char* p = fileName; *p; ++p)
+        if (*p == '/' || *p == '\\' || *p == ':') start = p + 1;
+    if (!*start) return -1;
+    const std::size_t length = std::strlen(start);
+    if (!title || titleSize < length + 1) return static_cast<int>(length + 1);
+    std::memcpy(title, start, length + 1);
+    return 0;
+}

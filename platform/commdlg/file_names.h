@@ -1,8 +1,8 @@
 // Names in the file-open dialog: the filter list a caller passes, the
 // patterns of one filter, matching names against them, and the order the
 // dialog lists names in. Names are bytes as the file system holds them,
-// read as UTF-8; a byte that is not part of a well-formed character counts
-// as a character of its own.
+// read as UTF-8; a piece of bytes that is no well-formed character counts as
+// a character of its own.
 #pragma once
 
 #include <string>
@@ -25,6 +25,10 @@ struct FileFilter {
 // its pattern text ends the list. Null gives no entries.
 std::vector<FileFilter> ParseFilter(LPCSTR filter);
 
+// The patterns of a filter entry, and the text the name field shows for them.
+std::vector<std::string> PatternsOf(const FileFilter& filter);
+std::string PatternTextOf(const FileFilter& filter);
+
 // The patterns of a pattern text: separated by ';', the blanks and tabs
 // around each one trimmed, empty ones dropped.
 std::vector<std::string> SplitPatterns(std::string_view text);
@@ -43,8 +47,5 @@ bool MatchesAny(std::string_view name, const std::vector<std::string>& patterns)
 // beside their plain ones (ä with a, ß as ss), then case, then the bytes, so
 // the order is total.
 void SortNames(std::vector<std::string>& names);
-
-// The start of the character after the one at `at` (at < text.size()).
-std::size_t NextCharacter(std::string_view text, std::size_t at);
 
 }  // namespace commdlg

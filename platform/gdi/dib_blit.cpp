@@ -46,7 +46,7 @@ bool DescribeDib(const void* bits, const BITMAPINFO* info, UINT colorUse, DibSou
     if (header.biSize != sizeof(BITMAPINFOHEADER) || header.biCompression != BI_RGB) return false;
     if (!IsDrawableBitCount(header.biBitCount) || header.biWidth <= 0 || header.biHeight <= 0) return false;
 
-    const std::uint64_t stride = (static_cast<std::uint64_t>(header.biWidth) * header.biBitCount + 31) / 32 * 4;
+    const std::uint64_t stride = DibRowStride(static_cast<std::uint64_t>(header.biWidth), header.biBitCount);
     if (stride * static_cast<std::uint64_t>(header.biHeight) > kLargestPixelArea) return false;
 
     dib.bits = static_cast<const BYTE*>(bits);

@@ -120,10 +120,7 @@ std::shared_ptr<FontFace> FontFace::Open(std::shared_ptr<FreeTypeLibrary> librar
     return face;
 }
 
-FontFace::FontFace(std::unique_ptr<Impl> impl) : m_impl(std::move(impl))
-{
-    if (m_impl->face->family_name) m_family = m_impl->face->family_name;
-}
+FontFace::FontFace(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
 FontFace::~FontFace() = default;
 

@@ -57,7 +57,6 @@ public:
     FontFace& operator=(const FontFace&) = delete;
 
     const FontMetrics& Metrics() const { return m_metrics; }
-    const std::string& Family() const { return m_family; }
 
     // The glyph of a code point, rasterised on first use and kept. Control
     // characters have no ink and no width; a code point the face lacks gets
@@ -72,7 +71,6 @@ private:
 
     std::unique_ptr<Impl> m_impl;
     FontMetrics m_metrics;
-    std::string m_family;
     std::unordered_map<unsigned, Glyph> m_glyphs;  // by glyph index: bounded by the face
 };
 

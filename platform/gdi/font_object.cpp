@@ -82,29 +82,6 @@ HFONT CreateFontIndirect(const LOGFONT* logFont)
     return logFont ? gdi::MakeFont(*logFont) : nullptr;
 }
 
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
-                 BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily,
-                 LPCSTR faceName)
-{
-    LOGFONT font{};
-    font.lfHeight = static_cast<std::int16_t>(height);
-    font.lfWidth = static_cast<std::int16_t>(width);
-    font.lfEscapement = static_cast<std::int16_t>(escapement);
-    font.lfOrientation = static_cast<std::int16_t>(orientation);
-    font.lfWeight = static_cast<std::int16_t>(weight);
-    font.lfItalic = italic;
-    font.lfUnderline = underline;
-    font.lfStrikeOut = strikeOut;
-    font.lfCharSet = charSet;
-    font.lfOutPrecision = outPrecision;
-    font.lfClipPrecision = clipPrecision;
-    font.lfQuality = quality;
-    font.lfPitchAndFamily = pitchAndFamily;
-    // Longer names are cut to the field, as the structure holds no more.
-    if (faceName) std::strncpy(font.lfFaceName, faceName, LF_FACESIZE - 1);
-    return CreateFontIndirect(&font);
-}
-
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 {
     DeviceContext* context = LookUpDC(dc);

@@ -25,7 +25,6 @@ BOOL PtInRect(const RECT* rect, POINT point);
 HPALETTE CreatePalette(const LOGPALETTE* palette);
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);  // the palette it replaces
 UINT RealizePalette(HDC dc);  // entries mapped: always 0 on our true-color surfaces
-UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
 
 // ---- DIB output -------------------------------------------------------------
 

@@ -1,8 +1,6 @@
 // Logical palettes. The surfaces hold 32-bit true color, so a palette only
 // carries its entries: selecting it records it in the context, realizing it
 // maps nothing, and DIBs are drawn with their own color tables.
-#include <algorithm>
-
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/surface.h"
@@ -36,16 +34,4 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL /*forceBackground*/)
 UINT RealizePalette(HDC /*dc*/)
 {
     return 0;
-}
-
-UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries)
-{
-    auto* object = FindGdiObjectAs<PaletteObject>(palette, GdiKind::Palette);
-    if (!object) return 0;
-    const std::size_t size = object->entries.size();
-    if (!entries) return static_cast<UINT>(size);  // the number of entries, as the platform answers
-    if (start >= size) return 0;
-    const std::size_t copied = std::min<std::size_t>(count, size - start);
-    std::copy_n(object->entries.begin() + start, copied, entries);
-    return static_cast<UINT>(copied);
 }

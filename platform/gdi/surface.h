@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "platform/win16.h"
@@ -63,6 +62,3 @@ DeviceContext* LookUpDC(HDC dc);  // null for a handle that is not a live contex
 
 // Number of GDI objects (brushes, palettes, fonts) alive: for leak checks.
 std::size_t GdiObjectCount();
-
-// Writes the surface as an 8-bit RGB PNG file; false when that fails.
-bool WriteSurfacePng(const Surface& surface, const std::string& path);

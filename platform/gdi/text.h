@@ -37,9 +37,6 @@ struct LOGFONT {
 };
 
 HFONT CreateFontIndirect(const LOGFONT* logFont);  // null for a null LOGFONT or when no face can be loaded
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
-                 BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily,
-                 LPCSTR faceName);
 
 // Selects a font into a context and returns the font it replaces. A context
 // with no font of its own (or whose font was deleted) draws with the default
@@ -76,7 +73,6 @@ BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
 // Width and height of `count` bytes of text in the context's font; the height
 // is the font's cell height. Sizes past 32767 are clamped there.
 BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int count, SIZE* size);
-DWORD GetTextExtent(HDC dc, LPCSTR text, int count);  // MAKELONG(width, height); 0 on failure
 
 // The dialog base units of a font (null: the default font): cx is the average
 // width of the 52 letters A-Z and a-z, rounded as (total / 26 + 1) / 2, and cy

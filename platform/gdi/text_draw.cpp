@@ -7,7 +7,7 @@
 #include "platform/gdi/font_object.h"
 #include "platform/gdi/text.h"
 #include "platform/gdi/text_layout.h"
-#include "platform/gdi/text_utf8.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ int DrawText(HDC dc, LPCSTR text, int count, RECT* rect, UINT format)
     if (!face) return 0;
     const std::string_view bytes = count == -1 ? std::string_view(text) : std::string_view(text, count > 0 ? count : 0);
 
-    const gdi::FormattedText formatted = gdi::FormatText(*face, gdi::DecodeUtf8(bytes), !(format & DT_NOPREFIX));
+    const gdi::FormattedText formatted = gdi::FormatText(*face, utf8::Decode(bytes), !(format & DT_NOPREFIX));
     gdi::LineRules rules;
     rules.singleLine = (format & DT_SINGLELINE) != 0;
     rules.wordBreak = (format & DT_WORDBREAK) != 0;

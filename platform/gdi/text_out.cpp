@@ -6,7 +6,7 @@
 #include "platform/gdi/font_object.h"
 #include "platform/gdi/text.h"
 #include "platform/gdi/text_raster.h"
-#include "platform/gdi/text_utf8.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ std::string_view TextView(LPCSTR text, int count)
 
 std::int64_t WidthOf(gdi::FontFace& face, std::string_view text)
 {
-    return gdi::LayOutLine(face, gdi::DecodeUtf8(text)).width;
+    return gdi::LayOutLine(face, utf8::Decode(text)).width;
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count)
     if (!context || !ValidText(text, count)) return FALSE;
     gdi::FontFace* face = gdi::FaceOfContext(*context);
     if (!face) return FALSE;
-    const gdi::GlyphLine line = gdi::LayOutLine(*face, gdi::DecodeUtf8(TextView(text, count)));
+    const gdi::GlyphLine line = gdi::LayOutLine(*face, utf8::Decode(TextView(text, count)));
     const gdi::DeviceRect everywhere{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min(),
                                      std::numeric_limits<std::int32_t>::max(),
                                      std::numeric_limits<std::int32_t>::max()};
@@ -57,13 +57,6 @@ BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int count, SIZE* size)
     size->cx = Clamped16(WidthOf(*face, TextView(text, count)));
     size->cy = Clamped16(face->Metrics().height);
     return TRUE;
-}
-
-DWORD GetTextExtent(HDC dc, LPCSTR text, int count)
-{
-    SIZE size{};
-    if (!GetTextExtentPoint(dc, text, count, &size)) return 0;
-    return MAKELONG(static_cast<WORD>(size.cx), static_cast<WORD>(size.cy));
 }
 
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics)

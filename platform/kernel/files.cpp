@@ -130,23 +130,6 @@ LONG _lread(HFILE file, void* buffer, DWORD bytes)
     return static_cast<LONG>(done);
 }
 
-LONG _lwrite(HFILE file, const void* buffer, DWORD bytes)
-{
-    int fd = DescriptorOf(file);
-    if (fd < 0 || (!buffer && bytes)) return -1;
-    if (bytes > 0x7FFFFFFFu) bytes = 0x7FFFFFFFu;
-    DWORD done = 0;
-    while (done < bytes) {
-        ssize_t put = ::write(fd, static_cast<const char*>(buffer) + done, bytes - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        done += static_cast<DWORD>(put);
-    }
-    return static_cast<LONG>(done);
-}
-
 LONG _llseek(HFILE file, LONG offset, int origin)
 {
     int fd = DescriptorOf(file);

@@ -49,10 +49,9 @@ struct OFSTRUCT {
 // directory and the PATH, in that order. '\' separators and a drive prefix are
 // accepted, and a name that does not match exactly matches case-insensitively.
 HFILE OpenFile(LPCSTR fileName, OFSTRUCT* info, UINT style);
-LONG _lread(HFILE file, void* buffer, DWORD bytes);         // bytes read, 0 at end, -1 on error
-LONG _lwrite(HFILE file, const void* buffer, DWORD bytes);  // bytes written or -1
-LONG _llseek(HFILE file, LONG offset, int origin);          // new position or -1
-HFILE _lclose(HFILE file);                                  // 0, or HFILE_ERROR
+LONG _lread(HFILE file, void* buffer, DWORD bytes);  // bytes read, 0 at end, -1 on error
+LONG _llseek(HFILE file, LONG offset, int origin);   // new position or -1
+HFILE _lclose(HFILE file);                           // 0, or HFILE_ERROR
 
 // ---- Private profiles -----------------------------------------------------
 
@@ -64,8 +63,6 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
 // ---- Module and directories ---------------------------------------------
 
 int GetModuleFileName(HINSTANCE instance, LPSTR buffer, int bufferSize);
-UINT GetWindowsDirectory(LPSTR buffer, UINT bufferSize);
-UINT GetSystemDirectory(LPSTR buffer, UINT bufferSize);
 
 // ---- Strings --------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-// The module's own file name and the two directories of the platform.
+// The module's own file name.
 #include <cstring>
 #include <string>
 
@@ -23,14 +23,4 @@ int GetModuleFileName(HINSTANCE /*instance*/, LPSTR buffer, int bufferSize)
 {
     if (bufferSize <= 0) return 0;
     return CopyOut(kernel::ModulePath(), buffer, static_cast<UINT>(bufferSize > 0xFFFF ? 0xFFFF : bufferSize));
-}
-
-UINT GetWindowsDirectory(LPSTR buffer, UINT bufferSize)
-{
-    return CopyOut(kernel::WindowsDirectory(), buffer, bufferSize);
-}
-
-UINT GetSystemDirectory(LPSTR buffer, UINT bufferSize)
-{
-    return CopyOut(kernel::SystemDirectory(), buffer, bufferSize);
 }

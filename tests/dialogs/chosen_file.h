@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/commdlg/open_file.h"
+#include "platform/commdlg/commdlg.h"
 
 namespace testing_support {
 

@@ -11,9 +11,10 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
 #include "platform/kernel/kernel.h"
-#include "tests/gdi/surface_check.h"
-#include "tests/gdi/test_dib.h"
+#include "tests/support/palette_entries.h"
+#include "tests/support/surface_check.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_dib.h"
 
 using testing_dib::PatternDib;
 using testing_dib::PixelModel;
@@ -157,8 +158,8 @@ TEST_F(DibDraw, ThePaletteCarriesTheTableInOrder)
     {
         CPalette palette;
         ASSERT_EQ(BuildDibPalette(dib, &palette), TRUE);
-        std::vector<PALETTEENTRY> entries(300);
-        ASSERT_EQ(GetPaletteEntries(palette, 0, 300, entries.data()), 256);
+        const std::vector<PALETTEENTRY> entries = testing_support::PaletteEntriesOf(palette);
+        ASSERT_EQ(entries.size(), 256u);
         for (int i = 0; i < 256; ++i) {
             const std::uint32_t color = picture.colors[static_cast<std::size_t>(i)];
             EXPECT_EQ(PixelRgb(entries[i].peRed, entries[i].peGreen, entries[i].peBlue), color) << i;
@@ -185,8 +186,8 @@ TEST_F(DibDraw, ACorePaletteIsReadFromItsFixedOffset)
     {
         CPalette palette;
         ASSERT_EQ(BuildDibPalette(dib, &palette), TRUE);
-        PALETTEENTRY entries[2];
-        ASSERT_EQ(GetPaletteEntries(palette, 0, 2, entries), 2);
+        const std::vector<PALETTEENTRY> entries = testing_support::PaletteEntriesOf(palette);
+        ASSERT_EQ(entries.size(), 2u);
         EXPECT_EQ(entries[0].peRed, 0x30);
         EXPECT_EQ(entries[0].peGreen, 0x20);
         EXPECT_EQ(entries[0].peBlue, 0x10);

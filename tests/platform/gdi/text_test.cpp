@@ -162,22 +162,17 @@ TEST_F(TextTest, UnknownFaceNamesGetTheSansSerifFace)
 TEST_F(TextTest, BoldIsWiderAndReportsItsWeight)
 {
     const LOGFONT logFont = DialogLogFont(-11, FW_BOLD);
-    HFONT bold = CreateFont(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
-    HFONT boldIndirect = CreateFontIndirect(&logFont);
+    HFONT bold = CreateFontIndirect(&logFont);
     ASSERT_NE(bold, nullptr);
-    ASSERT_NE(boldIndirect, nullptr);
-    for (HFONT font : {bold, boldIndirect}) {
-        Canvas canvas(1, 1);
-        SelectObject(canvas.dc, font);
-        TEXTMETRIC tm{};
-        ASSERT_EQ(GetTextMetrics(canvas.dc, &tm), TRUE);
-        EXPECT_EQ(tm.tmWeight, FW_BOLD);
-        SIZE size{};
-        ASSERT_EQ(GetTextExtentPoint(canvas.dc, "Konfiguration einstellen", 24, &size), TRUE);
-        EXPECT_GT(size.cx, Width("Konfiguration einstellen"));
-    }
+    Canvas canvas(1, 1);
+    SelectObject(canvas.dc, bold);
+    TEXTMETRIC tm{};
+    ASSERT_EQ(GetTextMetrics(canvas.dc, &tm), TRUE);
+    EXPECT_EQ(tm.tmWeight, FW_BOLD);
+    SIZE size{};
+    ASSERT_EQ(GetTextExtentPoint(canvas.dc, "Konfiguration einstellen", 24, &size), TRUE);
+    EXPECT_GT(size.cx, Width("Konfiguration einstellen"));
     DeleteObject(bold);
-    DeleteObject(boldIndirect);
 }
 
 TEST_F(TextTest, CreateFontIndirectRefusesANullLogFont)
@@ -211,7 +206,8 @@ TEST_F(TextTest, FontsLeaveNoObjectsBehind)
     }
     const std::size_t before = GdiObjectCount();
     for (int i = 0; i < 20; ++i) {
-        HFONT font = CreateFont(-11 - i % 3, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
+        const LOGFONT logFont = DialogLogFont(-11 - i % 3);
+        HFONT font = CreateFontIndirect(&logFont);
         ASSERT_NE(font, nullptr);
         EXPECT_EQ(DeleteObject(font), TRUE);
     }
@@ -299,9 +295,9 @@ TEST_F(TextTest, ExtentsMeasureWidthAndCellHeight)
     SIZE size{};
     ASSERT_EQ(GetTextExtentPoint(canvas.dc, "Abbrechen", 9, &size), TRUE);
     EXPECT_EQ(size.cy, tm.tmHeight);
-    EXPECT_EQ(GetTextExtent(canvas.dc, "Abbrechen", 9), MAKELONG(size.cx, size.cy));
     // Only `count` bytes count.
-    EXPECT_EQ(LOWORD(GetTextExtent(canvas.dc, "Abbrechen", 3)), Width("Abb"));
+    ASSERT_EQ(GetTextExtentPoint(canvas.dc, "Abbrechen", 3, &size), TRUE);
+    EXPECT_EQ(size.cx, Width("Abb"));
 }
 
 TEST_F(TextTest, ExtentsRefuseBadArguments)
@@ -313,7 +309,6 @@ TEST_F(TextTest, ExtentsRefuseBadArguments)
     EXPECT_EQ(GetTextExtentPoint(canvas.dc, "abc", 3, nullptr), FALSE);
     EXPECT_EQ(GetTextExtentPoint(nullptr, "abc", 3, &size), FALSE);
     EXPECT_EQ(size.cx, 7);
-    EXPECT_EQ(GetTextExtent(nullptr, "abc", 3), 0u);
     EXPECT_EQ(GetTextMetrics(nullptr, nullptr), FALSE);
     EXPECT_EQ(GetTextExtentPoint(canvas.dc, nullptr, 0, &size), TRUE);
     EXPECT_EQ(size.cx, 0);

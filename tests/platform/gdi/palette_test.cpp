@@ -4,6 +4,9 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
+#include "tests/support/palette_entries.h"
+
+using testing_support::PaletteEntriesOf;
 
 namespace {
 
@@ -34,20 +37,16 @@ TEST(Palette, KeepsItsEntriesInOrder)
     const auto bytes = LogPalette(0x300, 256);
     HPALETTE palette = CreatePalette(AsLogPalette(bytes));
     ASSERT_NE(palette, nullptr);
-    EXPECT_EQ(GetPaletteEntries(palette, 0, 0, nullptr), 256);
-    std::vector<PALETTEENTRY> entries(256);
-    EXPECT_EQ(GetPaletteEntries(palette, 0, 256, entries.data()), 256);
+    const std::vector<PALETTEENTRY> entries = PaletteEntriesOf(palette);
+    ASSERT_EQ(entries.size(), 256u);
     for (int i = 0; i < 256; ++i) {
         EXPECT_EQ(entries[i].peRed, i);
         EXPECT_EQ(entries[i].peGreen, static_cast<BYTE>(i * 3));
         EXPECT_EQ(entries[i].peBlue, 255 - i);
         EXPECT_EQ(entries[i].peFlags, 0);
     }
-    EXPECT_EQ(GetPaletteEntries(palette, 250, 20, entries.data()), 6);  // only as many as there are
-    EXPECT_EQ(entries[0].peRed, 250);
-    EXPECT_EQ(GetPaletteEntries(palette, 256, 1, entries.data()), 0);
     EXPECT_EQ(DeleteObject(palette), TRUE);
-    EXPECT_EQ(GetPaletteEntries(palette, 0, 0, nullptr), 0);
+    EXPECT_TRUE(PaletteEntriesOf(palette).empty());
 }
 
 TEST(Palette, RefusesMalformedLogicalPalettes)

@@ -24,7 +24,11 @@ struct TestDib {
         return values[static_cast<std::size_t>(yFromTop) * static_cast<std::size_t>(width) +
                       static_cast<std::size_t>(x)];
     }
-    std::size_t Stride() const { return (static_cast<std::size_t>(width) * bitCount + 31) / 32 * 4; }
+    std::size_t Stride() const
+    {
+        return static_cast<std::size_t>(
+            DibRowStride(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(bitCount)));
+    }
 
     // The surface pixel a correct blit draws for picture pixel (x, y): the
     // table's color, black for an index past the entries the DIB has.

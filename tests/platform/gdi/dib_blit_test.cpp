@@ -7,8 +7,8 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
-#include "tests/gdi/surface_check.h"
-#include "tests/gdi/test_dib.h"
+#include "tests/support/surface_check.h"
+#include "tests/support/test_dib.h"
 
 using testing_dib::PatternDib;
 using testing_dib::PixelModel;

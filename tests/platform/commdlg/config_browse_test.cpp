@@ -3,8 +3,8 @@
 // cancelled in the file dialog.
 #include <filesystem>
 
-#include "tests/commdlg/file_dialog_fixture.h"
 #include "tests/dialogs/config_fixture.h"
+#include "tests/platform/commdlg/file_dialog_fixture.h"
 
 using namespace testing_support;
 

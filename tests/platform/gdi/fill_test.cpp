@@ -2,7 +2,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
-#include "tests/gdi/surface_check.h"
+#include "tests/support/surface_check.h"
 
 using testing_dib::SurfaceMatches;
 

@@ -1,8 +1,10 @@
+// The string helpers of KERNEL: wsprintf and the comparisons.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
-#include "platform/commdlg/commdlg.h"
 #include "platform/kernel/kernel.h"
 
 TEST(Wsprintf, FormatsThePlatformsConversions)
@@ -34,16 +36,4 @@ TEST(Strings, CompareCaseSensitiveAndNot)
     EXPECT_EQ(lstrcmpi("Quirlo2", "QUIRLO2"), 0);
     EXPECT_LT(lstrcmpi("a", "B"), 0);
     EXPECT_EQ(lstrlen("abc"), 3);
-}
-
-TEST(GetFileTitle, TakesTheNameAfterTheLastSeparator)
-{
-    char title[16];
-    EXPECT_EQ(GetFileTitle("/usr/bin/quirlo", title, sizeof title), 0);
-    EXPECT_STREQ(title, "quirlo");
-    EXPECT_EQ(GetFileTitle("C:\\WINDOWS\\LOGO.SCR", title, sizeof title), 0);
-    EXPECT_STREQ(title, "LOGO.SCR");
-    EXPECT_EQ(GetFileTitle("/a/very-long-program-name", title, sizeof title), 23);  // size needed
-    EXPECT_EQ(GetFileTitle("/usr/bin/", title, sizeof title), -1);
-    EXPECT_EQ(GetFileTitle("", title, sizeof title), -1);
 }

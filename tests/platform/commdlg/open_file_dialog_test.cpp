@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "tests/commdlg/file_dialog_fixture.h"
+#include "tests/platform/commdlg/file_dialog_fixture.h"
 
 using namespace testing_support;
 

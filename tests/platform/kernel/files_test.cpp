@@ -6,6 +6,7 @@
 #include "platform/kernel/kernel.h"
 #include "tests/support/temp_dir.h"
 
+using testing_support::ReadFile;
 using testing_support::ScopedCurrentDir;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
@@ -95,15 +96,16 @@ TEST_F(FileSearch, NamesWithAFolderAreNotSearched)
     EXPECT_EQ(ReadThrough("FOLDER.BMP"), "");  // a folder is not a file
 }
 
-TEST(Files, ReadSeekWriteAndClose)
+TEST(Files, CreateReadSeekAndClose)
 {
     TempDir dir;
     std::string path = dir / "data.bin";
     OFSTRUCT info{};
-    HFILE out = OpenFile(path.c_str(), &info, OF_CREATE | OF_WRITE);
-    ASSERT_GT(out, 0);
-    EXPECT_EQ(_lwrite(out, "0123456789", 10), 10);
-    EXPECT_EQ(_lclose(out), 0);
+    HFILE created = OpenFile(path.c_str(), &info, OF_CREATE | OF_WRITE);
+    ASSERT_GT(created, 0);
+    EXPECT_EQ(_lclose(created), 0);
+    EXPECT_EQ(ReadFile(path), "");  // created empty
+    WriteFile(path, "0123456789");
 
     HFILE in = OpenFile(path.c_str(), &info, OF_READ);
     ASSERT_GT(in, 0);
