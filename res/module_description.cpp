@@ -4,7 +4,7 @@
 // --dump-section quirlo_description=FILE, or strings). The linker is told to
 // keep it in every program that links the resources, whether or not the
 // program reads it.
-#include "platform/user/resources.h"
+#include "res/program_resources.h"
 
 // extern "C" on the definition itself gives the constant an unmangled,
 // external name the linker can be asked for.

@@ -63,12 +63,15 @@ const BenchFolder& Folder()
     return folder;
 }
 
+// The lists need no program resources.
+const ResourceTable kNoResources{};
+
 // Two list boxes the size of the dialog's, in its font, on a headless screen.
 class Lists {
 public:
     Lists() : m_screen(backend::headless::HeadlessOptions{})
     {
-        user::StartSession(m_screen);
+        user::StartSession(m_screen, kNoResources);
         user::RegisterListControlClasses();
         m_font = user::CreateDialogFont(8, "MS Sans Serif");
         WNDCLASS wndClass{};

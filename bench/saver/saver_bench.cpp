@@ -17,6 +17,7 @@
 
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/user/session.h"
+#include "res/program_resources.h"
 #include "saver/saver_wnd.h"
 
 namespace {
@@ -80,7 +81,7 @@ void SaverFrames(benchmark::State& state)
         options.screen = SIZE{1920, 1080};
         options.durationMs = std::uint64_t{kTicks} * (1000 / kFramesPerSecond);
         backend::headless::HeadlessBackend screen(options);
-        user::StartSession(screen);
+        user::StartSession(screen, ProgramResources());
         auto* wnd = new CSaverWnd;
         wnd->m_nFramesPerSecond = kFramesPerSecond;
         for (CString& path : wnd->m_strPicture)

@@ -6,12 +6,10 @@
 #include "platform/afx/app_run.h"
 #include "platform/afx/winapp.h"
 #include "platform/afx/wnd.h"
-#include "platform/backend/options.h"
+#include "platform/user/entry.h"
 #include "platform/user/session.h"
 
 namespace {
-
-constexpr int kBadOptionStatus = 2;
 
 void Complain(const std::string& message)
 {
@@ -29,14 +27,14 @@ int ExitWithoutLoop(CWinApp* app)
 
 }  // namespace
 
-int AfxRunApplication(backend::Backend& backend, LPCSTR lpCmdLine)
+int AfxRunApplication(backend::Backend& backend, const ResourceTable& resources, LPCSTR lpCmdLine)
 {
     CWinApp* app = AfxGetApp();
     if (!app) {
         Complain("there is no application object");
         return 1;
     }
-    user::StartSession(backend);
+    user::StartSession(backend, resources);
     app->m_hInstance = AfxGetInstanceHandle();
     app->m_lpCmdLine = lpCmdLine ? lpCmdLine : "";
     app->m_msgCur = MSG{};
@@ -47,21 +45,9 @@ int AfxRunApplication(backend::Backend& backend, LPCSTR lpCmdLine)
     return status;
 }
 
-int AfxWinMain(int argc, char** argv)
+int AfxWinMain(int argc, char** argv, const ResourceTable& resources)
 {
-    backend::PlatformOptions options;
-    int firstArgument = 1;
-    std::string error;
-    if (!backend::ParsePlatformOptions(argc, argv, &options, &firstArgument, &error)) {
-        Complain(error);
-        return kBadOptionStatus;
-    }
-    int status = 1;
-    std::unique_ptr<backend::Backend> backend = backend::OpenBackend(options, &error, &status);
-    if (!backend) {
-        Complain(error);
-        return status;
-    }
-    std::string commandLine = backend::JoinArguments(argc - firstArgument, argv + firstArgument);
-    return AfxRunApplication(*backend, commandLine.c_str());
+    return user::RunOnPlatform(argc, argv, [&resources](backend::Backend& backend, LPCSTR commandLine) {
+        return AfxRunApplication(backend, resources, commandLine);
+    });
 }

@@ -3,6 +3,7 @@
 // that drive the program in-process.
 #pragma once
 
+#include "platform/user/resource_types.h"
 #include "platform/win16.h"
 
 namespace backend {
@@ -10,4 +11,4 @@ class Backend;
 }
 
 // The command line must outlive the call. Returns the exit status.
-int AfxRunApplication(backend::Backend& backend, LPCSTR lpCmdLine);
+int AfxRunApplication(backend::Backend& backend, const ResourceTable& resources, LPCSTR lpCmdLine);

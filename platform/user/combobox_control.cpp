@@ -13,8 +13,8 @@
 #include "platform/user/internal.h"
 #include "platform/user/listbox_internal.h"
 #include "platform/user/listbox_scrollbar.h"
-#include "platform/user/text_units.h"
 #include "platform/user/window_record.h"
+#include "platform/utf8.h"
 
 namespace user {
 

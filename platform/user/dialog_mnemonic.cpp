@@ -7,8 +7,8 @@
 #include "platform/kernel/kernel.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/internal.h"
-#include "platform/user/text_units.h"
 #include "platform/user/window_record.h"
+#include "platform/utf8.h"
 
 namespace user {
 
@@ -20,7 +20,7 @@ constexpr DWORD kStaticTypeMask = 0x000F;
 char32_t DecodeFirst(std::string_view bytes)
 {
     if (bytes.empty()) return 0;
-    const std::size_t length = NextCharacterEnd(bytes, 0);
+    const std::size_t length = utf8::NextCharacterEnd(bytes, 0);
     const auto lead = static_cast<unsigned char>(bytes[0]);
     if (length == 1) return lead < 0x80 ? lead : 0;
     const int expected = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;

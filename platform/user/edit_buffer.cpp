@@ -1,12 +1,12 @@
 #include "platform/user/edit_buffer.h"
 
-#include "platform/user/text_units.h"
+#include "platform/utf8.h"
 
 namespace user {
 
 std::size_t EditBuffer::Snap(std::size_t position) const
 {
-    return CharacterStartAt(m_text, position);
+    return utf8::CharacterStartAt(m_text, position);
 }
 
 void EditBuffer::SetText(std::string_view text)
@@ -31,13 +31,13 @@ void EditBuffer::MoveLeft(bool extend)
 {
     // Without Shift, Left at a selection just drops the selection at its start.
     if (!extend && HasSelection()) return MoveTo(SelectionStart(), false);
-    MoveTo(PreviousCharacterStart(m_text, m_caret), extend);
+    MoveTo(utf8::PreviousCharacterStart(m_text, m_caret), extend);
 }
 
 void EditBuffer::MoveRight(bool extend)
 {
     if (!extend && HasSelection()) return MoveTo(SelectionEnd(), false);
-    MoveTo(NextCharacterEnd(m_text, m_caret), extend);
+    MoveTo(utf8::NextCharacterEnd(m_text, m_caret), extend);
 }
 
 bool EditBuffer::DeleteSelection()
@@ -55,7 +55,7 @@ bool EditBuffer::Type(std::string_view text)
     const std::size_t room = kept < kTypingLimit ? kTypingLimit - kept : 0;
     std::size_t length = 0;
     while (length < text.size()) {
-        const std::size_t next = NextCharacterEnd(text, length);
+        const std::size_t next = utf8::NextCharacterEnd(text, length);
         if (next > room) break;
         length = next;
     }
@@ -71,7 +71,7 @@ bool EditBuffer::DeleteBackward()
 {
     if (DeleteSelection()) return true;
     if (m_caret == 0) return false;
-    const std::size_t start = PreviousCharacterStart(m_text, m_caret);
+    const std::size_t start = utf8::PreviousCharacterStart(m_text, m_caret);
     m_text.erase(start, m_caret - start);
     m_caret = m_anchor = start;
     return true;
@@ -81,7 +81,7 @@ bool EditBuffer::DeleteForward()
 {
     if (DeleteSelection()) return true;
     if (m_caret >= m_text.size()) return false;
-    const std::size_t end = NextCharacterEnd(m_text, m_caret);
+    const std::size_t end = utf8::NextCharacterEnd(m_text, m_caret);
     m_text.erase(m_caret, end - m_caret);
     return true;
 }

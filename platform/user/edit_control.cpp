@@ -11,8 +11,8 @@
 #include "platform/user/dialog_internal.h"
 #include "platform/user/edit_buffer.h"
 #include "platform/user/internal.h"
-#include "platform/user/text_units.h"
 #include "platform/user/window_record.h"
+#include "platform/utf8.h"
 
 namespace user {
 
@@ -55,7 +55,7 @@ void LayOut(EditState& state)
     // Text output adds up the advances of the characters, so the boundaries
     // do not depend on where a string is cut.
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t next = NextCharacterEnd(text, at);
+        const std::size_t next = utf8::NextCharacterEnd(text, at);
         SIZE size{0, 0};
         GetTextExtentPoint(measuring.Get(), text.data() + at, static_cast<int>(next - at), &size);
         state.starts.push_back(at);
@@ -227,7 +227,7 @@ void OnChar(HWND window, EditState& state, WPARAM character)
     }
     // Control characters (Tab, Enter, Escape, Ctrl with a letter) type nothing.
     if (character < 0x20 || character == 0x7F) return;
-    const std::string bytes = EncodeCharacter(static_cast<char32_t>(character));
+    const std::string bytes = utf8::Encode(static_cast<char32_t>(character));
     if (bytes.empty()) return;
     Changed(window, state, state.buffer.Type(bytes));
 }

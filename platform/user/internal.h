@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string_view>
 
 #include "platform/backend/backend.h"
+#include "platform/user/resource_types.h"
 #include "platform/user/user.h"
 
 namespace user {
@@ -18,6 +20,7 @@ struct QueueState {
     bool bQuit = false;
     int nQuitCode = 0;
     std::optional<int> endStatus;  // the backend ended the program
+    const ResourceTable* pProgramResources = nullptr;
 };
 
 QueueState& Queue();
@@ -52,6 +55,10 @@ void ForgetActivation();
 LRESULT StoreWindowText(HWND window, LPCSTR text);
 LRESULT CopyWindowText(HWND window, LPSTR buffer, WPARAM bufferSize);
 LRESULT WindowTextLength(HWND window);
+// Copies as much of `text` as fits into bufferSize - 1 bytes without cutting
+// a character, terminates it and returns the bytes copied; 0 (and nothing
+// written) for a null buffer or a size of 0. Every WM_GETTEXT answers this way.
+std::size_t CopyTextToBuffer(std::string_view text, char* buffer, std::size_t bufferSize);
 
 // Timers.
 std::optional<std::uint64_t> NextTimerDue();

@@ -1,8 +1,8 @@
 // Keyboard input: key messages to the focus window, typed text as WM_CHAR,
 // and the characters TranslateMessage makes of keys that type no text.
-#include "platform/backend/utf8.h"
 #include "platform/user/internal.h"
 #include "platform/user/window_record.h"
+#include "platform/utf8.h"
 
 namespace user {
 
@@ -48,9 +48,11 @@ void HandleKeyEvent(const backend::Event& event)
 void HandleTextEvent(const backend::Event& event)
 {
     HWND target = FocusWindow();
-    std::vector<std::uint32_t> characters;
-    if (!target || !backend::DecodeUtf8(event.text, &characters)) return;
-    for (std::uint32_t character : characters)
+    if (!target) return;
+    // Text that is not UTF-8 types nothing rather than characters nobody typed.
+    const std::optional<std::vector<char32_t>> characters = utf8::DecodeStrict(event.text);
+    if (!characters) return;
+    for (char32_t character : *characters)
         Queue().input.push_back(MakeMessage(target, WM_CHAR, character, 1));
 }
 

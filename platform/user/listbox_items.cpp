@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/backend/virtual_keys.h"
 #include "platform/user/dialog_internal.h"
-#include "platform/user/text_units.h"
+#include "platform/utf8.h"
+#include "platform/virtual_keys.h"
 
 namespace user {
 
@@ -17,7 +17,7 @@ constexpr char32_t kIllFormedBase = 0x110000;
 // The code point of the character at `at` and where the next one starts.
 char32_t DecodeAt(std::string_view text, std::size_t& at)
 {
-    const std::size_t end = NextCharacterEnd(text, at);
+    const std::size_t end = utf8::NextCharacterEnd(text, at);
     const auto lead = static_cast<unsigned char>(text[at]);
     const std::size_t length = end - at;
     char32_t code = 0;

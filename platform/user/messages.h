@@ -17,7 +17,7 @@
 // WM_INITDIALOG carries the control about to get the focus in wParam.
 #pragma once
 
-#include "platform/backend/virtual_keys.h"
+#include "platform/virtual_keys.h"
 #include "platform/win16.h"
 
 constexpr UINT WM_NULL = 0x0000;

@@ -1,7 +1,8 @@
-// The records of the program's compiled resources. The resource compiler
-// (tools/rc) turns res/quirlo.rc into constant tables of these records, and
-// USER reads them: LoadString, LoadCursor, LoadIcon and the dialog manager.
-// Every table is constant data, so the records can be used before main runs.
+// The records of a module's compiled resources. The resource compiler
+// (tools/rc) turns a resource script into constant tables of these records;
+// the program hands its table to USER when the session starts, and USER reads
+// it: LoadString, LoadCursor, LoadIcon and the dialog manager. Every table is
+// constant data, so the records can be used before main runs.
 #pragma once
 
 #include <cstdint>
@@ -83,9 +84,6 @@ struct ResourceTable {
     std::span<const CursorResource> cursors;
     std::span<const IconResource> icons;
 };
-
-// The program's own tables, written by the resource compiler.
-const ResourceTable& ProgramResources();
 
 constexpr int CursorRowBytes(int width)
 {

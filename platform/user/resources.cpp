@@ -4,14 +4,21 @@
 // memory.
 #include "platform/user/resources.h"
 
-#include <cstring>
-
+#include "platform/user/internal.h"
 #include "platform/user/stock_cursors.h"
 
 namespace {
 
 // Its address is the program's instance handle.
 const char s_programModule = 0;
+
+// The tables of the program's module; empty outside a session.
+const ResourceTable& ModuleResources()
+{
+    static const ResourceTable kNone{};
+    const ResourceTable* table = user::Queue().pProgramResources;
+    return table ? *table : kNone;
+}
 
 bool IsProgram(HINSTANCE instance)
 {
@@ -42,17 +49,6 @@ bool HoldsImage(std::span<const Resource> table, const void* image)
     return false;
 }
 
-// The length of the longest prefix of text[0..limit) that ends on a character
-// boundary of the UTF-8 text.
-int CharacterBoundary(LPCSTR text, int limit)
-{
-    int end = limit;
-    // Step back over continuation bytes (10xxxxxx) of a character cut by the limit.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return end;
-}
-
 }  // namespace
 
 HINSTANCE GetProgramInstance()
@@ -62,7 +58,7 @@ HINSTANCE GetProgramInstance()
 
 LPCSTR FindStringResource(UINT id)
 {
-    const StringResource* found = FindById(ProgramResources().strings, id);
+    const StringResource* found = FindById(ModuleResources().strings, id);
     return found ? found->text : nullptr;
 }
 
@@ -73,11 +69,7 @@ int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int bufferSize)
     if (instance && !IsProgram(instance)) return 0;
     LPCSTR text = FindStringResource(id);
     if (!text) return 0;
-    int length = static_cast<int>(std::strlen(text));
-    if (length > bufferSize - 1) length = CharacterBoundary(text, bufferSize - 1);
-    std::memcpy(buffer, text, static_cast<std::size_t>(length));
-    buffer[length] = '\0';
-    return length;
+    return static_cast<int>(user::CopyTextToBuffer(text, buffer, static_cast<std::size_t>(bufferSize)));
 }
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name)
@@ -88,7 +80,7 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name)
     if (!instance)
         found = FindById(StockCursors(), id);
     else if (IsProgram(instance))
-        found = FindById(ProgramResources().cursors, id);
+        found = FindById(ModuleResources().cursors, id);
     if (!found) return nullptr;
     return reinterpret_cast<HCURSOR>(const_cast<CursorImage*>(&found->image));
 }
@@ -98,7 +90,7 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name)
     // The platform's stock icons are never drawn by this program.
     WORD id = OrdinalOf(name);
     if (!IsProgram(instance) || id == 0) return nullptr;
-    const IconResource* found = FindById(ProgramResources().icons, id);
+    const IconResource* found = FindById(ModuleResources().icons, id);
     if (!found) return nullptr;
     return reinterpret_cast<HICON>(const_cast<IconImage*>(&found->image));
 }
@@ -107,7 +99,7 @@ const CursorImage* GetCursorImage(HCURSOR cursor)
 {
     const void* image = cursor;
     if (!image) return nullptr;
-    if (HoldsImage(ProgramResources().cursors, image) || HoldsImage(StockCursors(), image))
+    if (HoldsImage(ModuleResources().cursors, image) || HoldsImage(StockCursors(), image))
         return static_cast<const CursorImage*>(image);
     return nullptr;
 }
@@ -115,7 +107,7 @@ const CursorImage* GetCursorImage(HCURSOR cursor)
 const IconImage* GetIconImage(HICON icon)
 {
     const void* image = icon;
-    if (!image || !HoldsImage(ProgramResources().icons, image)) return nullptr;
+    if (!image || !HoldsImage(ModuleResources().icons, image)) return nullptr;
     return static_cast<const IconImage*>(image);
 }
 
@@ -123,6 +115,6 @@ const DialogTemplate* FindDialogTemplate(LPCSTR name)
 {
     WORD id = OrdinalOf(name);
     if (id == 0) return nullptr;
-    const DialogResource* found = FindById(ProgramResources().dialogs, id);
+    const DialogResource* found = FindById(ModuleResources().dialogs, id);
     return found ? &found->dialog : nullptr;
 }

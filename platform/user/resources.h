@@ -1,5 +1,6 @@
 // Resource access: strings, cursors, icons and dialog templates of the
-// program, and the platform's stock cursors.
+// program's module (the table the session started with), and the platform's
+// stock cursors.
 #pragma once
 
 #include "platform/user/resource_types.h"
@@ -36,6 +37,3 @@ const IconImage* GetIconImage(HICON icon);
 
 // The dialog template named by MAKEINTRESOURCE(id); null when there is none.
 const DialogTemplate* FindDialogTemplate(LPCSTR name);
-
-// The module description carried in the executable, "SCRNSAVE : Quirlo de Luxe".
-LPCSTR GetModuleDescription();

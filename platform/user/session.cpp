@@ -19,13 +19,14 @@ void ForgetEverything()
 
 }  // namespace
 
-void StartSession(backend::Backend& backend)
+void StartSession(backend::Backend& backend, const ResourceTable& programResources)
 {
     // Windows an earlier session left behind go without touching its backend.
     Queue().pBackend = nullptr;
     EndSession();
     ForgetEverything();
     Queue().pBackend = &backend;
+    Queue().pProgramResources = &programResources;
 }
 
 void EndSession()

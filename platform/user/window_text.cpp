@@ -4,10 +4,19 @@
 #include <cstring>
 
 #include "platform/user/internal.h"
-#include "platform/user/text_units.h"
 #include "platform/user/window_record.h"
+#include "platform/utf8.h"
 
 namespace user {
+
+std::size_t CopyTextToBuffer(std::string_view text, char* buffer, std::size_t bufferSize)
+{
+    if (!buffer || bufferSize == 0) return 0;
+    const std::size_t length = utf8::FittingPrefix(text, bufferSize - 1);
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+    return length;
+}
 
 LRESULT StoreWindowText(HWND window, LPCSTR text)
 {

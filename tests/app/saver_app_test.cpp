@@ -10,11 +10,12 @@
 #include "platform/gdi/surface.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/session.h"
+#include "res/program_resources.h"
 #include "saver/motion.h"
 #include "saver/saver_wnd.h"
 #include "tests/saver/bmp_fixture.h"
+#include "tests/support/headless_session.h"
 #include "tests/support/temp_dir.h"
-#include "tests/user/headless_session.h"
 
 using Mode = CSaverApp::Mode;
 
@@ -154,7 +155,7 @@ TEST_F(SaverApp, AKeyEndsTheSaverAndTheProgram)
     std::string error;
     ASSERT_TRUE(screen.LoadScript("100 move 10 10\n300 key SPACE\n", "script", &error));
     DWORD blocks = GlobalBlockCount();
-    EXPECT_EQ(AfxRunApplication(screen, "/s"), 0);
+    EXPECT_EQ(AfxRunApplication(screen, ProgramResources(), "/s"), 0);
     EXPECT_EQ(screen.Now(), 300u);
     EXPECT_EQ(screen.FrameCount(), 1 + 300 / 62);
     EXPECT_EQ(screen.TopLevelCount(), 0u);
@@ -169,7 +170,7 @@ TEST_F(SaverApp, RecordedRunShowsThePictureBouncing)
     options.durationMs = 5000;
     options.bKeepFrames = true;
     backend::headless::HeadlessBackend screen(options);
-    EXPECT_EQ(AfxRunApplication(screen, "/s"), 124);
+    EXPECT_EQ(AfxRunApplication(screen, ProgramResources(), "/s"), 124);
     ASSERT_EQ(screen.FrameCount(), 81);
     const auto& frames = screen.Frames();
     // The first frame: black with the south-east picture at the origin.
@@ -210,7 +211,7 @@ TEST_F(SaverApp, MainRecordsEightyOneFramesAndEndsWith124)
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
-    EXPECT_EQ(AfxWinMain(static_cast<int>(argv.size()), argv.data()), 124);
+    EXPECT_EQ(AfxWinMain(static_cast<int>(argv.size()), argv.data(), ProgramResources()), 124);
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(frames)) {
         (void)entry;
@@ -255,7 +256,7 @@ TEST_F(SaverApp, WithoutAWindowTheProgramEndsWithStatus1)
     DWORD blocks = GlobalBlockCount();
     std::size_t gdiObjects = GdiObjectCount();
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(AfxRunApplication(screen, "/s"), 1);
+    EXPECT_EQ(AfxRunApplication(screen, ProgramResources(), "/s"), 1);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "quirlo: the saver window cannot be created\n");
     EXPECT_EQ(screen.m_nWaits, 0) << "the loop ended at once instead of waiting";
     EXPECT_EQ(GlobalBlockCount(), blocks);

@@ -9,8 +9,8 @@
 #include "dialogs/config_dlg.h"
 #include "platform/afx/winapp.h"
 #include "tests/dialogs/dialog_probe.h"
+#include "tests/support/headless_session.h"
 #include "tests/support/temp_dir.h"
-#include "tests/user/headless_session.h"
 
 namespace testing_support {
 

@@ -12,6 +12,7 @@
 #include "platform/afx/app_main.h"
 #include "platform/afx/app_run.h"
 #include "platform/kernel/paths.h"
+#include "res/program_resources.h"
 #include "tests/dialogs/config_fixture.h"
 
 namespace testing_support {
@@ -45,7 +46,7 @@ protected:
         backend::headless::HeadlessBackend screen(DialogScreen());
         std::string error;
         EXPECT_TRUE(screen.LoadScript(script, "script", &error)) << error;
-        return AfxRunApplication(screen, "/c");
+        return AfxRunApplication(screen, ProgramResources(), "/c");
     }
 
     // Runs the program's entry with these arguments after the program name.
@@ -55,7 +56,7 @@ protected:
         std::vector<char*> argv;
         for (std::string& word : words)
             argv.push_back(word.data());
-        return AfxWinMain(static_cast<int>(argv.size()), argv.data());
+        return AfxWinMain(static_cast<int>(argv.size()), argv.data(), ProgramResources());
     }
 
     TempDir m_dir;

@@ -11,8 +11,8 @@
 #include "platform/user/session.h"
 #include "saver/saver_wnd.h"
 #include "tests/saver/bmp_fixture.h"
+#include "tests/support/headless_session.h"
 #include "tests/support/temp_dir.h"
-#include "tests/user/headless_session.h"
 
 namespace testing_support {
 

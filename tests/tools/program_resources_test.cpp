@@ -1,5 +1,7 @@
 // The program's own resources as the build compiled them from res/quirlo.rc,
 // read through the functions the program uses.
+#include "res/program_resources.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,11 +12,27 @@
 #include <vector>
 
 #include "platform/afx/cstring.h"
+#include "platform/backend/headless/headless_backend.h"
 #include "platform/user/resources.h"
+#include "platform/user/session.h"
 #include "platform/user/styles.h"
 #include "res/resource_ids.h"
 
 namespace {
+
+// The program's module is known to USER from a session's start to its end,
+// so every test here runs inside one.
+class ProgramSession : public ::testing::Environment {
+public:
+    void SetUp() override { user::StartSession(m_screen, ProgramResources()); }
+    void TearDown() override { user::EndSession(); }
+
+private:
+    backend::headless::HeadlessBackend m_screen{backend::headless::HeadlessOptions{}};
+};
+
+[[maybe_unused]] const ::testing::Environment* const kProgramSession =
+    ::testing::AddGlobalTestEnvironment(new ProgramSession);
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kStatic = kChild | SS_LEFT | WS_GROUP;

@@ -5,8 +5,8 @@
 #include <charconv>
 #include <sstream>
 
-#include "platform/backend/utf8.h"
-#include "platform/backend/virtual_keys.h"
+#include "platform/utf8.h"
+#include "platform/virtual_keys.h"
 
 namespace backend::headless {
 
@@ -161,8 +161,7 @@ private:
     bool Text(const std::string& rest, std::string* why)
     {
         if (rest.empty()) return Fail(why, "'text' needs the characters to type");
-        std::vector<std::uint32_t> ignored;
-        if (!DecodeUtf8(rest, &ignored)) return Fail(why, "the text is not UTF-8");
+        if (!utf8::DecodeStrict(rest)) return Fail(why, "the text is not UTF-8");
         Event event;
         event.kind = EventKind::Text;
         event.text = rest;

@@ -1,7 +1,7 @@
 #include "platform/backend/sdl/key_map.h"
 
 #include "platform/backend/backend.h"
-#include "platform/backend/virtual_keys.h"
+#include "platform/virtual_keys.h"
 
 namespace backend::sdl {
 

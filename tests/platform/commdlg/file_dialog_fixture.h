@@ -19,8 +19,8 @@
 #include "platform/user/list_controls.h"
 #include "platform/user/window_record.h"
 #include "tests/dialogs/dialog_probe.h"
+#include "tests/support/headless_session.h"
 #include "tests/support/temp_dir.h"
-#include "tests/user/headless_session.h"
 
 namespace testing_support {
 

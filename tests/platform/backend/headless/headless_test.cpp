@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/backend/headless/headless_backend.h"
+#include "tests/support/temp_dir.h"
+
+using backend::Event;
+using backend::EventKind;
+using backend::kWaitForever;
+using backend::headless::HeadlessBackend;
+using backend::headless::HeadlessOptions;
+using backend::headless::kTimeOutStatus;
+
+namespace {
+
+HeadlessOptions Options(std::optional<std::uint64_t> duration = std::nullopt)
+{
+    HeadlessOptions options;
+    options.screen = SIZE{200, 100};
+    options.durationMs = duration;
+    return options;
+}
+
+void Load(HeadlessBackend& screen, const std::string& script)
+{
+    std::string error;
+    ASSERT_TRUE(screen.LoadScript(script, "script", &error)) << error;
+}
+
+}  // namespace
+
+TEST(HeadlessClock, JumpsToTheNextEventOrDeadline)
+{
+    HeadlessBackend screen(Options());
+    Load(screen, "40 move 10 20\n40 down left\n100 close\n");
+    Event event;
+    EXPECT_FALSE(screen.NextEvent(event, 0)) << "polling does not move the clock";
+    EXPECT_EQ(screen.Now(), 0u);
+    EXPECT_FALSE(screen.NextEvent(event, 25));
+    EXPECT_EQ(screen.Now(), 25u);
+    ASSERT_TRUE(screen.NextEvent(event, 1000));
+    EXPECT_EQ(screen.Now(), 40u);
+    EXPECT_EQ(event.kind, EventKind::MouseMove);
+    ASSERT_TRUE(screen.NextEvent(event, 0));
+    EXPECT_EQ(event.kind, EventKind::MouseButton);
+    EXPECT_EQ(event.pt.x, 10) << "a button is pressed where the cursor is";
+    EXPECT_EQ(event.pt.y, 20);
+    ASSERT_TRUE(screen.NextEvent(event, kWaitForever));
+    EXPECT_EQ(event.kind, EventKind::Close);
+    EXPECT_EQ(screen.Now(), 100u);
+}
+
+TEST(HeadlessClock, MovesStopAtTheScreenEdge)
+{
+    HeadlessBackend screen(Options());
+    Load(screen, "0 move 500 -3\n");
+    Event event;
+    ASSERT_TRUE(screen.NextEvent(event, 0));
+    EXPECT_EQ(event.pt.x, 199);
+    EXPECT_EQ(event.pt.y, 0);
+    EXPECT_EQ(screen.CursorPos().x, 199);
+}
+
+TEST(HeadlessClock, DurationEndsTheProgramForGood)
+{
+    HeadlessBackend screen(Options(300));
+    Load(screen, "300 key A\n301 key B\n");
+    Event event;
+    EXPECT_FALSE(screen.NextEvent(event, 299));
+    EXPECT_EQ(screen.Now(), 299u);
+    ASSERT_TRUE(screen.NextEvent(event, kWaitForever));
+    EXPECT_EQ(event.kind, EventKind::Key) << "an event at the very end is still delivered";
+    EXPECT_EQ(event.vk, 'A');
+    ASSERT_TRUE(screen.NextEvent(event, 0));
+    EXPECT_FALSE(event.bDown);
+    ASSERT_TRUE(screen.NextEvent(event, kWaitForever));
+    EXPECT_EQ(event.kind, EventKind::End);
+    EXPECT_EQ(event.exitCode, kTimeOutStatus);
+    EXPECT_EQ(screen.Now(), 300u);
+    ASSERT_TRUE(screen.NextEvent(event, 0));
+    EXPECT_EQ(event.kind, EventKind::End);
+}
+
+TEST(HeadlessClock, NothingLeftToWaitForEnds)
+{
+    HeadlessBackend screen(Options());
+    Event event;
+    ASSERT_TRUE(screen.NextEvent(event, kWaitForever));
+    EXPECT_EQ(event.kind, EventKind::End);
+    EXPECT_EQ(event.exitCode, kTimeOutStatus);
+}
+
+TEST(HeadlessScreen, CompositesTopMostAboveAndFramesAroundCaptions)
+{
+    HeadlessBackend screen(Options());
+    std::vector<std::uint32_t> red(20 * 10, 0xFF0000), blue(30 * 20, 0x0000FF);
+    backend::TopLevelDesc top;
+    top.rcWindow = top.rcClient = RECT{0, 0, 20, 10};
+    top.bTopmost = top.bVisible = true;
+    top.pixels = backend::PixelBuffer{red.data(), 20, 10};
+    backend::TopLevelDesc framed;
+    framed.rcWindow = RECT{25, 5, 65, 40};
+    framed.rcClient = RECT{30, 15, 60, 35};
+    framed.bVisible = framed.bCaption = true;
+    framed.pixels = backend::PixelBuffer{blue.data(), 30, 20};
+    backend::TopLevelDesc hidden = framed;
+    hidden.bVisible = false;
+    hidden.rcWindow = hidden.rcClient = RECT{100, 50, 130, 70};
+
+    ASSERT_NE(screen.CreateTopLevel(top), 0u);
+    ASSERT_NE(screen.CreateTopLevel(framed), 0u);  // newer, but not top-most
+    backend::TopLevelId gone = screen.CreateTopLevel(hidden);
+    backend::headless::ScreenImage image = screen.Composite();
+    EXPECT_EQ(image.At(12, 8), 0xFF0000u) << "the top-most window stays on top";
+    EXPECT_EQ(image.At(45, 20), 0x0000FFu);
+    EXPECT_EQ(image.At(30, 15), 0x0000FFu);
+    EXPECT_EQ(image.At(59, 34), 0x0000FFu);
+    EXPECT_EQ(image.At(25, 5), 0x000000u) << "frame edge";
+    EXPECT_EQ(image.At(27, 20), 0xC0C0C0u) << "frame";
+    EXPECT_EQ(image.At(45, 12), 0x000080u) << "caption bar";
+    EXPECT_EQ(image.At(45, 8), 0xC0C0C0u) << "frame above the caption";
+    EXPECT_EQ(image.At(110, 60), 0x000000u) << "a hidden window is not shown";
+    EXPECT_EQ(image.At(199, 99), 0x000000u);
+    screen.DestroyTopLevel(gone);
+    EXPECT_EQ(screen.TopLevelCount(), 2u);
+}
+
+TEST(HeadlessScreen, RecordsOneFramePerPresent)
+{
+    testing_support::TempDir dir;
+    HeadlessOptions options = Options();
+    options.recordDir = dir / "frames/nested";
+    HeadlessBackend screen(options);
+    std::string error;
+    ASSERT_TRUE(screen.PrepareRecording(&error)) << error;
+    std::vector<std::uint32_t> pixels(200 * 100, 0x123456);
+    backend::TopLevelDesc desc;
+    desc.rcWindow = desc.rcClient = RECT{0, 0, 200, 100};
+    desc.bVisible = true;
+    desc.pixels = backend::PixelBuffer{pixels.data(), 200, 100};
+    backend::TopLevelId id = screen.CreateTopLevel(desc);
+    screen.Present(id, {});
+    screen.Present(id, {});
+    EXPECT_EQ(screen.FrameCount(), 2);
+    EXPECT_TRUE(std::filesystem::exists(options.recordDir + "/frame-00000.png"));
+    EXPECT_TRUE(std::filesystem::exists(options.recordDir + "/frame-00001.png"));
+    EXPECT_FALSE(std::filesystem::exists(options.recordDir + "/frame-00002.png"));
+    std::string png = testing_support::ReadFile(options.recordDir + "/frame-00000.png");
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+TEST(HeadlessScreen, AFrameThatCannotBeWrittenEndsTheProgram)
+{
+    testing_support::TempDir dir;
+    HeadlessOptions options = Options();
+    options.recordDir = dir / "frames";
+    HeadlessBackend screen(options);
+    std::string error;
+    ASSERT_TRUE(screen.PrepareRecording(&error));
+    std::filesystem::remove_all(options.recordDir);
+    testing_support::WriteFile(options.recordDir, std::string("a file where the folder was"));
+    std::vector<std::uint32_t> pixels(200 * 100, 0);
+    backend::TopLevelDesc desc;
+    desc.rcWindow = desc.rcClient = RECT{0, 0, 200, 100};
+    desc.pixels = backend::PixelBuffer{pixels.data(), 200, 100};
+    screen.Present(screen.CreateTopLevel(desc), {});
+    Event event;
+    ASSERT_TRUE(screen.NextEvent(event, 0));
+    EXPECT_EQ(event.kind, EventKind::End);
+    EXPECT_EQ(event.exitCode, 1);
+}

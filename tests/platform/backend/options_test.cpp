@@ -1,0 +1,121 @@
+// The platform options and the opener of the backend they name.
+#include "platform/backend/options.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+
+using backend::ParsePlatformOptions;
+using backend::Platform;
+using backend::PlatformOptions;
+
+namespace {
+
+struct ParsedLine {
+    bool ok;
+    PlatformOptions options;
+    std::string rest;
+    std::string error;
+};
+
+ParsedLine ParseLine(std::vector<std::string> words)
+{
+    words.insert(words.begin(), "quirlo");
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    ParsedLine parsed;
+    int first = 0;
+    parsed.ok =
+        ParsePlatformOptions(static_cast<int>(argv.size()), argv.data(), &parsed.options, &first, &parsed.error);
+    if (parsed.ok) parsed.rest = backend::JoinArguments(static_cast<int>(argv.size()) - first, argv.data() + first);
+    return parsed;
+}
+
+}  // namespace
+
+TEST(PlatformOptions, TakenOffTheFrontTheRestJoined)
+{
+    ParsedLine parsed = ParseLine({"-platform", "headless", "-screen", "800x600", "-duration", "5000", "-record",
+                                   "/tmp/f", "-input", "in.txt", "/s", "-screen", "x"});
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.options.platform, Platform::Headless);
+    EXPECT_EQ(parsed.options.screen.cx, 800);
+    EXPECT_EQ(parsed.options.screen.cy, 600);
+    EXPECT_EQ(parsed.options.durationMs, 5000u);
+    EXPECT_EQ(parsed.options.recordDir, "/tmp/f");
+    EXPECT_EQ(parsed.options.inputFile, "in.txt");
+    EXPECT_EQ(parsed.rest, "/s -screen x") << "options after the program's first argument are its own";
+}
+
+TEST(PlatformOptions, DefaultsAndPlainCommandLines)
+{
+    ParsedLine parsed = ParseLine({"/c", "two  words"});
+    ASSERT_TRUE(parsed.ok);
+    EXPECT_EQ(parsed.options.platform, Platform::Sdl);
+    EXPECT_EQ(parsed.options.screen.cx, 640);
+    EXPECT_EQ(parsed.options.screen.cy, 480);
+    EXPECT_FALSE(parsed.options.durationMs.has_value());
+    EXPECT_EQ(parsed.rest, "/c two  words");
+    EXPECT_EQ(ParseLine({}).rest, "");
+    EXPECT_EQ(ParseLine({"-platform", "headless"}).options.platform, Platform::Headless);
+}
+
+struct BadOption {
+    std::vector<std::string> words;
+    std::string error;
+};
+
+void PrintTo(const BadOption& c, std::ostream* out)
+{
+    *out << c.error;
+}
+
+class BadOptions : public ::testing::TestWithParam<BadOption> {};
+
+TEST_P(BadOptions, AreRefusedWithAReason)
+{
+    ParsedLine parsed = ParseLine(GetParam().words);
+    EXPECT_FALSE(parsed.ok);
+    EXPECT_EQ(parsed.error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlatformOptions, BadOptions,
+    ::testing::Values(BadOption{{"-platform"}, "-platform needs a value"},
+                      BadOption{{"-platform", "x11"}, "-platform takes sdl or headless, not 'x11'"},
+                      BadOption{{"-screen", "640"}, "-screen takes WIDTHxHEIGHT, each 1 to 8192, not '640'"},
+                      BadOption{{"-screen", "0x480"}, "-screen takes WIDTHxHEIGHT, each 1 to 8192, not '0x480'"},
+                      BadOption{{"-screen", "9000x10"}, "-screen takes WIDTHxHEIGHT, each 1 to 8192, not '9000x10'"},
+                      BadOption{{"-screen", "64x48x2"}, "-screen takes WIDTHxHEIGHT, each 1 to 8192, not '64x48x2'"},
+                      BadOption{{"-duration", "-1"}, "-duration takes milliseconds, not '-1'"},
+                      BadOption{{"-duration", "5s"}, "-duration takes milliseconds, not '5s'"},
+                      BadOption{{"-record", ""}, "-record needs a folder"},
+                      BadOption{{"-duration", "10", "-input"}, "-input needs a value"}));
+
+TEST(HeadlessOpen, ReportsBadScriptsAndFolders)
+{
+    testing_support::TempDir dir;
+    testing_support::WriteFile(dir / "bad.txt", std::string("10 move 1 2\n20 fly\n"));
+    testing_support::WriteFile(dir / "file", std::string("x"));
+    backend::PlatformOptions options;
+    options.platform = backend::Platform::Headless;
+    options.inputFile = dir / "bad.txt";
+    std::string error;
+    int status = 0;
+    EXPECT_EQ(backend::OpenBackend(options, &error, &status), nullptr);
+    EXPECT_EQ(error, dir / "bad.txt:2: unknown event 'fly'");
+    EXPECT_EQ(status, 2);
+
+    options.inputFile = dir / "missing.txt";
+    EXPECT_EQ(backend::OpenBackend(options, &error, &status), nullptr);
+    EXPECT_EQ(status, 2);
+
+    options.inputFile.clear();
+    options.recordDir = dir / "file/frames";
+    EXPECT_EQ(backend::OpenBackend(options, &error, &status), nullptr);
+    EXPECT_EQ(status, 2);
+
+    options.recordDir.clear();
+    EXPECT_NE(backend::OpenBackend(options, &error, &status), nullptr);
+}

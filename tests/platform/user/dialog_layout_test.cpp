@@ -1,0 +1,197 @@
+// Dialogs from the program's templates: the template font, the controls in
+// pixels, where the dialog lands on the screen, and the items by id.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/surface.h"
+#include "platform/gdi/text.h"
+#include "platform/user/dialog_internal.h"
+#include "platform/user/resources.h"
+#include "platform/user/session.h"
+#include "platform/user/window_record.h"
+#include "tests/platform/user/dialog_session.h"
+
+// RECT lives in the global namespace, where the comparison must be for the
+// assertions to find it.
+static bool operator==(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+static void PrintTo(const RECT& r, std::ostream* out)
+{
+    *out << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
+}
+
+namespace {
+
+using testing_support::ControlRect;
+using testing_support::CreateRecordingWindow;
+using testing_support::DialogSession;
+
+RECT Rect(int x, int y, int width, int height)
+{
+    return RECT{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(x + width),
+                static_cast<std::int16_t>(y + height)};
+}
+
+// The template font is 8-point "MS Sans Serif" at 96 dpi; its base units
+// are what the expected pixels below are made of.
+TEST(DialogFont, TemplateFontHasBaseUnitsOfSevenByThirteen)
+{
+    HFONT font = user::CreateDialogFont(8, "MS Sans Serif");
+    ASSERT_NE(font, nullptr);
+    const SIZE units = GetDialogBaseUnits(font);
+    EXPECT_EQ(units.cx, 7);
+    EXPECT_EQ(units.cy, 13);
+    DeleteObject(font);
+}
+
+struct ItemCase {
+    int templateId;
+    int controlId;
+    RECT pixels;  // in the dialog's client area
+};
+
+void PrintTo(const ItemCase& c, std::ostream* out)
+{
+    *out << "template " << c.templateId << " control " << c.controlId;
+}
+
+class ControlPlacement : public ::testing::TestWithParam<ItemCase> {};
+
+// x * 7 / 4 and y * 13 / 8, each of position and size taken on its own.
+TEST_P(ControlPlacement, DialogUnitsBecomePixelsOfTheFont)
+{
+    DialogSession session;
+    HWND dialog = session.Open(GetParam().templateId);
+    ASSERT_NE(dialog, nullptr);
+    HWND control = GetDlgItem(dialog, GetParam().controlId);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(ControlRect(control), GetParam().pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, ControlPlacement,
+    ::testing::Values(ItemCase{131, 1002, Rect(115, 21, 70, 21)},    // x speed: 66, 13, 40 x 13
+                      ItemCase{131, 1003, Rect(115, 56, 70, 21)},    // y speed: 66, 35, 40 x 13
+                      ItemCase{131, 1014, Rect(115, 139, 70, 21)},   // clear interval: 66, 86, 40 x 13
+                      ItemCase{131, 1001, Rect(45, 201, 124, 16)},   // trace: 26, 124, 71 x 10
+                      ItemCase{131, 1009, Rect(110, 354, 185, 21)},  // picture 4: 63, 218, 106 x 13
+                      ItemCase{131, IDOK, Rect(232, 17, 87, 26)},    // OK: 133, 11, 50 x 16
+                      ItemCase{131, 1013, Rect(295, 354, 26, 21)},   // fourth "...": 169, 218, 15 x 13
+                      ItemCase{100, 2, Rect(308, 42, 56, 22)},       // "Mehr...": 176, 26, 32 x 14
+                      ItemCase{100, 140, Rect(70, 16, 208, 13)},     // version: 40, 10, 119 x 8
+                      ItemCase{110, 142, Rect(70, 30, 208, 13)}));   // edition: 40, 19, 119 x 8
+
+TEST(DialogLayout, ControlsComeInTemplateOrderWithTheirIds)
+{
+    DialogSession session;
+    HWND dialog = session.Open(131);
+    const DialogTemplate* dialogTemplate = FindDialogTemplate(MAKEINTRESOURCE(131));
+    ASSERT_NE(dialogTemplate, nullptr);
+    const std::vector<HWND> children = user::LookUpWindow(dialog)->children;
+    ASSERT_EQ(children.size(), dialogTemplate->items.size());
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        EXPECT_EQ(GetDlgCtrlID(children[i]), dialogTemplate->items[i].id) << "item " << i;
+        char text[64];
+        GetWindowText(children[i], text, sizeof text);
+        EXPECT_STREQ(text, dialogTemplate->items[i].text) << "item " << i;
+    }
+    // The labels nobody addresses keep the id -1; GetDlgItem finds the first of several.
+    EXPECT_EQ(GetDlgItem(dialog, -1), children[0]);
+    EXPECT_EQ(GetDlgItem(dialog, 4711), nullptr);
+    EXPECT_EQ(GetDlgCtrlID(dialog), 0);
+}
+
+TEST(DialogLayout, EveryControlGetsTheDialogFont)
+{
+    DialogSession session;
+    HWND dialog = session.Open(131);
+    const HFONT font = reinterpret_cast<HFONT>(SendMessage(dialog, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    for (HWND child : user::LookUpWindow(dialog)->children)
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(child, WM_GETFONT, 0, 0)), font) << GetDlgCtrlID(child);
+}
+
+TEST(DialogLayout, TheCaptionIsTheTemplates)
+{
+    DialogSession session;
+    HWND dialog = session.Open(100);
+    char caption[64];
+    EXPECT_EQ(GetWindowText(dialog, caption, sizeof caption), static_cast<int>(std::strlen("Info \xC3\xBC"
+                                                                                           "ber Quirlo de Luxe")));
+    EXPECT_STREQ(caption,
+                 "Info \xC3\xBC"
+                 "ber Quirlo de Luxe");
+}
+
+TEST(DialogLayout, TheIconControlTakesTheSizeOfTheIcon)
+{
+    DialogSession session;
+    HWND dialog = session.Open(100);
+    HWND icon = user::LookUpWindow(dialog)->children[0];
+    const IconImage* image = GetIconImage(LoadIcon(GetProgramInstance(), MAKEINTRESOURCE(2)));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(ControlRect(icon), Rect(15, 27, image->width, image->height));  // at 9, 17
+}
+
+TEST(DialogLayout, MapDialogRectUsesTheDialogsBaseUnits)
+{
+    DialogSession session;
+    HWND dialog = session.Open(131);
+    RECT rect{66, 13, 106, 26};
+    MapDialogRect(dialog, &rect);
+    EXPECT_EQ(rect, (RECT{115, 21, 185, 42}));
+    RECT untouched{1, 2, 3, 4};
+    MapDialogRect(nullptr, &untouched);
+    EXPECT_EQ(untouched, (RECT{1, 2, 3, 4}));
+}
+
+struct PlacementCase {
+    std::string name;
+    int templateId;
+    RECT owner;  // a frameless owner window, empty for none
+    RECT clientOnScreen;
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DialogPlacement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(DialogPlacement, PositionCountsFromTheOwnerAndStaysOnTheScreen)
+{
+    DialogSession session;
+    const PlacementCase& c = GetParam();
+    HWND owner = nullptr;
+    if (c.owner.right > c.owner.left)
+        owner = CreateRecordingWindow(c.owner.left, c.owner.top, c.owner.right - c.owner.left,
+                                      c.owner.bottom - c.owner.top);
+    HWND dialog = session.Open(c.templateId, owner);
+    const user::WindowRecord* record = user::LookUpWindow(dialog);
+    ASSERT_NE(record, nullptr);
+    const POINT origin = user::ScreenOrigin(*record);
+    EXPECT_EQ(Rect(origin.x, origin.y, record->ClientWidth(), record->ClientHeight()), c.clientOnScreen);
+    // The frame and caption lie on the screen too.
+    EXPECT_GE(record->rcWindow.left, 0);
+    EXPECT_GE(record->rcWindow.top, 0);
+    EXPECT_LE(record->rcWindow.right, 640);
+    EXPECT_LE(record->rcWindow.bottom, 480);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, DialogPlacement,
+    ::testing::Values(
+        // 203 x 246 units are 355 x 399 pixels; at 100, 100 units (175, 162) the
+        // dialog would reach below the screen, so it moves up until its frame fits.
+        PlacementCase{"configuration without owner", 131, RECT{0, 0, 0, 0}, Rect(175, 480 - 4 - 399, 355, 399)},
+        PlacementCase{"about box over an owner", 100, Rect(10, 10, 300, 300), Rect(10 + 227, 10 + 211, 379, 89)},
+        PlacementCase{"about box pushed back from the right edge", 100, Rect(200, 0, 300, 300),
+                      Rect(640 - 4 - 379, 211, 379, 89)}));
+
+}  // namespace

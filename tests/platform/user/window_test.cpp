@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "platform/user/session.h"
+#include "platform/user/user.h"
+#include "tests/support/headless_session.h"
+
+using testing_support::ClearRecording;
+using testing_support::CreateRecordingWindow;
+using testing_support::HeadlessSession;
+using testing_support::Recorded;
+using testing_support::RecordedMessageNumbers;
+using testing_support::RecordingClass;
+using testing_support::ScreenOptions;
+using testing_support::SetResponder;
+
+TEST(Windows, VisibleTopLevelIsCreatedThenActivated)
+{
+    HeadlessSession session(ScreenOptions(800, 600));
+    HWND window = CreateRecordingWindow(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                                        WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(RecordedMessageNumbers({WM_NCCREATE, WM_CREATE, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE}),
+              (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE}));
+    EXPECT_EQ(GetActiveWindow(), window);
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.left, 0);
+    EXPECT_EQ(client.top, 0);
+    EXPECT_EQ(client.right, 800);
+    EXPECT_EQ(client.bottom, 600);
+    ASSERT_NE(user::WindowSurface(window), nullptr);
+    EXPECT_EQ(user::WindowSurface(window)->width, 800);
+    EXPECT_EQ(session.Screen().TopLevelCount(), 1u);
+}
+
+TEST(Windows, CreateStructCarriesTheArguments)
+{
+    HeadlessSession session;
+    int param = 0;
+    std::optional<CREATESTRUCT> seen;
+    SetResponder([&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message == WM_CREATE) seen = *reinterpret_cast<CREATESTRUCT*>(lParam);
+        return std::nullopt;
+    });
+    HWND window = CreateWindowEx(WS_EX_TOPMOST, RecordingClass(), "title", WS_POPUP, 10, 20, 300, 200, nullptr, nullptr,
+                                 nullptr, &param);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->lpCreateParams, &param);
+    EXPECT_EQ(seen->x, 10);
+    EXPECT_EQ(seen->y, 20);
+    EXPECT_EQ(seen->cx, 300);
+    EXPECT_EQ(seen->cy, 200);
+    EXPECT_EQ(seen->dwExStyle, WS_EX_TOPMOST);
+    EXPECT_STREQ(seen->lpszName, "title");
+    // Without WS_VISIBLE the window is neither activated nor painted.
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+}
+
+TEST(Windows, RefusedCreationDestroysTheWindow)
+{
+    HeadlessSession session;
+    HWND created = nullptr;
+    SetResponder([&](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        created = hwnd;
+        if (message == WM_CREATE) return -1;
+        return std::nullopt;
+    });
+    EXPECT_EQ(CreateRecordingWindow(0, 0, 100, 100), nullptr);
+    EXPECT_EQ(RecordedMessageNumbers({WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY, WM_ACTIVATE}),
+              (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
+    EXPECT_FALSE(IsWindow(created));
+    EXPECT_EQ(session.Screen().TopLevelCount(), 0u);
+}
+
+TEST(Windows, CreationFailsWithoutClassParentOrBackend)
+{
+    {
+        HeadlessSession session;
+        EXPECT_EQ(CreateWindowEx(0, "NoSuchClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+                  nullptr);
+        EXPECT_EQ(CreateRecordingWindow(0, 0, 10, 10, WS_CHILD | WS_VISIBLE), nullptr);
+        EXPECT_TRUE(Recorded().empty());
+    }
+    // No session: there is no screen to show a window on.
+    EXPECT_EQ(CreateRecordingWindow(0, 0, 10, 10), nullptr);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 0);
+}
+
+TEST(Windows, DestroyingSendsDestroyThenChildrenThenNcDestroy)
+{
+    HeadlessSession session;
+    HWND parent = CreateRecordingWindow(0, 0, 200, 200);
+    HWND child = CreateRecordingWindow(10, 10, 50, 50, WS_CHILD | WS_VISIBLE, 0, parent);
+    ASSERT_NE(child, nullptr);
+    ClearRecording();
+    EXPECT_TRUE(DestroyWindow(parent));
+
+    std::vector<std::pair<HWND, UINT>> order;
+    for (const auto& recorded : testing_support::RecordedOf({WM_DESTROY, WM_NCDESTROY}))
+        order.emplace_back(recorded.hwnd, recorded.message);
+    EXPECT_EQ(order, (std::vector<std::pair<HWND, UINT>>{
+                         {parent, WM_DESTROY}, {child, WM_DESTROY}, {child, WM_NCDESTROY}, {parent, WM_NCDESTROY}}));
+    EXPECT_FALSE(IsWindow(parent));
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(session.Screen().TopLevelCount(), 0u);
+}
+
+TEST(Windows, StaleHandlesAreRefused)
+{
+    HeadlessSession session;
+    HWND window = CreateRecordingWindow(0, 0, 100, 100);
+    ASSERT_TRUE(DestroyWindow(window));
+    ClearRecording();
+    EXPECT_FALSE(DestroyWindow(window));
+    EXPECT_EQ(SendMessage(window, WM_USER, 0, 0), 0);
+    EXPECT_FALSE(PostMessage(window, WM_USER, 0, 0));
+    EXPECT_EQ(SetTimer(window, 1, 10, nullptr), 0);
+    RECT client{1, 2, 3, 4};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 0);
+    // A new window may reuse the slot, never the handle.
+    HWND next = CreateRecordingWindow(0, 0, 100, 100);
+    EXPECT_NE(next, window);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(Recorded().size() > 0 && Recorded().front().hwnd == next);
+}
+
+TEST(Windows, CaptionAndFrameTakeFromTheClientArea)
+{
+    HeadlessSession session;
+    HWND framed = CreateRecordingWindow(50, 40, 300, 200, WS_POPUP | WS_CAPTION | WS_VISIBLE, WS_EX_DLGMODALFRAME);
+    RECT client;
+    GetClientRect(framed, &client);
+    EXPECT_EQ(client.right, 300 - 2 * 4);
+    EXPECT_EQ(client.bottom, 200 - 2 * 4 - 18);
+    HWND child = CreateRecordingWindow(5, 6, 40, 30, WS_CHILD | WS_BORDER | WS_VISIBLE, 0, framed);
+    GetClientRect(child, &client);
+    EXPECT_EQ(client.right, 38);
+    EXPECT_EQ(client.bottom, 28);
+}
+
+TEST(Windows, EndingTheSessionDestroysWhatIsLeft)
+{
+    HWND window;
+    {
+        HeadlessSession session;
+        window = CreateRecordingWindow(0, 0, 100, 100);
+        ClearRecording();
+        user::EndSession();
+        EXPECT_EQ(RecordedMessageNumbers({WM_DESTROY, WM_NCDESTROY}), (std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}));
+    }
+    EXPECT_FALSE(IsWindow(window));
+}
