@@ -1,8 +1,11 @@
+// The configuration dialog: its data exchange, its save, and the buttons
+// that browse for pictures and show the about dialog.
 #include "dialogs/config_dlg.h"
 
 #include "dialogs/about_dlg.h"
 #include "platform/afx/data_exchange.h"
 #include "platform/afx/file_dialog.h"
+#include "settings/save_problem.h"
 
 BEGIN_MESSAGE_MAP(CConfigDlg, CDialog)
 ON_COMMAND(IDC_INFO, OnInfo)
@@ -42,6 +45,32 @@ void CConfigDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_PICTURE4, m_strPicture[SW]);
     DDX_Text(pDX, IDC_CLEAR_SECONDS, m_nClearSeconds);
     DDV_MinMaxUInt(pDX, m_nClearSeconds, 0, 3600);
+}
+
+SaverSettings CConfigDlg::ChosenSettings() const
+{
+    // The checks of the data exchange keep the numbers within 16 bits.
+    SaverSettings settings;
+    settings.nSpeedX = static_cast<std::int16_t>(m_nSpeedX);
+    settings.nSpeedY = static_cast<std::int16_t>(m_nSpeedY);
+    settings.nFramesPerSecond = static_cast<std::int16_t>(m_nFramesPerSecond);
+    settings.nClearSeconds = static_cast<std::uint16_t>(m_nClearSeconds);
+    settings.bLeaveTrace = static_cast<BOOL>(m_bLeaveTrace);
+    settings.bRubberCorners = static_cast<BOOL>(m_bRubberCorners);
+    for (int heading = 0; heading < kHeadingCount; ++heading)
+        settings.strPicture[heading] = m_strPicture[heading];
+    return settings;
+}
+
+void CConfigDlg::OnOK()
+{
+    if (!UpdateData(TRUE)) return;
+    kernel::ProfileProblem problem = WriteSettings(ChosenSettings());
+    if (problem != kernel::ProfileProblem::None) {
+        AfxMessageBox(SaveFailureMessage(problem), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    EndDialog(IDOK);
 }
 
 void CConfigDlg::BrowsePicture(CString& strPicture)

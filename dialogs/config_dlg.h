@@ -1,6 +1,7 @@
 // CConfigDlg: the dialog that edits the saver's options. The caller fills
-// the members before DoModal and takes them back after IDOK; the dialog
-// itself never touches the settings.
+// the members before DoModal; "OK" checks the fields and saves them as the
+// options in one piece, and closes with IDOK only when that save succeeded,
+// so the user never leaves with options that were silently lost.
 #pragma once
 
 #include "platform/afx/dialog.h"
@@ -22,8 +23,14 @@ public:
     CString m_strPicture[kHeadingCount];  // indexed by Heading
     UINT m_nClearSeconds;
 
+    // The members as the saver's options.
+    SaverSettings ChosenSettings() const;
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    // A failed check or a failed save is shown in a message box and the
+    // dialog stays open, to try again or to cancel.
+    void OnOK() override;
 
     // Lets the user choose the picture in the file-open dialog, starting from
     // the member's value; a chosen file's full path goes into the member and

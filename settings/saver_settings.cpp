@@ -1,3 +1,5 @@
+// The saver's options: the ten keys of the section "Quirlo2", read one by one
+// and written in one save.
 #include "settings/saver_settings.h"
 
 #include "platform/afx/winapp.h"
@@ -37,10 +39,11 @@ SaverSettings ReadSettings()
     return settings;
 }
 
-void WriteSettings(const SaverSettings& settings)
+kernel::ProfileProblem WriteSettings(const SaverSettings& settings)
 {
-    // Every key is written, changed or not; a failed write is not reported.
+    // Every key is written, changed or not.
     CWinApp* app = AfxGetApp();
+    app->BeginProfileTransaction();
     app->WriteProfileInt(kSection, kKeySpeedX, settings.nSpeedX);
     app->WriteProfileInt(kSection, kKeySpeedY, settings.nSpeedY);
     app->WriteProfileInt(kSection, kKeyFramesPerSecond, settings.nFramesPerSecond);
@@ -49,4 +52,5 @@ void WriteSettings(const SaverSettings& settings)
     app->WriteProfileInt(kSection, kKeyRubberCorners, settings.bRubberCorners);
     for (int heading = 0; heading < kHeadingCount; ++heading)
         app->WriteProfileString(kSection, kKeyPicture[heading], settings.strPicture[heading]);
+    return app->CommitProfileTransaction();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/afx/cstring.h"
+#include "platform/kernel/profile.h"
 #include "platform/win16.h"
 
 // The quadrant of travel; it selects one of the four pictures.
@@ -20,4 +21,6 @@ struct SaverSettings {
 };
 
 SaverSettings ReadSettings();
-void WriteSettings(const SaverSettings& settings);
+// Writes all ten keys in one save of the profile: afterwards the file holds
+// every new value, or it is the old file, unchanged. None, or why not.
+kernel::ProfileProblem WriteSettings(const SaverSettings& settings);

@@ -1,3 +1,4 @@
+// CWinApp: the application object, its profile name and its profile operations.
 #include "platform/afx/winapp.h"
 
 #include <cstring>
@@ -97,10 +98,26 @@ BOOL CWinApp::WriteProfileInt(LPCSTR section, LPCSTR entry, int value)
 {
     char text[16];
     wsprintf(text, "%d", value);
-    return WritePrivateProfileString(section, entry, text, m_pszProfileName);
+    return WriteProfileString(section, entry, text);
 }
 
 BOOL CWinApp::WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value)
 {
-    return WritePrivateProfileString(section, entry, value, m_pszProfileName);
+    if (!m_pProfileTransaction) return WritePrivateProfileString(section, entry, value, m_pszProfileName);
+    if (!section || !entry || !value) return FALSE;
+    m_pProfileTransaction->SetValue(section, entry, value);
+    return TRUE;
+}
+
+void CWinApp::BeginProfileTransaction()
+{
+    if (!m_pProfileTransaction) m_pProfileTransaction = std::make_unique<kernel::Profile>(m_pszProfileName);
+}
+
+kernel::ProfileProblem CWinApp::CommitProfileTransaction()
+{
+    if (!m_pProfileTransaction) return kernel::ProfileProblem::None;
+    kernel::ProfileProblem problem = m_pProfileTransaction->Save();
+    m_pProfileTransaction.reset();
+    return problem;
 }

@@ -1,7 +1,10 @@
 // CWinApp: the one application object of the process.
 #pragma once
 
+#include <memory>
+
 #include "platform/afx/cstring.h"
+#include "platform/kernel/profile.h"
 #include "platform/user/messages.h"
 #include "platform/win16.h"
 
@@ -27,6 +30,14 @@ public:
     BOOL WriteProfileInt(LPCSTR section, LPCSTR entry, int value);
     BOOL WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value);
 
+    // Profile writes from here to CommitProfileTransaction are collected in
+    // memory and reach the file in one save: all of them or none. Reads go
+    // to the file as it was last saved.
+    void BeginProfileTransaction();
+    // Saves the collected writes; None, or why the file was left unchanged.
+    // Without an open transaction there is nothing to save: None.
+    kernel::ProfileProblem CommitProfileTransaction();
+
     // Derives the profile name from the module file name: the file title with
     // its extension removed (when it has one) and ".INI" appended, so
     // "/usr/bin/quirlo" keeps its options in "quirlo.INI". An application
@@ -42,6 +53,7 @@ public:
     MSG m_msgCur{};  // the message the loop handles now; WM_QUIT when it ended
 
 private:
+    std::unique_ptr<kernel::Profile> m_pProfileTransaction;
     CString m_strProfileName;
     CString m_strAppName;
 };
