@@ -1,0 +1,81 @@
+// The application object's profile transaction: writes collected in memory
+// and saved together, or not at all.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/afx/winapp.h"
+#include "tests/support/temp_dir.h"
+
+using kernel::ProfileProblem;
+using testing_support::FileExists;
+using testing_support::ReadFile;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+namespace {
+
+class ProfileTransaction : public ::testing::Test {
+protected:
+    ProfileTransaction() { m_app.SetCurrentHandles(); }
+    std::string IniPath() const { return m_config / ("quirlo/" + std::string(m_app.m_pszProfileName)); }
+    void WriteIni(const std::string& text)
+    {
+        std::filesystem::create_directories(m_config / "quirlo");
+        WriteFile(IniPath(), text);
+    }
+    TempDir m_config;
+    ScopedEnv m_xdg{"XDG_CONFIG_HOME", m_config.path()};
+    CWinApp m_app;
+};
+
+}  // namespace
+
+TEST_F(ProfileTransaction, WritesReachTheFileTogetherAtTheCommit)
+{
+    WriteIni("[S]\na=0\n");
+    m_app.BeginProfileTransaction();
+    EXPECT_TRUE(m_app.WriteProfileInt("S", "a", -3));
+    EXPECT_TRUE(m_app.WriteProfileString("S", "b", "two"));
+    EXPECT_TRUE(m_app.WriteProfileInt("T", "c", 3600));
+    EXPECT_EQ(ReadFile(IniPath()), "[S]\na=0\n") << "nothing is written before the commit";
+    EXPECT_EQ(m_app.GetProfileInt("S", "a", 9), 0u) << "reads see the file as saved";
+    EXPECT_EQ(m_app.CommitProfileTransaction(), ProfileProblem::None);
+    EXPECT_EQ(ReadFile(IniPath()), "[S]\na=-3\nb=two\n[T]\nc=3600\n");
+}
+
+TEST_F(ProfileTransaction, AFailedCommitWritesNothingAndEndsTheTransaction)
+{
+    WriteIni("[S]\na=0\n");
+    std::filesystem::permissions(IniPath(), std::filesystem::perms(0444));
+    m_app.BeginProfileTransaction();
+    m_app.WriteProfileInt("S", "a", 1);
+    m_app.WriteProfileInt("S", "b", 2);
+    EXPECT_EQ(m_app.CommitProfileTransaction(), ProfileProblem::ReadOnly);
+    EXPECT_EQ(ReadFile(IniPath()), "[S]\na=0\n");
+    EXPECT_FALSE(m_app.WriteProfileInt("S", "a", 1)) << "a write after the commit goes to the file again";
+    EXPECT_EQ(m_app.CommitProfileTransaction(), ProfileProblem::None) << "nothing left to commit";
+}
+
+TEST_F(ProfileTransaction, WithoutOneEachWriteIsSavedAtOnce)
+{
+    EXPECT_TRUE(m_app.WriteProfileInt("S", "a", 5));
+    EXPECT_EQ(ReadFile(IniPath()), "[S]\na=5\n");
+    EXPECT_FALSE(m_app.WriteProfileString("S", nullptr, "x"));
+    m_app.BeginProfileTransaction();
+    EXPECT_FALSE(m_app.WriteProfileString("S", "a", nullptr)) << "a missing value is refused inside one too";
+    EXPECT_EQ(m_app.CommitProfileTransaction(), ProfileProblem::None);
+    EXPECT_EQ(ReadFile(IniPath()), "[S]\na=5\n");
+}
+
+TEST_F(ProfileTransaction, AnApplicationWithoutAProfileNameCannotSave)
+{
+    // SetCurrentHandles has not run: the object has no profile name.
+    CWinApp unnamed;
+    unnamed.BeginProfileTransaction();
+    unnamed.WriteProfileInt("S", "a", 1);
+    EXPECT_EQ(unnamed.CommitProfileTransaction(), ProfileProblem::NoFolder);
+    EXPECT_FALSE(FileExists(IniPath()));
+}

@@ -1,0 +1,356 @@
+// Saving private profiles: the text around the written keys stays as it was,
+// and whatever is not a plain, writable, readable file is left alone.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/profile.h"
+#include "tests/platform/kernel/profile_fixture.h"
+
+using kernel::Profile;
+using kernel::ProfileProblem;
+using profile_test::NamesIn;
+using profile_test::StateOf;
+using profile_test::TemporariesIn;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+namespace {
+
+struct KeyWrite {
+    const char* section;
+    const char* key;
+    const char* value;
+};
+
+struct TextCase {
+    const char* name;
+    bool bFileExists;
+    std::string before;
+    std::vector<KeyWrite> writes;  // all saved together
+    std::string after;
+};
+
+const TextCase kTextCases[] = {
+    {.name = "missing file",
+     .bFileExists = false,
+     .before = "",
+     .writes = {{"Quirlo2", "x Speed", "1"}, {"Quirlo2", "y Speed", "2"}},
+     .after = "[Quirlo2]\nx Speed=1\ny Speed=2\n"},
+    {.name = "byte-order mark kept, section found behind it",
+     .bFileExists = true,
+     .before = "\xEF\xBB\xBF[Quirlo2]\r\nx Speed=5\r\n",
+     .writes = {{"Quirlo2", "x Speed", "7"}, {"Quirlo2", "Rubber", "1"}},
+     .after = "\xEF\xBB\xBF[Quirlo2]\r\nx Speed=7\r\nRubber=1\r\n"},
+    {.name = "each line keeps its ending, new lines take the first line's",
+     .bFileExists = true,
+     .before = "[S]\r\na=1\nb=2\r\nc=3",
+     .writes = {{"S", "a", "9"}, {"S", "d", "4"}},
+     .after = "[S]\r\na=9\nb=2\r\nc=3\r\nd=4\r\n"},
+    {.name = "a first line ending in LF gives LF to new lines",
+     .bFileExists = true,
+     .before = "; note\n[S]\r\na=1\r\n",
+     .writes = {{"S", "b", "2"}},
+     .after = "; note\n[S]\r\na=1\r\nb=2\n"},
+    {.name = "a last line without ending gets one before a new section",
+     .bFileExists = true,
+     .before = "[A]\nx=1",
+     .writes = {{"B", "y", "2"}},
+     .after = "[A]\nx=1\n[B]\ny=2\n"},
+    {.name = "order, spacing, comments and other sections stay",
+     .bFileExists = true,
+     .before = "[Quirlo2]\n  x Speed =  3 \n; mine\n  PixSE = a.bmp\n\n[Other]\n k = v \n",
+     .writes = {{"Quirlo2", "x Speed", "4"}, {"Quirlo2", "PixNE", "b.bmp"}, {"quirlo2", "PIXSE", "c.bmp"}},
+     .after = "[Quirlo2]\nx Speed=4\n; mine\nPIXSE=c.bmp\nPixNE=b.bmp\n\n[Other]\n k = v \n"},
+    {.name = "an empty file", .bFileExists = true, .before = "", .writes = {{"S", "k", "v"}}, .after = "[S]\nk=v\n"},
+};
+
+void PrintTo(const TextCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ProfileText : public ::testing::TestWithParam<TextCase> {};
+
+}  // namespace
+
+TEST_P(ProfileText, SavedTogetherAndKeptAsWritten)
+{
+    const TextCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir / "test.INI";
+    if (c.bFileExists) WriteFile(path, c.before);
+    Profile profile(path.c_str());
+    for (const KeyWrite& write : c.writes)
+        profile.SetValue(write.section, write.key, write.value);
+    if (c.bFileExists) {
+        EXPECT_EQ(ReadFile(path), c.before) << "changes stay in memory until saved";
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(path)) << "nothing is written before the save";
+    }
+    ASSERT_EQ(profile.Save(), ProfileProblem::None);
+    EXPECT_EQ(ReadFile(path), c.after);
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"test.INI"});
+    for (const KeyWrite& write : c.writes) {
+        char value[64];
+        GetPrivateProfileString(write.section, write.key, "?", value, sizeof value, path.c_str());
+        EXPECT_STREQ(value, write.value) << write.key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileText, ::testing::ValuesIn(kTextCases), profile_test::CaseName());
+
+namespace {
+
+// Builds what stands where the profile is expected; returns the profile's path.
+using Maker = std::function<std::string(const std::string& folder)>;
+
+std::string Utf16(bool bigEndian)
+{
+    std::string text = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : std::string("[S]\nk=utf16\n"))
+        text += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return text;
+}
+
+struct RefusedCase {
+    const char* name;
+    Maker make;
+    ProfileProblem problem;
+    const char* readBack;  // what [S] k reads as
+};
+
+const RefusedCase kRefusedCases[] = {
+    {.name = "FIFO",
+     .make =
+         [](const std::string& folder) {
+             std::string path = folder + "/test.INI";
+             EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0);
+             return path;
+         },
+     .problem = ProfileProblem::NotAFile,
+     .readBack = "default"},
+    {.name = "link to a FIFO",
+     .make =
+         [](const std::string& folder) {
+             EXPECT_EQ(::mkfifo((folder + "/pipe").c_str(), 0644), 0);
+             std::filesystem::create_symlink("pipe", folder + "/test.INI");
+             return folder + "/test.INI";
+         },
+     .problem = ProfileProblem::NotAFile,
+     .readBack = "default"},
+    {.name = "link to /dev/zero",
+     .make =
+         [](const std::string& folder) {
+             std::filesystem::create_symlink("/dev/zero", folder + "/test.INI");
+             return folder + "/test.INI";
+         },
+     .problem = ProfileProblem::NotAFile,
+     .readBack = "default"},
+    {.name = "folder",
+     .make =
+         [](const std::string& folder) {
+             std::filesystem::create_directory(folder + "/test.INI");
+             return folder + "/test.INI";
+         },
+     .problem = ProfileProblem::NotAFile,
+     .readBack = "default"},
+    {.name = "read-only file",
+     .make =
+         [](const std::string& folder) {
+             WriteFile(folder + "/test.INI", "[S]\nk=old\n");
+             std::filesystem::permissions(folder + "/test.INI", std::filesystem::perms(0444));
+             return folder + "/test.INI";
+         },
+     .problem = ProfileProblem::ReadOnly,
+     .readBack = "old"},
+    {.name = "UTF-16 little-endian",
+     .make =
+         [](const std::string& folder) {
+             WriteFile(folder + "/test.INI", Utf16(false));
+             return folder + "/test.INI";
+         },
+     .problem = ProfileProblem::Utf16,
+     .readBack = "default"},
+    {.name = "UTF-16 big-endian",
+     .make =
+         [](const std::string& folder) {
+             WriteFile(folder + "/test.INI", Utf16(true));
+             return folder + "/test.INI";
+         },
+     .problem = ProfileProblem::Utf16,
+     .readBack = "default"},
+    {.name = "larger than the limit: read up to it, never written",
+     .make =
+         [](const std::string& folder) {
+             std::string text = "[S]\nk=early\n";
+             while (text.size() <= kernel::kProfileSizeLimit)
+                 text += "; filler filler filler filler filler filler filler filler\n";
+             WriteFile(folder + "/test.INI", text + "[S]\nlate=1\n");
+             return folder + "/test.INI";
+         },
+     .problem = ProfileProblem::TooLarge,
+     .readBack = "early"},
+    {.name = "a file where its folder should be",
+     .make =
+         [](const std::string& folder) {
+             WriteFile(folder + "/sub", "not a folder");
+             return folder + "/sub/test.INI";
+         },
+     .problem = ProfileProblem::NoFolder,
+     .readBack = "default"},
+    {.name = "a chain of links that loops",
+     .make =
+         [](const std::string& folder) {
+             std::filesystem::create_symlink("b.INI", folder + "/test.INI");
+             std::filesystem::create_symlink("test.INI", folder + "/b.INI");
+             return folder + "/test.INI";
+         },
+     .problem = ProfileProblem::CannotRead,
+     .readBack = "default"},
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ProfileRefused : public ::testing::TestWithParam<RefusedCase> {
+protected:
+    // A FIFO opened the blocking way would hang: the alarm ends the test instead.
+    void SetUp() override { ::alarm(20); }
+    void TearDown() override { ::alarm(0); }
+};
+
+}  // namespace
+
+TEST_P(ProfileRefused, LeftAloneAndReportedWithItsReason)
+{
+    const RefusedCase& c = GetParam();
+    TempDir dir;
+    const std::string path = c.make(dir.path());
+    const auto stateBefore = StateOf(path);
+    const auto namesBefore = NamesIn(dir.path());
+
+    char value[64];
+    GetPrivateProfileString("S", "k", "default", value, sizeof value, path.c_str());
+    EXPECT_STREQ(value, c.readBack);
+    EXPECT_EQ(GetPrivateProfileString("S", "late", "default", value, sizeof value, path.c_str()), 7)
+        << "nothing past the size limit is read";
+
+    Profile profile(path.c_str());
+    profile.SetValue("S", "k", "new");
+    EXPECT_EQ(profile.Save(), c.problem);
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "new", path.c_str()));
+
+    EXPECT_EQ(StateOf(path), stateBefore) << "what stood there is unchanged";
+    EXPECT_EQ(NamesIn(dir.path()), namesBefore) << "nothing added, nothing left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileRefused, ::testing::ValuesIn(kRefusedCases), profile_test::CaseName());
+
+namespace {
+
+struct LinkCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link -> what it holds, made in order
+    std::string target;                                      // where the text must end up
+    bool bTargetExists;
+};
+
+const LinkCase kLinkCases[] = {
+    {.name = "relative link into another folder",
+     .links = {{"cfg/test.INI", "../real/target.ini"}},
+     .target = "real/target.ini",
+     .bTargetExists = true},
+    {.name = "absolute link",
+     .links = {{"cfg/test.INI", "@/real/target.ini"}},
+     .target = "real/target.ini",
+     .bTargetExists = true},
+    {.name = "link to a link",
+     .links = {{"real/middle.ini", "target.ini"}, {"cfg/test.INI", "../real/middle.ini"}},
+     .target = "real/target.ini",
+     .bTargetExists = true},
+    {.name = "dangling link: the target is created",
+     .links = {{"cfg/test.INI", "../real/new.ini"}},
+     .target = "real/new.ini",
+     .bTargetExists = false},
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ProfileLink : public ::testing::TestWithParam<LinkCase> {};
+
+}  // namespace
+
+TEST_P(ProfileLink, IsWrittenThroughToItsTarget)
+{
+    const LinkCase& c = GetParam();
+    TempDir dir;
+    std::filesystem::create_directories(dir / "cfg");
+    std::filesystem::create_directories(dir / "real");
+    if (c.bTargetExists) {
+        WriteFile(dir / c.target, "[S]\nk=old\n");
+        std::filesystem::permissions(dir / c.target, std::filesystem::perms(0640));
+    }
+    for (const auto& [link, holds] : c.links) {
+        std::string value = holds.front() == '@' ? dir.path() + holds.substr(1) : holds;
+        std::filesystem::create_symlink(value, dir / link);
+    }
+    const std::string path = dir / "cfg/test.INI";
+    const auto linkBefore = StateOf(path);
+
+    ASSERT_TRUE(WritePrivateProfileString("S", "k", "new", path.c_str()));
+
+    EXPECT_EQ(StateOf(path), linkBefore) << "the link stays a link";
+    EXPECT_EQ(ReadFile(dir / c.target), "[S]\nk=new\n");
+    EXPECT_EQ(StateOf(dir / c.target).mode, c.bTargetExists ? 0640u : 0644u) << "the target keeps its permissions";
+    EXPECT_TRUE(TemporariesIn(dir / "cfg").empty());
+    EXPECT_TRUE(TemporariesIn(dir / "real").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileLink, ::testing::ValuesIn(kLinkCases), profile_test::CaseName());
+
+TEST(ProfileTemporaries, AbandonedOnesGoWhileAnotherSavesOwnStays)
+{
+    TempDir dir;
+    const std::string path = dir / "test.INI";
+    WriteFile(path, "[S]\nk=old\n");
+    WriteFile(dir / ".test.INI.save-Ab12Cd", "[S]\nk=half");    // a save killed before its rename
+    WriteFile(dir / ".test.INI.save-Zz99zZ", "[S]\nk=busy\n");  // a save still running holds its lock
+    WriteFile(dir / ".other.INI.save-Ab12Cd", "another profile's");
+    WriteFile(dir / "test.INI.save-Ab12Cd", "not hidden: not ours");
+    int busy = ::open((dir / ".test.INI.save-Zz99zZ").c_str(), O_RDONLY);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+    ASSERT_TRUE(WritePrivateProfileString("S", "k", "new", path.c_str()));
+    ::close(busy);
+
+    EXPECT_EQ(ReadFile(path), "[S]\nk=new\n");
+    EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{".other.INI.save-Ab12Cd", ".test.INI.save-Zz99zZ",
+                                                             "test.INI", "test.INI.save-Ab12Cd"}));
+}
+
+TEST(ProfileSave, KeepsTheOldPermissionsAndGivesNewFilesReadableOnes)
+{
+    TempDir dir;
+    WriteFile(dir / "old.INI", "[S]\nk=1\n");
+    std::filesystem::permissions(dir / "old.INI", std::filesystem::perms(0600));
+    ASSERT_TRUE(WritePrivateProfileString("S", "k", "2", (dir / "old.INI").c_str()));
+    ASSERT_TRUE(WritePrivateProfileString("S", "k", "2", (dir / "new.INI").c_str()));
+    EXPECT_EQ(StateOf(dir / "old.INI").mode, 0600u);
+    EXPECT_EQ(StateOf(dir / "new.INI").mode, 0644u);
+}
