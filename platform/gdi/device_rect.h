@@ -16,6 +16,7 @@ struct DeviceRect {
     std::int64_t bottom = 0;
 
     bool IsEmpty() const { return right <= left || bottom <= top; }
+    bool operator==(const DeviceRect&) const = default;
 };
 
 // The part of `rect` (device coordinates) that the context may draw on: its

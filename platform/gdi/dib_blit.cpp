@@ -1,18 +1,26 @@
 // Drawing device-independent bitmaps onto 32-bit surfaces: SetDIBitsToDevice
 // (1:1, a band of scan lines) and StretchDIBits (nearest row and column).
+// Both are one drawing: a source rectangle mapped onto a destination
+// rectangle axis by axis, the 1:1 case being a map that changes nothing.
 //
 // Pixels are turned into surface pixels through a table of 256 colors built
 // once per call from the DIB's color table; entries the DIB does not have are
 // black, so a pixel value beyond its table draws black and never reads past
-// the table. Rows are converted a run at a time straight into the surface.
+// the table. Rows are converted a run at a time straight into the surface,
+// or copied from the last drawing when the same picture is drawn again.
 // Pixels of 2 bits are drawn like the other packed formats: four to a byte,
 // the leftmost pixel in the high bits, with a table of up to 4 colors.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
+#include "platform/bitmap.h"
 #include "platform/gdi/device_rect.h"
+#include "platform/gdi/dib_cache.h"
+#include "platform/gdi/dib_rows.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
 
@@ -28,7 +36,13 @@ struct DibSource {
     std::int64_t height = 0;
     int bitCount = 0;
     std::size_t stride = 0;
+    // The picture rows the bits hold: row j (counted from the bottom) lies at
+    // bits + (j - bandFirst) * stride. The whole picture unless a band is drawn.
+    std::int64_t bandFirst = 0;
+    std::int64_t bandEnd = 0;
     std::uint32_t colors[256] = {};
+
+    std::span<const BYTE> BandBytes() const { return {bits, static_cast<std::size_t>(bandEnd - bandFirst) * stride}; }
 };
 
 bool IsDrawableBitCount(WORD bitCount)
@@ -54,6 +68,7 @@ bool DescribeDib(const void* bits, const BITMAPINFO* info, UINT colorUse, DibSou
     dib.height = header.biHeight;
     dib.bitCount = header.biBitCount;
     dib.stride = static_cast<std::size_t>(stride);
+    dib.bandEnd = dib.height;
     if (dib.bitCount <= 8) {
         const DWORD tableLimit = DWORD{1} << dib.bitCount;
         const DWORD entries = header.biClrUsed ? std::min(header.biClrUsed, tableLimit) : tableLimit;
@@ -65,79 +80,6 @@ bool DescribeDib(const void* bits, const BITMAPINFO* info, UINT colorUse, DibSou
         }
     }
     return true;
-}
-
-template <int Bits>
-inline std::uint32_t FetchPixel(const BYTE* row, std::size_t x, const std::uint32_t* colors)
-{
-    if constexpr (Bits == 24) {
-        const BYTE* triple = row + 3 * x;
-        return PixelRgb(triple[2], triple[1], triple[0]);
-    } else if constexpr (Bits == 8) {
-        return colors[row[x]];
-    } else {
-        constexpr std::size_t kPerByte = 8 / Bits;
-        constexpr unsigned kMask = (1u << Bits) - 1;
-        const unsigned shift = static_cast<unsigned>((kPerByte - 1 - x % kPerByte) * Bits);
-        return colors[(row[x / kPerByte] >> shift) & kMask];
-    }
-}
-
-// Source columns first .. first + count - 1 of one row, in order. The rows,
-// the table and the surface never overlap; saying so (__restrict) lets the
-// compiler keep the loop to a load of the index, a load of the color and a
-// store, which on the machines measured beats wider or vector variants.
-template <int Bits>
-void CopyRun(const BYTE* __restrict row, std::size_t first, std::size_t count, const std::uint32_t* __restrict colors,
-             std::uint32_t* __restrict out)
-{
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = FetchPixel<Bits>(row, first + i, colors);
-}
-
-// The source columns a column map names, one per output pixel.
-template <int Bits>
-void GatherRun(const BYTE* __restrict row, const std::uint32_t* __restrict columns, std::size_t count,
-               const std::uint32_t* __restrict colors, std::uint32_t* __restrict out)
-{
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = FetchPixel<Bits>(row, columns[i], colors);
-}
-
-using CopyRunFunction = void (*)(const BYTE*, std::size_t, std::size_t, const std::uint32_t*, std::uint32_t*);
-using GatherRunFunction = void (*)(const BYTE*, const std::uint32_t*, std::size_t, const std::uint32_t*,
-                                   std::uint32_t*);
-
-CopyRunFunction CopyRunFor(int bitCount)
-{
-    switch (bitCount) {
-        case 1:
-            return CopyRun<1>;
-        case 2:
-            return CopyRun<2>;
-        case 4:
-            return CopyRun<4>;
-        case 8:
-            return CopyRun<8>;
-        default:
-            return CopyRun<24>;
-    }
-}
-
-GatherRunFunction GatherRunFor(int bitCount)
-{
-    switch (bitCount) {
-        case 1:
-            return GatherRun<1>;
-        case 2:
-            return GatherRun<2>;
-        case 4:
-            return GatherRun<4>;
-        case 8:
-            return GatherRun<8>;
-        default:
-            return GatherRun<24>;
-    }
 }
 
 std::int64_t Overlap(std::int64_t first, std::int64_t end, std::int64_t low, std::int64_t high)
@@ -205,6 +147,158 @@ ColumnMap MapColumns(const StretchAxis& horizontal, std::int64_t destLeft, const
     return map;
 }
 
+// Where a drawing lands: the device position of the destination's top-left
+// and the two axes that map destination offsets to source pixels.
+struct Placement {
+    StretchAxis horizontal;
+    StretchAxis vertical;
+    std::int64_t destLeft;
+    std::int64_t destTop;
+};
+
+// The picture row that destination row offset d shows. Offset 0 of the
+// source is its top row, the highest-numbered one.
+std::int64_t SourceRow(const StretchAxis& vertical, std::int64_t d)
+{
+    return vertical.sourceStart + vertical.sourceLength - 1 - vertical.SourceOffset(d);
+}
+
+// Draws the part of the placement inside `area` (device coordinates,
+// already clipped): every pixel whose source lies in the picture's band.
+void DrawArea(DeviceContext& context, const DibSource& dib, const Placement& placement, const gdi::DeviceRect& area)
+{
+    const StretchAxis& horizontal = placement.horizontal;
+    const bool identityColumns = horizontal.IsIdentity();
+    ColumnMap map;
+    std::size_t skipped = 0;
+    std::size_t count = 0;
+    std::size_t copyFirst = 0;
+    if (identityColumns) {
+        // Same width, no mirror: whole runs as in a 1:1 copy.
+        const std::int64_t sourceLeft = horizontal.sourceStart + (area.left - placement.destLeft);
+        const std::int64_t first = std::max<std::int64_t>(sourceLeft, 0);
+        const std::int64_t end = std::min<std::int64_t>(sourceLeft + (area.right - area.left), dib.width);
+        if (end <= first) return;
+        skipped = static_cast<std::size_t>(first - sourceLeft);
+        count = static_cast<std::size_t>(end - first);
+        copyFirst = static_cast<std::size_t>(first);
+    } else {
+        map = MapColumns(horizontal, placement.destLeft, area, dib.width);
+        skipped = map.skipped;
+        count = map.columns.size();
+        if (count == 0) return;
+    }
+
+    const gdi::CopyRunFunction copyRun = gdi::CopyRunFor(dib.bitCount);
+    const gdi::GatherRunFunction gatherRun = gdi::GatherRunFor(dib.bitCount);
+    const std::uint32_t* previous = nullptr;
+    std::int64_t previousRow = -1;
+    for (std::int64_t y = area.top; y < area.bottom; ++y) {
+        const std::int64_t row = SourceRow(placement.vertical, y - placement.destTop);
+        if (row < dib.bandFirst || row >= dib.bandEnd) continue;
+        std::uint32_t* out = context.surface->Row(static_cast<int>(y)) + area.left + skipped;
+        if (row == previousRow && previous) {
+            std::memcpy(out, previous, count * sizeof *out);  // an enlarged row repeats
+        } else {
+            const BYTE* source = dib.bits + static_cast<std::size_t>(row - dib.bandFirst) * dib.stride;
+            if (identityColumns) {
+                copyRun(source, copyFirst, count, dib.colors, out);
+            } else {
+                gatherRun(source, map.columns.data(), count, dib.colors, out);
+            }
+        }
+        previous = out;
+        previousRow = row;
+    }
+}
+
+// Kept drawings are looked at only for destinations this long or shorter,
+// so finding the covered run never walks far.
+constexpr std::int64_t kLongestKeptAxis = 4096;
+
+// The destination offsets 0 .. length - 1 whose source (as `source` names it)
+// lies in [low, high): one run, since an axis maps monotonically.
+template <typename SourceOf>
+void CoveredRun(std::int64_t length, std::int64_t low, std::int64_t high, SourceOf source, std::int64_t& first,
+                std::int64_t& end)
+{
+    first = end = 0;
+    bool found = false;
+    for (std::int64_t d = 0; d < length; ++d) {
+        const std::int64_t s = source(d);
+        if (s < low || s >= high) continue;
+        if (!found) first = d;
+        found = true;
+        end = d + 1;
+    }
+}
+
+std::array<std::int64_t, 4> AxisKey(const StretchAxis& axis)
+{
+    return {axis.destLength, axis.sourceStart, axis.sourceLength, axis.mirrored ? 1 : 0};
+}
+
+// Draws from the kept drawing, keeping this one first when it differs.
+// False when the drawing is too large to keep; the caller draws it directly.
+bool DrawKept(DeviceContext& context, const DibSource& dib, const Placement& placement, const gdi::DeviceRect& area)
+{
+    const StretchAxis& horizontal = placement.horizontal;
+    const StretchAxis& vertical = placement.vertical;
+    const std::span<const BYTE> source = dib.BandBytes();
+    if (horizontal.destLength > kLongestKeptAxis || vertical.destLength > kLongestKeptAxis ||
+        source.size() > gdi::KeptDrawing::kLargestSourceBytes)
+        return false;
+
+    gdi::KeptDrawingKey key;
+    key.bitCount = dib.bitCount;
+    key.width = dib.width;
+    key.height = dib.height;
+    key.bandFirst = dib.bandFirst;
+    key.bandEnd = dib.bandEnd;
+    std::copy(std::begin(dib.colors), std::end(dib.colors), key.colors.begin());
+    key.horizontal = AxisKey(horizontal);
+    key.vertical = AxisKey(vertical);
+
+    gdi::KeptDrawing& kept = gdi::LastDrawing();
+    if (!kept.Holds(key, source)) {
+        // The covered run follows from the rest of the key, so it is worked
+        // out only for a drawing that is not kept yet.
+        gdi::DeviceRect covered;
+        CoveredRun(
+            horizontal.destLength, 0, dib.width,
+            [&](std::int64_t d) { return horizontal.sourceStart + horizontal.SourceOffset(d); }, covered.left,
+            covered.right);
+        CoveredRun(
+            vertical.destLength, dib.bandFirst, dib.bandEnd, [&](std::int64_t d) { return SourceRow(vertical, d); },
+            covered.top, covered.bottom);
+        const auto pixels = static_cast<std::uint64_t>(covered.right - covered.left) *
+                            static_cast<std::uint64_t>(covered.bottom - covered.top);
+        if (pixels == 0 || pixels > gdi::KeptDrawing::kLargestPixels) return false;
+
+        // Drawn once, whole and unclipped, into the kept pixels: the covered
+        // run's top-left becomes their (0, 0).
+        Surface& pixelsKept = kept.Keep(key, covered, source);
+        DeviceContext keeper;
+        keeper.surface = &pixelsKept;
+        keeper.clip =
+            RECT{0, 0, static_cast<std::int16_t>(pixelsKept.width), static_cast<std::int16_t>(pixelsKept.height)};
+        const Placement shifted{horizontal, vertical, -covered.left, -covered.top};
+        DrawArea(keeper, dib, shifted, gdi::DeviceRect{0, 0, pixelsKept.width, pixelsKept.height});
+    }
+    kept.CopyTo(*context.surface, placement.destLeft, placement.destTop, area);
+    return true;
+}
+
+void Draw(DeviceContext& context, const DibSource& dib, const Placement& placement)
+{
+    const gdi::DeviceRect wanted{placement.destLeft, placement.destTop,
+                                 placement.destLeft + placement.horizontal.destLength,
+                                 placement.destTop + placement.vertical.destLength};
+    const gdi::DeviceRect area = gdi::ClipToContext(context, wanted);
+    if (area.IsEmpty()) return;
+    if (!DrawKept(context, dib, placement, area)) DrawArea(context, dib, placement, area);
+}
+
 }  // namespace
 
 int SetDIBitsToDevice(HDC dc, int destX, int destY, int width, int height, int srcX, int srcY, UINT startScan,
@@ -218,29 +312,18 @@ int SetDIBitsToDevice(HDC dc, int destX, int destY, int width, int height, int s
     // Picture rows are numbered from the bottom. The band holds rows
     // startScan .. startScan + scanLines - 1 with `bits` at its first row; the
     // source rectangle asks for rows srcY .. srcY + height - 1.
-    const std::int64_t bandFirst = startScan;
-    const std::int64_t bandEnd = std::min<std::int64_t>(std::int64_t{startScan} + scanLines, dib.height);
-    const std::int64_t rowFirst = std::max<std::int64_t>(srcY, bandFirst);
-    const std::int64_t rowEnd = std::min<std::int64_t>(std::int64_t{srcY} + height, bandEnd);
+    dib.bandFirst = startScan;
+    dib.bandEnd = std::min<std::int64_t>(std::int64_t{startScan} + scanLines, dib.height);
+    const std::int64_t rowFirst = std::max<std::int64_t>(srcY, dib.bandFirst);
+    const std::int64_t rowEnd = std::min<std::int64_t>(std::int64_t{srcY} + height, dib.bandEnd);
     const std::int64_t columnFirst = std::max<std::int64_t>(srcX, 0);
     const std::int64_t columnEnd = std::min<std::int64_t>(std::int64_t{srcX} + width, dib.width);
     if (rowEnd <= rowFirst || columnEnd <= columnFirst) return 0;
 
-    // Device x of source column 0, and device y of picture row 0 (row j lies
-    // at base - j: the top of the destination shows row srcY + height - 1).
-    const std::int64_t left = std::int64_t{destX} + context->origin.x - srcX;
-    const std::int64_t base = std::int64_t{destY} + context->origin.y + srcY + height - 1;
-    const gdi::DeviceRect wanted{left + columnFirst, base - (rowEnd - 1), left + columnEnd, base - rowFirst + 1};
-    const gdi::DeviceRect area = gdi::ClipToContext(*context, wanted);
-    if (!area.IsEmpty()) {
-        const CopyRunFunction copyRun = CopyRunFor(dib.bitCount);
-        const auto firstColumn = static_cast<std::size_t>(area.left - left);
-        const auto count = static_cast<std::size_t>(area.right - area.left);
-        for (std::int64_t y = area.top; y < area.bottom; ++y) {
-            const BYTE* row = dib.bits + static_cast<std::size_t>(base - y - bandFirst) * dib.stride;
-            copyRun(row, firstColumn, count, dib.colors, context->surface->Row(static_cast<int>(y)) + area.left);
-        }
-    }
+    // A 1:1 drawing is a stretch onto a rectangle of the source's own size.
+    const Placement placement{StretchAxis(destX, width, srcX, width), StretchAxis(destY, height, srcY, height),
+                              std::int64_t{destX} + context->origin.x, std::int64_t{destY} + context->origin.y};
+    Draw(*context, dib, placement);
     return static_cast<int>(rowEnd - rowFirst);
 }
 
@@ -264,55 +347,8 @@ int StretchDIBits(HDC dc, int destX, int destY, int destWidth, int destHeight, i
         Overlap(horizontal.sourceStart, horizontal.sourceStart + horizontal.sourceLength, 0, dib.width);
     if (rows == 0 || columns == 0) return 0;
 
-    const std::int64_t destLeft = horizontal.destStart + context->origin.x;
-    const std::int64_t destTop = vertical.destStart + context->origin.y;
-    const gdi::DeviceRect wanted{destLeft, destTop, destLeft + horizontal.destLength, destTop + vertical.destLength};
-    const gdi::DeviceRect area = gdi::ClipToContext(*context, wanted);
-    if (area.IsEmpty()) return static_cast<int>(rows);
-
-    const bool identityColumns = horizontal.IsIdentity();
-    ColumnMap map;
-    std::size_t skipped = 0;
-    std::size_t count = 0;
-    std::size_t copyFirst = 0;
-    if (identityColumns) {
-        // Same width, no mirror: whole runs as in a 1:1 copy.
-        const std::int64_t sourceLeft = horizontal.sourceStart + (area.left - destLeft);
-        const std::int64_t first = std::max<std::int64_t>(sourceLeft, 0);
-        const std::int64_t end = std::min<std::int64_t>(sourceLeft + (area.right - area.left), dib.width);
-        if (end <= first) return static_cast<int>(rows);
-        skipped = static_cast<std::size_t>(first - sourceLeft);
-        count = static_cast<std::size_t>(end - first);
-        copyFirst = static_cast<std::size_t>(first);
-    } else {
-        map = MapColumns(horizontal, destLeft, area, dib.width);
-        skipped = map.skipped;
-        count = map.columns.size();
-        if (count == 0) return static_cast<int>(rows);
-    }
-
-    const CopyRunFunction copyRun = CopyRunFor(dib.bitCount);
-    const GatherRunFunction gatherRun = GatherRunFor(dib.bitCount);
-    const std::uint32_t* previous = nullptr;
-    std::int64_t previousRow = -1;
-    for (std::int64_t y = area.top; y < area.bottom; ++y) {
-        // Offset 0 of the source is its top row, the highest-numbered one.
-        const std::int64_t offset = vertical.SourceOffset(y - destTop);
-        const std::int64_t row = vertical.sourceStart + vertical.sourceLength - 1 - offset;
-        if (row < 0 || row >= dib.height) continue;
-        std::uint32_t* out = context->surface->Row(static_cast<int>(y)) + area.left + skipped;
-        if (row == previousRow && previous) {
-            std::memcpy(out, previous, count * sizeof *out);  // an enlarged row repeats
-        } else {
-            const BYTE* source = dib.bits + static_cast<std::size_t>(row) * dib.stride;
-            if (identityColumns) {
-                copyRun(source, copyFirst, count, dib.colors, out);
-            } else {
-                gatherRun(source, map.columns.data(), count, dib.colors, out);
-            }
-        }
-        previous = out;
-        previousRow = row;
-    }
+    const Placement placement{horizontal, vertical, horizontal.destStart + context->origin.x,
+                              vertical.destStart + context->origin.y};
+    Draw(*context, dib, placement);
     return static_cast<int>(rows);
 }

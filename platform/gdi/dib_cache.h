@@ -1,0 +1,62 @@
+// The last picture GDI drew, kept as surface pixels at the size it was drawn.
+// The saver draws the same picture frame after frame, only at another place;
+// with the pixels kept, such a frame is a copy of rows instead of a colour
+// lookup for every pixel. A drawing is served from here only when everything
+// that decides its pixels is what it was last time, the source bytes
+// included, so a picture changed in place, at the same address or not, is
+// drawn afresh. Internal to GDI.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/gdi/device_rect.h"
+#include "platform/gdi/surface.h"
+
+namespace gdi {
+
+// Everything but the source bytes that decides the pixels of a drawing.
+struct KeptDrawingKey {
+    int bitCount = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::int64_t bandFirst = 0;
+    std::int64_t bandEnd = 0;
+    std::array<std::uint32_t, 256> colors{};
+    std::array<std::int64_t, 4> horizontal{};  // destination length, source start, source length, mirrored
+    std::array<std::int64_t, 4> vertical{};
+
+    bool operator==(const KeptDrawingKey&) const = default;
+};
+
+class KeptDrawing {
+public:
+    // Drawings larger than this, in source bytes or in pixels drawn, are not kept.
+    static constexpr std::size_t kLargestSourceBytes = 1u << 20;
+    static constexpr std::size_t kLargestPixels = 1u << 18;
+
+    bool Holds(const KeptDrawingKey& key, std::span<const BYTE> source) const;
+    // Takes the key and a copy of the source, and hands out a pixel surface
+    // for the caller to draw into: the destination columns and rows that the
+    // drawing covers when nothing clips it (in destination offsets, (0, 0) at
+    // the destination's top-left).
+    Surface& Keep(const KeptDrawingKey& key, const DeviceRect& covered, std::span<const BYTE> source);
+    // Copies the kept pixels that fall inside `area` (device coordinates of
+    // `surface`) with the destination's top-left at (destLeft, destTop).
+    void CopyTo(Surface& surface, std::int64_t destLeft, std::int64_t destTop, const DeviceRect& area) const;
+
+private:
+    KeptDrawingKey m_key;
+    DeviceRect m_covered;
+    std::vector<BYTE> m_source;
+    Surface m_pixels;
+    bool m_valid = false;
+};
+
+// The one kept drawing of the program.
+KeptDrawing& LastDrawing();
+
+}  // namespace gdi

@@ -1,0 +1,226 @@
+// Drawing the same picture again: the second drawing is copied from the
+// pixels GDI kept of the first, and must be exactly what a fresh drawing
+// gives, wherever it lands and however it is clipped. Anything that changes
+// the pixels (the rows, the colour table, the band, the stretch) must show.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/surface.h"
+#include "tests/support/surface_check.h"
+#include "tests/support/test_dib.h"
+
+using testing_dib::PatternDib;
+using testing_dib::PixelModel;
+using testing_dib::SurfaceMatches;
+using testing_dib::TestDib;
+
+namespace {
+
+constexpr std::uint32_t kUntouched = 0x00ABCDEF;
+
+struct Picture {
+    explicit Picture(const TestDib& dib) : model(dib), header(dib.Header()), rows(dib.Rows()) {}
+    const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(header.data()); }
+    TestDib model;
+    std::vector<std::uint8_t> header;
+    std::vector<std::uint8_t> rows;
+};
+
+// A surface with a context on it, drawn once.
+struct Canvas {
+    Canvas() : surface(48, 40, kUntouched), dc(CreateSurfaceDC(surface)) {}
+    ~Canvas() { DeleteSurfaceDC(dc); }
+    Surface surface;
+    HDC dc;
+};
+
+// Destination (x, y) shows source pixel (floor((x - left + 0.5) * srcW / dstW), ...)
+// of the source rectangle, counted top-down from its top row.
+PixelModel StretchModel(const TestDib& dib, int left, int top, int destWidth, int destHeight, int srcX, int srcTop,
+                        int srcWidth, int srcHeight)
+{
+    return [=](int x, int y) -> std::optional<std::uint32_t> {
+        if (x < left || x >= left + destWidth || y < top || y >= top + destHeight) return std::nullopt;
+        const int column = srcX + static_cast<int>((2LL * (x - left) + 1) * srcWidth / (2LL * destWidth));
+        const int row = srcTop + static_cast<int>((2LL * (y - top) + 1) * srcHeight / (2LL * destHeight));
+        if (column < 0 || column >= dib.width || row < 0 || row >= dib.height) return std::nullopt;
+        return dib.Expected(column, row);
+    };
+}
+
+int Stretch(const Canvas& canvas, const Picture& picture, int left, int top, int destWidth, int destHeight)
+{
+    return StretchDIBits(canvas.dc, left, top, destWidth, destHeight, 0, 0, picture.model.width, picture.model.height,
+                         picture.rows.data(), picture.Info(), DIB_RGB_COLORS, SRCCOPY);
+}
+
+struct DrawCase {
+    const char* name;
+    int bitCount;
+    int width, height;
+    int left, top;  // where the second drawing lands
+    int destWidth, destHeight;
+};
+void PrintTo(const DrawCase& c, std::ostream* os)
+{
+    *os << c.name << ", " << c.bitCount << " bits";
+}
+
+class KeptDrawing : public ::testing::TestWithParam<DrawCase> {};
+
+TEST_P(KeptDrawing, DrawnAgainElsewhereMatchesAFreshDrawing)
+{
+    const DrawCase& c = GetParam();
+    const Picture picture(PatternDib(c.width, c.height, c.bitCount));
+    Canvas first;
+    Stretch(first, picture, 1, 2, c.destWidth, c.destHeight);
+    ASSERT_TRUE(SurfaceMatches(first.surface,
+                               StretchModel(picture.model, 1, 2, c.destWidth, c.destHeight, 0, 0, c.width, c.height),
+                               kUntouched));
+
+    Canvas second;
+    Stretch(second, picture, c.left, c.top, c.destWidth, c.destHeight);
+    EXPECT_TRUE(SurfaceMatches(
+        second.surface, StretchModel(picture.model, c.left, c.top, c.destWidth, c.destHeight, 0, 0, c.width, c.height),
+        kUntouched));
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, KeptDrawing,
+                         ::testing::Values(DrawCase{.name = "1:1 inside",
+                                                    .bitCount = 8,
+                                                    .width = 20,
+                                                    .height = 15,
+                                                    .left = 9,
+                                                    .top = 7,
+                                                    .destWidth = 20,
+                                                    .destHeight = 15},
+                                           DrawCase{.name = "1:1 off the top-left",
+                                                    .bitCount = 24,
+                                                    .width = 21,
+                                                    .height = 17,
+                                                    .left = -6,
+                                                    .top = -4,
+                                                    .destWidth = 21,
+                                                    .destHeight = 17},
+                                           DrawCase{.name = "1:1 off the bottom-right",
+                                                    .bitCount = 4,
+                                                    .width = 23,
+                                                    .height = 19,
+                                                    .left = 37,
+                                                    .top = 30,
+                                                    .destWidth = 23,
+                                                    .destHeight = 19},
+                                           DrawCase{.name = "enlarged",
+                                                    .bitCount = 1,
+                                                    .width = 13,
+                                                    .height = 9,
+                                                    .left = 5,
+                                                    .top = 3,
+                                                    .destWidth = 31,
+                                                    .destHeight = 22},
+                                           DrawCase{.name = "shrunk",
+                                                    .bitCount = 2,
+                                                    .width = 40,
+                                                    .height = 36,
+                                                    .left = 2,
+                                                    .top = 1,
+                                                    .destWidth = 17,
+                                                    .destHeight = 14},
+                                           DrawCase{.name = "enlarged and clipped",
+                                                    .bitCount = 24,
+                                                    .width = 16,
+                                                    .height = 16,
+                                                    .left = 30,
+                                                    .top = -10,
+                                                    .destWidth = 24,
+                                                    .destHeight = 24}));
+
+TEST(KeptDrawingChanges, RowsChangedInPlaceAreDrawnAfresh)
+{
+    Picture picture(PatternDib(12, 10, 8));
+    Canvas first;
+    Stretch(first, picture, 0, 0, 12, 10);
+
+    // The same buffer, one pixel changed: a new drawing must show it.
+    picture.model.values[0] = (picture.model.values[0] + 1) % 256;
+    picture.rows = picture.model.Rows();
+    Canvas second;
+    Stretch(second, picture, 0, 0, 12, 10);
+    EXPECT_TRUE(SurfaceMatches(second.surface, StretchModel(picture.model, 0, 0, 12, 10, 0, 0, 12, 10), kUntouched));
+}
+
+TEST(KeptDrawingChanges, AnotherColorTableIsDrawnAfresh)
+{
+    Picture picture(PatternDib(12, 10, 4));
+    Canvas first;
+    Stretch(first, picture, 0, 0, 12, 10);
+
+    for (std::uint32_t& color : picture.model.colors)
+        color ^= 0x00FFFFFF;
+    picture.header = picture.model.Header();
+    Canvas second;
+    Stretch(second, picture, 0, 0, 12, 10);
+    EXPECT_TRUE(SurfaceMatches(second.surface, StretchModel(picture.model, 0, 0, 12, 10, 0, 0, 12, 10), kUntouched));
+}
+
+TEST(KeptDrawingChanges, AnotherBandOfTheSamePictureDrawsOnlyItsRows)
+{
+    const Picture picture(PatternDib(10, 8, 8));
+    Canvas whole;
+    EXPECT_EQ(SetDIBitsToDevice(whole.dc, 0, 0, 10, 8, 0, 0, 0, 8, picture.rows.data(), picture.Info(), DIB_RGB_COLORS),
+              8);
+
+    // Rows 2 and 3 (counted from the bottom) only; bits point at row 2.
+    Canvas band;
+    const std::size_t stride = picture.model.Stride();
+    EXPECT_EQ(SetDIBitsToDevice(band.dc, 0, 0, 10, 8, 0, 0, 2, 2, picture.rows.data() + 2 * stride, picture.Info(),
+                                DIB_RGB_COLORS),
+              2);
+    const PixelModel onlyBand = [&](int x, int y) -> std::optional<std::uint32_t> {
+        if (x >= 10 || y < 4 || y > 5) return std::nullopt;  // rows 3 and 2 lie 4 and 5 from the top
+        return picture.model.Expected(x, y);
+    };
+    EXPECT_TRUE(SurfaceMatches(band.surface, onlyBand, kUntouched));
+}
+
+// Rows of 24 bits go through wide shuffles that take pixels four or eight at
+// a time; every run length and starting column around those steps must come
+// out right, and none may read past its run.
+TEST(KeptDrawingRuns, EveryRunOf24BitPixelsIsExact)
+{
+    for (int width = 1; width <= 27; ++width) {
+        for (int firstColumn = 0; firstColumn < 5 && firstColumn < width; ++firstColumn) {
+            const TestDib dib = PatternDib(width, 2, 24);
+            // The rows in a buffer of exactly their size, so a read past the
+            // run shows under a memory checker.
+            const Picture picture(dib);
+            Canvas canvas;
+            const int shown = width - firstColumn;
+            SetDIBitsToDevice(canvas.dc, 3, 4, shown, 2, firstColumn, 0, 0, 2, picture.rows.data(), picture.Info(),
+                              DIB_RGB_COLORS);
+            const PixelModel model = [&](int x, int y) -> std::optional<std::uint32_t> {
+                if (x < 3 || x >= 3 + shown || y < 4 || y >= 6) return std::nullopt;
+                return dib.Expected(x - 3 + firstColumn, y - 4);
+            };
+            ASSERT_TRUE(SurfaceMatches(canvas.surface, model, kUntouched))
+                << "width " << width << ", from column " << firstColumn;
+        }
+    }
+}
+
+TEST(KeptDrawingRuns, APictureTooLargeToKeepIsDrawnDirectly)
+{
+    // 640 x 480 pixels drawn are more than a kept drawing holds.
+    const Picture picture(PatternDib(640, 480, 8));
+    for (int left : {-300, -301}) {
+        Canvas canvas;
+        Stretch(canvas, picture, left, -200, 640, 480);
+        EXPECT_TRUE(SurfaceMatches(canvas.surface, StretchModel(picture.model, left, -200, 640, 480, 0, 0, 640, 480),
+                                   kUntouched));
+    }
+}
+
+}  // namespace
