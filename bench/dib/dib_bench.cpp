@@ -1,11 +1,16 @@
-// DrawPackedDib of an 8-bit 256 x 256 picture onto a 1920 x 1080 surface,
-// 1:1 and stretched, next to a plain memcpy of the 32-bit pixels the draw
-// writes: one memcpy per output row into the same place of a surface of the
-// same size, which is what drawing a picture already in the surface's format
-// would cost. Each draw benchmark also times that memcpy in the same run and
-// reports the ratio as the counter "x_memcpy".
+// DrawPackedDib of a 256 x 256 picture of 8 or 24 bits onto a 1920 x 1080
+// surface, 1:1 and stretched to 384 x 384, beside its floor: one memcpy per
+// output row of the 32-bit pixels the draw writes, into the same place of a
+// surface of the same size, which is what drawing a picture already in the
+// surface's format would cost.
+//
+// "Again" draws the same picture every time, as the saver does frame after
+// frame; "Fresh" alternates two pictures, so every draw turns the picture's
+// pixels anew. The counter "x_floor" is the subject's median time over the
+// floor's median time, both taken in alternating rounds of the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -21,33 +26,42 @@ namespace {
 
 constexpr int kPictureSide = 256;
 constexpr int kStretchedSide = 384;
+constexpr int kLeft = 700;
+constexpr int kTop = 400;
 
-// An 8-bit packed DIB with a full table and varied pixels.
-PackedDib MakePicture()
+// A packed DIB of 8 bits with a full table, or of 24 bits, with varied pixels.
+PackedDib MakePicture(int bitCount, std::uint32_t seed)
 {
-    const DWORD stride = kPictureSide;
-    const DWORD size = 40 + 1024 + stride * kPictureSide;
+    const auto stride = static_cast<DWORD>(DibRowStride(kPictureSide, bitCount));
+    const DWORD tableBytes = bitCount == 8 ? 1024 : 0;
+    const DWORD size = 40 + tableBytes + stride * kPictureSide;
     PackedDib dib = GlobalAlloc(GMEM_MOVEABLE, size);
     auto* bytes = static_cast<BYTE*>(GlobalLock(dib));
-    BITMAPINFOHEADER header{40, kPictureSide, kPictureSide, 1, 8, BI_RGB, stride * kPictureSide, 0, 0, 256, 0};
+    const BITMAPINFOHEADER header{40,
+                                  kPictureSide,
+                                  kPictureSide,
+                                  1,
+                                  static_cast<WORD>(bitCount),
+                                  BI_RGB,
+                                  stride * kPictureSide,
+                                  0,
+                                  0,
+                                  bitCount == 8 ? 256u : 0u,
+                                  0};
     std::memcpy(bytes, &header, sizeof header);
-    for (int i = 0; i < 256; ++i) {
-        RGBQUAD quad{static_cast<BYTE>(i), static_cast<BYTE>(i * 3), static_cast<BYTE>(255 - i), 0};
+    for (DWORD i = 0; i < tableBytes / 4; ++i) {
+        const RGBQUAD quad{static_cast<BYTE>(i), static_cast<BYTE>(i * 3), static_cast<BYTE>(255 - i), 0};
         std::memcpy(bytes + 40 + 4 * i, &quad, sizeof quad);
     }
-    std::uint32_t seed = 12345;
     for (DWORD i = 0; i < stride * kPictureSide; ++i) {
         seed = seed * 1103515245u + 12345u;
-        bytes[1064 + i] = static_cast<BYTE>(seed >> 16);
+        bytes[40 + tableBytes + i] = static_cast<BYTE>(seed >> 16);
     }
     GlobalUnlock(dib);
     return dib;
 }
 
-constexpr int kLeft = 700;
-constexpr int kTop = 400;
-
-// The peer: copies side x side 32-bit pixels, row by row, into `surface`
+// The floor: side x side 32-bit pixels copied row by row into `surface`
 // where the draw puts its picture.
 void CopyRows(const std::vector<std::uint32_t>& from, Surface& surface, int side)
 {
@@ -57,56 +71,68 @@ void CopyRows(const std::vector<std::uint32_t>& from, Surface& surface, int side
     }
 }
 
-// Nanoseconds per CopyRows, the best of a few trials.
-double CopyRowsNanoseconds(int side)
+template <typename Work>
+double NanosecondsPerCall(Work work, int calls)
 {
-    std::vector<std::uint32_t> from(static_cast<std::size_t>(side) * side, 1);
-    Surface surface(1920, 1080);
-    constexpr int kRounds = 2000;
-    double best = 1e300;
-    for (int trial = 0; trial < 5; ++trial) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kRounds; ++i) {
-            CopyRows(from, surface, side);
-            benchmark::ClobberMemory();
-        }
-        const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-        best = std::min(best, spent.count() / kRounds);
-    }
-    benchmark::DoNotOptimize(surface.pixels.data());
-    return best;
-}
-
-void DrawAt(benchmark::State& state, int side)
-{
-    Surface surface(1920, 1080);
-    HDC dc = CreateSurfaceDC(surface);
-    PackedDib dib = MakePicture();
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        DrawPackedDib(dc, dib, kLeft, kTop, static_cast<std::int16_t>(side), static_cast<std::int16_t>(side));
-        benchmark::DoNotOptimize(surface.pixels.data());
+    for (int i = 0; i < calls; ++i) {
+        work();
         benchmark::ClobberMemory();
     }
     const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-    const std::size_t outputBytes = static_cast<std::size_t>(side) * side * sizeof(std::uint32_t);
-    const double drawNanoseconds = spent.count() / static_cast<double>(state.iterations());
-    state.counters["x_memcpy"] = drawNanoseconds / CopyRowsNanoseconds(side);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(outputBytes));
-    FreeDib(dib);
+    return spent.count() / calls;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The subject's median over the floor's median, timed in alternating rounds.
+template <typename Subject, typename Floor>
+double RatioToFloor(Subject subject, Floor floor)
+{
+    constexpr int kRounds = 31;
+    constexpr int kCalls = 200;
+    std::vector<double> subjectTimes;
+    std::vector<double> floorTimes;
+    for (int round = 0; round < kRounds; ++round) {
+        subjectTimes.push_back(NanosecondsPerCall(subject, kCalls));
+        floorTimes.push_back(NanosecondsPerCall(floor, kCalls));
+    }
+    return Median(subjectTimes) / Median(floorTimes);
+}
+
+enum class Repeat { Again, Fresh };
+
+void Draw(benchmark::State& state, int bitCount, int side, Repeat repeat)
+{
+    Surface surface(1920, 1080);
+    HDC dc = CreateSurfaceDC(surface);
+    const PackedDib pictures[2] = {MakePicture(bitCount, 12345), MakePicture(bitCount, 54321)};
+    int next = 0;
+    const auto drawOne = [&] {
+        DrawPackedDib(dc, pictures[next], kLeft, kTop, static_cast<std::int16_t>(side),
+                      static_cast<std::int16_t>(side));
+        if (repeat == Repeat::Fresh) next ^= 1;
+        benchmark::DoNotOptimize(surface.pixels.data());
+    };
+    for (auto _ : state) {
+        drawOne();
+        benchmark::ClobberMemory();
+    }
+
+    std::vector<std::uint32_t> from(static_cast<std::size_t>(side) * side, 1);
+    Surface floorSurface(1920, 1080);
+    state.counters["x_floor"] = RatioToFloor(drawOne, [&] { CopyRows(from, floorSurface, side); });
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * side * side * 4);
+    for (PackedDib dib : pictures)
+        FreeDib(dib);
     DeleteSurfaceDC(dc);
 }
 
-void BM_DrawPackedDib_OneToOne(benchmark::State& state)
-{
-    DrawAt(state, kPictureSide);
-}
-void BM_DrawPackedDib_Stretched(benchmark::State& state)
-{
-    DrawAt(state, kStretchedSide);
-}
-
-void MemcpyOf(benchmark::State& state, int side)
+void CopyFloor(benchmark::State& state, int side)
 {
     std::vector<std::uint32_t> from(static_cast<std::size_t>(side) * side, 1);
     Surface surface(1920, 1080);
@@ -114,22 +140,18 @@ void MemcpyOf(benchmark::State& state, int side)
         CopyRows(from, surface, side);
         benchmark::ClobberMemory();
     }
-    const auto bytes = static_cast<std::int64_t>(side) * side * static_cast<std::int64_t>(sizeof(std::uint32_t));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes);
-}
-
-void BM_Memcpy_OneToOneBytes(benchmark::State& state)
-{
-    MemcpyOf(state, kPictureSide);
-}
-void BM_Memcpy_StretchedBytes(benchmark::State& state)
-{
-    MemcpyOf(state, kStretchedSide);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * side * side * 4);
 }
 
 }  // namespace
 
-BENCHMARK(BM_DrawPackedDib_OneToOne);
-BENCHMARK(BM_Memcpy_OneToOneBytes);
-BENCHMARK(BM_DrawPackedDib_Stretched);
-BENCHMARK(BM_Memcpy_StretchedBytes);
+BENCHMARK_CAPTURE(Draw, OneToOne8Again, 8, kPictureSide, Repeat::Again);
+BENCHMARK_CAPTURE(Draw, OneToOne24Again, 24, kPictureSide, Repeat::Again);
+BENCHMARK_CAPTURE(Draw, Stretched8Again, 8, kStretchedSide, Repeat::Again);
+BENCHMARK_CAPTURE(Draw, Stretched24Again, 24, kStretchedSide, Repeat::Again);
+BENCHMARK_CAPTURE(Draw, OneToOne8Fresh, 8, kPictureSide, Repeat::Fresh);
+BENCHMARK_CAPTURE(Draw, OneToOne24Fresh, 24, kPictureSide, Repeat::Fresh);
+BENCHMARK_CAPTURE(Draw, Stretched8Fresh, 8, kStretchedSide, Repeat::Fresh);
+BENCHMARK_CAPTURE(Draw, Stretched24Fresh, 24, kStretchedSide, Repeat::Fresh);
+BENCHMARK_CAPTURE(CopyFloor, OneToOne, kPictureSide);
+BENCHMARK_CAPTURE(CopyFloor, Stretched, kStretchedSide);

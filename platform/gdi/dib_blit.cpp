@@ -191,6 +191,16 @@ void DrawArea(DeviceContext& context, const DibSource& dib, const Placement& pla
 
     const gdi::CopyRunFunction copyRun = gdi::CopyRunFor(dib.bitCount);
     const gdi::GatherRunFunction gatherRun = gdi::GatherRunFor(dib.bitCount);
+    // A stretched row of 24 bits is first made into surface pixels whole,
+    // with the fast row routine, and then picked from: cheaper than taking
+    // three bytes apart for every output pixel.
+    std::vector<std::uint32_t> madeRow;
+    std::size_t madeFirst = 0;
+    if (!identityColumns && dib.bitCount == 24) {
+        const auto [low, high] = std::minmax(map.columns.front(), map.columns.back());
+        madeFirst = low;
+        madeRow.resize(high - low + 1);
+    }
     const std::uint32_t* previous = nullptr;
     std::int64_t previousRow = -1;
     for (std::int64_t y = area.top; y < area.bottom; ++y) {
@@ -203,6 +213,9 @@ void DrawArea(DeviceContext& context, const DibSource& dib, const Placement& pla
             const BYTE* source = dib.bits + static_cast<std::size_t>(row - dib.bandFirst) * dib.stride;
             if (identityColumns) {
                 copyRun(source, copyFirst, count, dib.colors, out);
+            } else if (!madeRow.empty()) {
+                copyRun(source, madeFirst, madeRow.size(), dib.colors, madeRow.data());
+                gdi::GatherMadePixels(madeRow.data(), madeFirst, map.columns.data(), count, out);
             } else {
                 gatherRun(source, map.columns.data(), count, dib.colors, out);
             }
@@ -238,8 +251,9 @@ std::array<std::int64_t, 4> AxisKey(const StretchAxis& axis)
     return {axis.destLength, axis.sourceStart, axis.sourceLength, axis.mirrored ? 1 : 0};
 }
 
-// Draws from the kept drawing, keeping this one first when it differs.
-// False when the drawing is too large to keep; the caller draws it directly.
+// Draws from the kept drawing when this is the drawing remembered last time.
+// False when the caller must draw it directly: seen for the first time, or
+// too large to keep.
 bool DrawKept(DeviceContext& context, const DibSource& dib, const Placement& placement, const gdi::DeviceRect& area)
 {
     const StretchAxis& horizontal = placement.horizontal;
@@ -260,9 +274,13 @@ bool DrawKept(DeviceContext& context, const DibSource& dib, const Placement& pla
     key.vertical = AxisKey(vertical);
 
     gdi::KeptDrawing& kept = gdi::LastDrawing();
-    if (!kept.Holds(key, source)) {
-        // The covered run follows from the rest of the key, so it is worked
-        // out only for a drawing that is not kept yet.
+    if (!kept.Matches(key, source)) {
+        kept.Remember(key, source);
+        return false;
+    }
+    if (kept.Refused()) return false;
+    if (!kept.HasPixels()) {
+        // The covered run follows from the key, so it is worked out once.
         gdi::DeviceRect covered;
         CoveredRun(
             horizontal.destLength, 0, dib.width,
@@ -273,11 +291,13 @@ bool DrawKept(DeviceContext& context, const DibSource& dib, const Placement& pla
             covered.top, covered.bottom);
         const auto pixels = static_cast<std::uint64_t>(covered.right - covered.left) *
                             static_cast<std::uint64_t>(covered.bottom - covered.top);
-        if (pixels == 0 || pixels > gdi::KeptDrawing::kLargestPixels) return false;
-
+        if (pixels == 0 || pixels > gdi::KeptDrawing::kLargestPixels) {
+            kept.Refuse();
+            return false;
+        }
         // Drawn once, whole and unclipped, into the kept pixels: the covered
         // run's top-left becomes their (0, 0).
-        Surface& pixelsKept = kept.Keep(key, covered, source);
+        Surface& pixelsKept = kept.MakePixels(covered);
         DeviceContext keeper;
         keeper.surface = &pixelsKept;
         keeper.clip =

@@ -5,23 +5,27 @@
 
 namespace gdi {
 
-bool KeptDrawing::Holds(const KeptDrawingKey& key, std::span<const BYTE> source) const
+bool KeptDrawing::Matches(const KeptDrawingKey& key, std::span<const BYTE> source) const
 {
-    return m_valid && m_key == key && m_source.size() == source.size() &&
+    return m_remembered && m_key == key && m_source.size() == source.size() &&
            std::memcmp(m_source.data(), source.data(), source.size()) == 0;
 }
 
-Surface& KeptDrawing::Keep(const KeptDrawingKey& key, const DeviceRect& covered, std::span<const BYTE> source)
+void KeptDrawing::Remember(const KeptDrawingKey& key, std::span<const BYTE> source)
 {
     m_key = key;
-    m_covered = covered;
     m_source.assign(source.begin(), source.end());
-    const auto width = static_cast<int>(covered.right - covered.left);
-    const auto height = static_cast<int>(covered.bottom - covered.top);
-    m_pixels.width = width;
-    m_pixels.height = height;
-    m_pixels.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    m_valid = true;
+    m_remembered = true;
+    m_refused = false;
+    m_hasPixels = false;
+    m_pixels = Surface();
+}
+
+Surface& KeptDrawing::MakePixels(const DeviceRect& covered)
+{
+    m_covered = covered;
+    m_pixels = Surface(static_cast<int>(covered.right - covered.left), static_cast<int>(covered.bottom - covered.top));
+    m_hasPixels = true;
     return m_pixels;
 }
 

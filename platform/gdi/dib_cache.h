@@ -32,28 +32,41 @@ struct KeptDrawingKey {
     bool operator==(const KeptDrawingKey&) const = default;
 };
 
+// A drawing is remembered the first time it is seen and drawn directly;
+// when the same drawing comes again its pixels are made and kept, and every
+// later one is a copy of them. So a picture drawn once costs no more than a
+// copy of its source bytes.
 class KeptDrawing {
 public:
     // Drawings larger than this, in source bytes or in pixels drawn, are not kept.
     static constexpr std::size_t kLargestSourceBytes = 1u << 20;
     static constexpr std::size_t kLargestPixels = 1u << 18;
 
-    bool Holds(const KeptDrawingKey& key, std::span<const BYTE> source) const;
-    // Takes the key and a copy of the source, and hands out a pixel surface
-    // for the caller to draw into: the destination columns and rows that the
-    // drawing covers when nothing clips it (in destination offsets, (0, 0) at
-    // the destination's top-left).
-    Surface& Keep(const KeptDrawingKey& key, const DeviceRect& covered, std::span<const BYTE> source);
+    // True when this drawing, source bytes included, is the one remembered.
+    bool Matches(const KeptDrawingKey& key, std::span<const BYTE> source) const;
+    // Remembers a drawing, forgetting the one before and its pixels.
+    void Remember(const KeptDrawingKey& key, std::span<const BYTE> source);
+
+    bool HasPixels() const { return m_hasPixels; }
+    // The remembered drawing is too large to keep its pixels.
+    bool Refused() const { return m_refused; }
+    void Refuse() { m_refused = true; }
+    // A pixel surface for the caller to draw the remembered drawing into: the
+    // destination columns and rows that it covers when nothing clips it (in
+    // destination offsets, (0, 0) at the destination's top-left).
+    Surface& MakePixels(const DeviceRect& covered);
     // Copies the kept pixels that fall inside `area` (device coordinates of
     // `surface`) with the destination's top-left at (destLeft, destTop).
     void CopyTo(Surface& surface, std::int64_t destLeft, std::int64_t destTop, const DeviceRect& area) const;
 
 private:
     KeptDrawingKey m_key;
-    DeviceRect m_covered;
     std::vector<BYTE> m_source;
+    bool m_remembered = false;
+    bool m_refused = false;
+    bool m_hasPixels = false;
+    DeviceRect m_covered;
     Surface m_pixels;
-    bool m_valid = false;
 };
 
 // The one kept drawing of the program.

@@ -101,6 +101,13 @@ CopyRunFunction BestCopyRun24()
 
 }  // namespace
 
+void GatherMadePixels(const std::uint32_t* __restrict made, std::size_t first, const std::uint32_t* __restrict columns,
+                      std::size_t count, std::uint32_t* __restrict out)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = made[columns[i] - first];
+}
+
 CopyRunFunction CopyRunFor(int bitCount)
 {
     static const CopyRunFunction copyRun24 = BestCopyRun24();

@@ -19,6 +19,11 @@ using CopyRunFunction = void (*)(const BYTE* row, std::size_t first, std::size_t
 using GatherRunFunction = void (*)(const BYTE* row, const std::uint32_t* columns, std::size_t count,
                                    const std::uint32_t* colors, std::uint32_t* out);
 
+// Surface pixels already made for source columns first, first + 1, ...:
+// out[i] = made[columns[i] - first].
+void GatherMadePixels(const std::uint32_t* made, std::size_t first, const std::uint32_t* columns, std::size_t count,
+                      std::uint32_t* out);
+
 // The routines for 1, 2, 4, 8 or 24 bits per pixel.
 CopyRunFunction CopyRunFor(int bitCount);
 GatherRunFunction GatherRunFor(int bitCount);
