@@ -1,11 +1,15 @@
-// How much CPU one frame of the saver costs on a 1920 x 1080 screen at 50
-// frames per second with a 256 x 256 8-bit picture: the timer tick, the
-// motion step, the trail strips and the picture drawn with its palette, and
-// the platform's message loop around them. Beside it, the cost of copying
-// the picture's pixels once, the least any frame could cost.
+// How much CPU one frame of the saver costs on a 1920 x 1080 screen at 1000
+// frames per second with a 256 x 256 picture of 8 or 24 bits: the timer
+// tick, the motion step, the trail strips and the picture drawn with its
+// palette, and the platform's message loop around them. Beside it, the
+// floor: one memcpy per picture row of 32-bit pixels into a screen-sized
+// surface, the least any frame could cost. The counter "x_floor" is the
+// median frame time over the median floor time, taken in alternating rounds.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +27,7 @@
 namespace {
 
 constexpr int kTicks = 3000;
-constexpr int kFramesPerSecond = 50;
+constexpr int kFramesPerSecond = 1000;
 constexpr int kSide = 256;
 
 void Put(std::vector<char>& bytes, std::uint32_t value, int size)
@@ -32,46 +36,105 @@ void Put(std::vector<char>& bytes, std::uint32_t value, int size)
         bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-// A 256 x 256 8-bit picture with a 256-color ramp, as a BMP file.
-void WritePicture(const std::string& path)
+// A 256 x 256 picture as a BMP file: 8 bits with a 256-color ramp, or 24 bits.
+void WritePicture(const std::string& path, int bitCount)
 {
-    const std::uint32_t offset = 14 + 40 + 256 * 4;
+    const std::uint32_t tableBytes = bitCount == 8 ? 256 * 4 : 0;
+    const std::uint32_t offset = 14 + 40 + tableBytes;
+    const std::uint32_t stride = kSide * bitCount / 8;
     std::vector<char> bytes = {'B', 'M'};
-    Put(bytes, offset + kSide * kSide, 4);
+    Put(bytes, offset + stride * kSide, 4);
     Put(bytes, 0, 4);
     Put(bytes, offset, 4);
     for (std::uint32_t field : {40u, std::uint32_t{kSide}, std::uint32_t{kSide}})
         Put(bytes, field, 4);
     Put(bytes, 1, 2);
-    Put(bytes, 8, 2);
-    for (std::uint32_t field : {0u, std::uint32_t{kSide * kSide}, 0u, 0u, 0u, 0u})
+    Put(bytes, static_cast<std::uint32_t>(bitCount), 2);
+    for (std::uint32_t field : {0u, stride * kSide, 0u, 0u, 0u, 0u})
         Put(bytes, field, 4);
-    for (std::uint32_t i = 0; i < 256; ++i)
+    for (std::uint32_t i = 0; i < tableBytes / 4; ++i)
         Put(bytes, (i << 16) | ((255 - i) << 8) | (i / 2), 4);
     for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x)
-            bytes.push_back(static_cast<char>((x + y) & 0xFF));
+        for (std::uint32_t x = 0; x < stride; ++x)
+            bytes.push_back(static_cast<char>((x + static_cast<std::uint32_t>(y) * 3) & 0xFF));
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The floor of one frame: the picture's rows of 32-bit pixels copied into a
+// screen-sized surface. Both buffers start on a page boundary: where the
+// allocator happens to put two blocks relative to each other can make the
+// same memcpy many times slower on some processors.
+class FloorCopy {
+public:
+    FloorCopy()
+        : m_from(static_cast<std::uint32_t*>(std::aligned_alloc(4096, kPictureBytes))),
+          m_screen(static_cast<std::uint32_t*>(std::aligned_alloc(4096, kScreenBytes)))
+    {
+        if (m_from) std::memset(m_from.get(), 0x5A, kPictureBytes);
+        if (m_screen) std::memset(m_screen.get(), 0, kScreenBytes);
+    }
+    bool Ready() const { return m_from && m_screen; }
+    void Frame(int left, int top)
+    {
+        for (int y = 0; y < kSide; ++y)
+            std::memcpy(m_screen.get() + static_cast<std::size_t>(top + y) * kScreenWidth + left,
+                        m_from.get() + static_cast<std::size_t>(y) * kSide, kSide * sizeof(std::uint32_t));
+        benchmark::DoNotOptimize(m_screen.get());
+        benchmark::ClobberMemory();
+    }
+
+private:
+    static constexpr int kScreenWidth = 1920;
+    static constexpr std::size_t kPictureBytes = std::size_t{kSide} * kSide * sizeof(std::uint32_t);
+    static constexpr std::size_t kScreenBytes = std::size_t{kScreenWidth} * 1080 * sizeof(std::uint32_t);
+    struct Free {
+        void operator()(void* block) const { std::free(block); }
+    };
+    std::unique_ptr<std::uint32_t, Free> m_from;
+    std::unique_ptr<std::uint32_t, Free> m_screen;
+};
+
+// Nanoseconds per floor frame over one round as long as a saver run.
+double FloorNanoseconds(FloorCopy& floor)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kTicks; ++i)
+        floor.Frame(100 + i % 1500, 100 + i % 700);
+    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+    return spent.count() / kTicks;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 // A folder of the benchmark's own for the picture and the profile.
 struct Scratch {
-    Scratch()
+    explicit Scratch(int bitCount)
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "quirlo-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data())) path = pattern;
         ::setenv("XDG_CONFIG_HOME", path.c_str(), 1);
         picture = path + "/picture.bmp";
-        WritePicture(picture);
+        WritePicture(picture, bitCount);
     }
     ~Scratch() { std::filesystem::remove_all(path); }
     std::string path;
     std::string picture;
 };
 
-void SaverFrames(benchmark::State& state)
+void SaverFrames(benchmark::State& state, int bitCount)
 {
-    Scratch scratch;
+    Scratch scratch(bitCount);
+    FloorCopy floor;
+    if (!floor.Ready()) {
+        state.SkipWithError("no memory for the floor's buffers");
+        return;
+    }
+    std::vector<double> frameTimes;
+    std::vector<double> floorTimes;
     CWinApp app;
     app.SetCurrentHandles();
     std::int64_t frames = 0;
@@ -93,10 +156,14 @@ void SaverFrames(benchmark::State& state)
         app.m_pMainWnd = wnd;
         state.ResumeTiming();
 
+        const auto start = std::chrono::steady_clock::now();
         app.Run();
+        const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
 
         state.PauseTiming();
         frames += screen.FrameCount();
+        if (screen.FrameCount() > 0) frameTimes.push_back(spent.count() / static_cast<double>(screen.FrameCount()));
+        floorTimes.push_back(FloorNanoseconds(floor));
         int loaded = 0;
         for (HGLOBAL dib : wnd->m_hDib)
             loaded += dib != nullptr;
@@ -110,34 +177,9 @@ void SaverFrames(benchmark::State& state)
     state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
     state.counters["cpu_per_frame"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (!frameTimes.empty()) state.counters["x_floor"] = Median(frameTimes) / Median(floorTimes);
 }
-BENCHMARK(SaverFrames)->Unit(benchmark::kMillisecond);
-
-// Both buffers start on a page boundary: where the allocator happens to put
-// two blocks of this size relative to each other can make the same memcpy
-// fifteen times slower on some processors, which would say nothing about a frame.
-void PictureCopy(benchmark::State& state)
-{
-    constexpr std::size_t kBytes = std::size_t{kSide} * kSide * sizeof(std::uint32_t);
-    struct Free {
-        void operator()(void* block) const { std::free(block); }
-    };
-    std::unique_ptr<std::uint8_t, Free> from(static_cast<std::uint8_t*>(std::aligned_alloc(4096, kBytes)));
-    std::unique_ptr<std::uint8_t, Free> to(static_cast<std::uint8_t*>(std::aligned_alloc(4096, kBytes)));
-    if (!from || !to) {
-        state.SkipWithError("no memory for the buffers");
-        return;
-    }
-    std::memset(from.get(), 0x5A, kBytes);
-    std::memset(to.get(), 0, kBytes);
-    for (auto _ : state) {
-        std::memcpy(to.get(), from.get(), kBytes);
-        benchmark::DoNotOptimize(to.get());
-        benchmark::ClobberMemory();
-    }
-    state.counters["cpu_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(PictureCopy);
+BENCHMARK_CAPTURE(SaverFrames, Picture8, 8)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(SaverFrames, Picture24, 24)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
