@@ -3,10 +3,11 @@
 // table. Every image of the file is drawn onto one canvas of the logical
 // screen's size; transparency, disposal and timing are not looked at.
 //
-// The reader keeps its working state in static storage: one size query or
-// load at a time.
+// Each call keeps its working state to itself, so calls do not disturb one
+// another.
 #pragma once
 
+#include "formats/picture_problem.h"
 #include "platform/win16.h"
 
 // Stores the logical screen's width and height (not an image's) and returns
@@ -19,4 +20,10 @@ BOOL GetGifFileSize(LPCSTR path, SIZE* size);
 // not a GIF or the canvas cannot be allocated. Once the canvas exists it is
 // returned whatever the rest of the file holds: a damaged image ends the
 // reading and leaves what the earlier images drew.
-HGLOBAL LoadGifFile(LPCSTR path);
+//
+// `problem`, when given, receives None for a file read whole, and otherwise
+// why it was not: also beside a returned canvas, which is then Damaged (bad
+// codes, an image without all its pixels or off the canvas, a block no GIF
+// has, no image at all), EndsInsideData (the file is cut short), Unsupported
+// (no colors, or a local table deeper than the canvas) or TooLarge.
+HGLOBAL LoadGifFile(LPCSTR path, PictureProblem* problem = nullptr);

@@ -1,6 +1,7 @@
 // The device-independent bitmap records shared by the picture readers and
 // GDI: the information header, the older core header, color entries and the
-// logical palette, and the one rule for the length of a bitmap row.
+// logical palette, the one rule for the length of a bitmap row, the header
+// every reader builds, and the reading of a file's little-endian fields.
 #pragma once
 
 #include <cstdint>
@@ -72,4 +73,39 @@ struct LOGPALETTE {
 constexpr std::uint64_t DibRowStride(std::uint64_t width, std::uint64_t bitCount)
 {
     return (width * bitCount + 31) / 32 * 4;
+}
+
+// The information header of a packed DIB built by a picture reader: bottom-up,
+// uncompressed, one plane, `colorsUsed` table entries and none marked
+// important. The caller has made sure the rows fit a block, so the image size
+// fits 32 bits.
+constexpr BITMAPINFOHEADER MakeDibHeader(LONG width, LONG height, WORD bitCount, DWORD colorsUsed, LONG pelsPerMeter)
+{
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = bitCount;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = static_cast<DWORD>(DibRowStride(static_cast<std::uint64_t>(width), bitCount) *
+                                            static_cast<std::uint64_t>(height));
+    header.biXPelsPerMeter = pelsPerMeter;
+    header.biYPelsPerMeter = pelsPerMeter;
+    header.biClrUsed = colorsUsed;
+    header.biClrImportant = 0;
+    return header;
+}
+
+// Picture files store their numbers little-endian whatever the machine, so
+// fields are put together from their bytes.
+constexpr WORD ReadLittleEndian16(const BYTE* bytes)
+{
+    return static_cast<WORD>(bytes[0] | bytes[1] << 8);
+}
+
+constexpr DWORD ReadLittleEndian32(const BYTE* bytes)
+{
+    return static_cast<DWORD>(bytes[0]) | static_cast<DWORD>(bytes[1]) << 8 | static_cast<DWORD>(bytes[2]) << 16 |
+           static_cast<DWORD>(bytes[3]) << 24;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/gif/gif_encoder.h"
+#include "tests/formats/gif_encoder.h"
 
 using gif_test::Bytes;
 using gif_test::GifBuilder;

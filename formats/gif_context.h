@@ -1,0 +1,103 @@
+// The GIF reader's private working state for one size query or load, and the
+// two halves it is passed between: the container (gif_container.cpp) walks the
+// file and places each image on the canvas; the decoder (gif_lzw.cpp) turns
+// an image's data into pixels and packs its rows. Nothing outside the reader
+// and its tests sees this file.
+#pragma once
+
+#include <cstdint>
+
+#include "formats/picture_problem.h"
+#include "platform/win16.h"
+
+namespace gif_detail {
+
+// All of the reader's file input goes through one buffer this large.
+constexpr WORD kInputBufferSize = 8192;
+
+// The file's bytes, read a buffer at a time: headers, color tables and data
+// sub-blocks are all small, so each request is served from the buffer.
+class GifByteSource {
+public:
+    explicit GifByteSource(HFILE file) : m_file(file) {}
+    GifByteSource(const GifByteSource&) = delete;
+    GifByteSource& operator=(const GifByteSource&) = delete;
+
+    // Copies the next `count` bytes to `destination`. Returns `count` when all
+    // arrived, the number copied so far when the file ended first, and -1 when
+    // a read failed; the bytes copied before the end or the failure stay in
+    // `destination`. A count of 0 or less copies nothing and returns 0.
+    short Read(void* destination, short count);
+
+    // Reads a fixed-size field; whatever the end of the file cuts off reads as 0.
+    void ReadField(void* destination, short count);
+
+    // Forgets whatever the buffer holds; the next request reads the file anew.
+    void Forget();
+
+    // True once a request came back short, by the end of the file or a failure.
+    bool RanShort() const { return m_ranShort; }
+
+private:
+    HFILE m_file;
+    WORD m_valid = 0;    // bytes the last refill put into the buffer
+    WORD m_readPos = 0;  // next byte of the buffer to hand out
+    bool m_ranShort = false;
+    BYTE m_buffer[kInputBufferSize];
+};
+
+// Codes are at most 12 bits wide, so a table never holds more entries.
+constexpr WORD kCodeLimit = 4096;
+// A minimum code size above 11 would put the clear code outside the table.
+constexpr WORD kMaxMinCodeSize = 11;
+
+// The string table of the LZW decoder. Its size is fixed; each image sets it
+// up anew.
+struct GifStringTable {
+    WORD prefix[kCodeLimit];  // the entry's string without its last pixel
+    BYTE suffix[kCodeLimit];  // the entry's last pixel
+    BYTE first[kCodeLimit];   // the entry's first pixel
+    WORD length[kCodeLimit];  // pixels in the entry's string
+    DWORD start[kCodeLimit];  // where the entry's string already stands in the pixel buffer
+    BYTE stack[kCodeLimit];   // a string rebuilt for the end of the buffer, last pixel at the bottom
+};
+
+// One image's pixels, one byte each, in the order the data delivers them.
+struct GifPixels {
+    BYTE* bytes = nullptr;
+    DWORD size = 0;  // the image's width x height and a little slack
+};
+
+// How the data of one image ended.
+enum class GifDataEnd {
+    Complete,    // an end code after width x height pixels, or exactly that many without one
+    EndedEarly,  // an end code before the image was full
+    Invalid,     // a code the table did not define, or a minimum code size too large
+    Unfinished,  // the data ran out without an end code and without filling the image exactly
+};
+
+struct GifContext {
+    explicit GifContext(HFILE file) : input(file) {}
+
+    GifByteSource input;
+    GifStringTable table;
+    PictureProblem problem = PictureProblem::None;
+
+    // Keeps the first problem met: it is the one that explains the others.
+    void Report(PictureProblem found)
+    {
+        if (problem == PictureProblem::None) problem = found;
+    }
+};
+
+// Decodes the image data that follows into `pixels`, an image of `width` x
+// `height` pixels; pixels beyond the buffer are dropped, those the data does
+// not supply read 0. The sub-blocks are read up to their terminator.
+GifDataEnd DecodeGifData(GifContext& context, const GifPixels& pixels, WORD width, WORD height);
+
+// Packs `count` pixels of decoded row `row` of an image `width` pixels wide
+// into the canvas bytes at `destination`, at 8, 4 or 1 bits per pixel. Other
+// bit counts store nothing.
+void StoreGifRow(BYTE* destination, const GifPixels& pixels, WORD row, WORD width, WORD count, WORD bitCount);
+
+}  // namespace gif_detail
