@@ -1,3 +1,4 @@
+// CSaverApp: the command line chooses between running the saver and the configuration dialog.
 #include "app/saver_app.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Locking a packed DIB for drawing, once its header has shown that the block holds what it describes.
 #include <algorithm>
 #include <cstring>
 
@@ -49,7 +50,7 @@ bool IsDibDrawable(const CDibLock& dib)
     }
     if (!dib.Holds(kWindowsHeaderSize, tableEntries * 4)) return false;
 
-    const std::uint64_t stride = (static_cast<std::uint64_t>(header.biWidth) * header.biBitCount + 31) / 32 * 4;
+    const std::uint64_t stride = DibRowStride(static_cast<std::uint64_t>(header.biWidth), header.biBitCount);
     if (stride > dib.Size()) return false;
     const auto bitsOffset = static_cast<std::uint64_t>(GetDibBitsPointer(bytes) - bytes);
     return dib.Holds(bitsOffset, stride * static_cast<std::uint64_t>(header.biHeight));

@@ -56,16 +56,10 @@ private:
     HFILE m_hFile;
 };
 
-DWORD Get32(const BYTE* bytes)
-{
-    return static_cast<DWORD>(bytes[0]) | (static_cast<DWORD>(bytes[1]) << 8) | (static_cast<DWORD>(bytes[2]) << 16) |
-           (static_cast<DWORD>(bytes[3]) << 24);
-}
-
 bool HasInfoHeader(const CDibFile& file)
 {
     BYTE size[4];
-    return file.ReadAt(kInfoHeaderOffset, size, sizeof size) && Get32(size) == kInfoHeaderSize;
+    return file.ReadAt(kInfoHeaderOffset, size, sizeof size) && ReadLittleEndian32(size) == kInfoHeaderSize;
 }
 
 // Header and color table: 40 bytes, plus 2^bits entries of 4 bytes up to 8 bits.
@@ -97,7 +91,7 @@ bool ReadHeaderPart(const CDibFile& file, WORD bitCount, BYTE* head, DWORD heade
     header.biClrUsed = bitCount == 24 ? 0 : DWORD{1} << bitCount;
     header.biClrImportant = 0;
     // In 64 bits, so that no width or height can wrap the sizes around.
-    const std::uint64_t stride = (static_cast<std::uint64_t>(header.biWidth) * bitCount + 31) / 32 * 4;
+    const std::uint64_t stride = DibRowStride(static_cast<std::uint64_t>(header.biWidth), bitCount);
     if (stride > kGlobalBlockLimit) return false;
     const std::uint64_t image = stride * static_cast<std::uint64_t>(header.biHeight);
     if (image > kGlobalBlockLimit - headerPart) return false;
@@ -129,8 +123,8 @@ BOOL GetDibFileSize(LPCSTR path, SIZE* size)
     BYTE header[kInfoHeaderSize];
     if (!file.ReadAt(kInfoHeaderOffset, header, sizeof header)) return FALSE;
     if (size) {
-        size->cx = static_cast<std::int16_t>(LOWORD(Get32(header + 4)));
-        size->cy = static_cast<std::int16_t>(LOWORD(Get32(header + 8)));
+        size->cx = static_cast<std::int16_t>(LOWORD(ReadLittleEndian32(header + 4)));
+        size->cy = static_cast<std::int16_t>(LOWORD(ReadLittleEndian32(header + 8)));
     }
     return TRUE;
 }
@@ -141,7 +135,7 @@ PackedDib LoadDibFile(LPCSTR path)
     if (!file.IsOpen() || !HasInfoHeader(file)) return nullptr;
     BYTE countBytes[2];
     if (!file.ReadAt(kBitCountOffset, countBytes, sizeof countBytes)) return nullptr;
-    const WORD bitCount = static_cast<WORD>(countBytes[0] | (countBytes[1] << 8));
+    const WORD bitCount = ReadLittleEndian16(countBytes);
     if (bitCount > 8 && bitCount != 24) return nullptr;
 
     const DWORD headerPart = HeaderPartSize(bitCount);

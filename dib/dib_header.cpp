@@ -1,3 +1,4 @@
+// Reading a packed DIB's header fields in either header form.
 #include "dib/dib_header.h"
 
 #include <cstring>

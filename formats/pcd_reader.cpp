@@ -105,22 +105,7 @@ bool OpenPcdImage(LPCSTR path, int resolution)
 
 DWORD GetPcdStride()
 {
-    return ((24u * s_nWidth + 31) / 32) * 4;
-}
-
-void FillPcdDibHeader(BITMAPINFOHEADER* header)
-{
-    header->biSize = sizeof(BITMAPINFOHEADER);
-    header->biWidth = s_nWidth;
-    header->biHeight = s_nHeight;
-    header->biPlanes = 1;
-    header->biBitCount = 24;
-    header->biCompression = BI_RGB;
-    header->biSizeImage = GetPcdStride() * s_nHeight;
-    header->biXPelsPerMeter = kPelsPerMeter;
-    header->biYPelsPerMeter = kPelsPerMeter;
-    header->biClrUsed = 0;
-    header->biClrImportant = 0;
+    return static_cast<DWORD>(DibRowStride(s_nWidth, 24));
 }
 
 // Reads the luma and chroma of stored rows r and r + 1 and the chroma of the
@@ -222,7 +207,7 @@ HGLOBAL BuildPcdDib()
     auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(block));
     BOOL decoded = FALSE;
     if (header) {
-        FillPcdDibHeader(header);
+        *header = MakeDibHeader(s_nWidth, s_nHeight, 24, 0, kPelsPerMeter);
         decoded = DecodePcdImage(header);
         GlobalUnlock(block);
     }

@@ -64,7 +64,7 @@ struct PcxLayout {
 
 WORD HeaderWord(int offset)
 {
-    return static_cast<WORD>(s_header[offset] | (s_header[offset + 1] << 8));
+    return ReadLittleEndian16(s_header + offset);
 }
 
 bool OpenPcxFile(LPCSTR path)
@@ -106,8 +106,10 @@ PcxLayout GetPcxLayout()
     layout.bytesPerLine = HeaderWord(kBytesPerLineAt);
     layout.lineLength = static_cast<DWORD>(layout.planes) * layout.bytesPerLine;
     layout.planeBytes = (static_cast<DWORD>(layout.width) + 7) / 8;
-    layout.stride = ((static_cast<DWORD>(layout.width) * layout.totalBits + 31) / 32) * 4;
-    layout.colorCount = 1u << layout.totalBits;
+    layout.stride = static_cast<DWORD>(DibRowStride(layout.width, layout.totalBits));
+    // Only the depths with a row decoding get a table; any other total is
+    // refused before the count is used, and may be far too wide to shift by.
+    layout.colorCount = layout.totalBits <= 8 ? 1u << layout.totalBits : 0;
     return layout;
 }
 
@@ -236,21 +238,6 @@ DWORD GetPcxDibSize(const PcxLayout& layout)
     return sizeof(BITMAPINFOHEADER) + layout.colorCount * sizeof(RGBQUAD) + layout.stride * layout.height;
 }
 
-void FillPcxDibHeader(BITMAPINFOHEADER* header, const PcxLayout& layout)
-{
-    header->biSize = sizeof(BITMAPINFOHEADER);
-    header->biWidth = layout.width;
-    header->biHeight = layout.height;
-    header->biPlanes = 1;
-    header->biBitCount = layout.totalBits;
-    header->biCompression = BI_RGB;
-    header->biSizeImage = layout.stride * layout.height;
-    header->biXPelsPerMeter = 0;
-    header->biYPelsPerMeter = 0;
-    header->biClrUsed = layout.colorCount;
-    header->biClrImportant = 0;
-}
-
 void SetPcxColor(RGBQUAD& color, const BYTE* rgb)
 {
     color.rgbRed = rgb[0];
@@ -301,7 +288,8 @@ void DecodePcxRows(BYTE* pixels, const PcxLayout& layout)
 // when the palette is missing.
 bool FillPcxDib(BYTE* bytes, const PcxLayout& layout)
 {
-    FillPcxDibHeader(reinterpret_cast<BITMAPINFOHEADER*>(bytes), layout);
+    *reinterpret_cast<BITMAPINFOHEADER*>(bytes) =
+        MakeDibHeader(layout.width, layout.height, layout.totalBits, layout.colorCount, 0);
     auto* colors = reinterpret_cast<RGBQUAD*>(bytes + sizeof(BITMAPINFOHEADER));
     if (!ReadPcxColors(colors, layout)) return false;
     if (_llseek(s_hFile, kHeaderSize, 0) != kHeaderSize) return false;

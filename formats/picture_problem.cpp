@@ -1,16 +1,25 @@
+// The words for each reason a picture could not be read.
 #include "formats/picture_problem.h"
 
 const char* DescribePictureProblem(PictureProblem problem)
 {
     switch (problem) {
-    case PictureProblem::None: return "the picture was read";
-    case PictureProblem::NotFound: return "the file does not exist";
-    case PictureProblem::CannotRead: return "the file cannot be read";
-    case PictureProblem::NotAPicture: return "not a picture file";
-    case PictureProblem::Unsupported: return "a kind of picture that cannot be read";
-    case PictureProblem::EndsInsideData: return "the file ends inside the picture data";
-    case PictureProblem::Damaged: return "the picture data is damaged";
-    case PictureProblem::TooLarge: return "the picture is too large";
+        case PictureProblem::None:
+            return "the picture was read";
+        case PictureProblem::NotFound:
+            return "the file does not exist";
+        case PictureProblem::CannotRead:
+            return "the file cannot be read";
+        case PictureProblem::NotAPicture:
+            return "not a picture file";
+        case PictureProblem::Unsupported:
+            return "a kind of picture that cannot be read";
+        case PictureProblem::EndsInsideData:
+            return "the file ends inside the picture data";
+        case PictureProblem::Damaged:
+            return "the picture data is damaged";
+        case PictureProblem::TooLarge:
+            return "the picture is too large";
     }
     return "unknown problem";
 }

@@ -1,3 +1,4 @@
+// CFullScreenWnd: creating the covering window, and the input rules that end the saver.
 #include "saver/fullscreen_wnd.h"
 
 #include "platform/user/resources.h"

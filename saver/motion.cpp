@@ -1,3 +1,4 @@
+// The motion engine's tick: moves the picture, bounces it off the edges, and says what to repaint.
 #include "saver/motion.h"
 
 Heading GetHeading(std::int16_t speedX, std::int16_t speedY)

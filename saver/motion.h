@@ -1,6 +1,6 @@
 // The motion engine: one timer tick of the bouncing picture. All values are
-// signed 16-bit; every sum is taken modulo 2^16 and compared signed, as the
-// saver always did it.
+// signed 16-bit; every sum is taken modulo 2^16 and compared signed, so that
+// speeds and positions near the limits wrap the same way on every machine.
 //
 // The tick works on any object that has the saver window's motion members,
 // so the window runs exactly the step that the tests run on MotionState.

@@ -106,7 +106,7 @@ int CanvasIndex(const BYTE* block, int x, int y)
 {
     BITMAPINFOHEADER header;
     std::memcpy(&header, block, sizeof header);
-    const std::size_t stride = (static_cast<std::size_t>(header.biWidth) * header.biBitCount + 31) / 32 * 4;
+    const std::size_t stride = static_cast<std::size_t>(DibRowStride(static_cast<std::size_t>(header.biWidth), header.biBitCount));
     const BYTE* row = block + sizeof header + 4 * header.biClrUsed + (header.biHeight - 1 - y) * stride;
     if (header.biBitCount == 8) return row[x];
     if (header.biBitCount == 4) return x % 2 ? row[x / 2] & 0x0F : row[x / 2] >> 4;

@@ -47,7 +47,7 @@ void CheckCanvas(HGLOBAL canvas, BOOL sized, const SIZE& size)
     if (!header) std::abort();
     const DWORD bits = header->biBitCount;
     if (bits != 1 && bits != 4 && bits != 8) std::abort();
-    const std::uint64_t stride = (static_cast<std::uint64_t>(header->biWidth) * bits + 31) / 32 * 4;
+    const std::uint64_t stride = DibRowStride(static_cast<std::uint64_t>(header->biWidth), bits);
     if (header->biSize != 40 || header->biClrUsed != (1u << bits) || header->biClrImportant > header->biClrUsed ||
         header->biSizeImage != stride * static_cast<std::uint64_t>(header->biHeight) ||
         GlobalSize(canvas) != header->biSizeImage + 1064u) {

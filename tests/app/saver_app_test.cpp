@@ -1,3 +1,4 @@
+// The application object: which mode a command line chooses, and what each mode starts.
 #include "app/saver_app.h"
 
 #include <gtest/gtest.h>

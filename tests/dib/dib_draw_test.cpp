@@ -1,3 +1,4 @@
+// Drawing packed DIBs onto a device context: copies, stretches and palettes.
 #include "dib/dib_draw.h"
 
 #include <gtest/gtest.h>

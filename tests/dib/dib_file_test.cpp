@@ -1,3 +1,4 @@
+// The DIB file reader: headers, color tables, rows, files cut short and pictures refused.
 #include "dib/dib_file.h"
 
 #include <gtest/gtest.h>

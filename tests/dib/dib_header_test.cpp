@@ -1,3 +1,4 @@
+// The header fields of packed DIBs in both header forms.
 #include "dib/dib_header.h"
 
 #include <gtest/gtest.h>

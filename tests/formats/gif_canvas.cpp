@@ -1,3 +1,4 @@
+// Loading a GIF in the tests and reading its canvas by picture coordinates.
 #include "tests/formats/gif_canvas.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ namespace gif_test {
 
 std::uint32_t Canvas::stride() const
 {
-    return (static_cast<std::uint32_t>(header.biWidth) * header.biBitCount + 31) / 32 * 4;
+    return static_cast<std::uint32_t>(DibRowStride(static_cast<std::uint32_t>(header.biWidth), header.biBitCount));
 }
 
 int Canvas::Pixel(int x, int y) const

@@ -190,7 +190,7 @@ TEST_P(GifDepth, FollowsTheGlobalTableSize)
     EXPECT_EQ(h.biYPelsPerMeter, 2953);
     EXPECT_EQ(h.biClrUsed, c.colorsUsed);
     EXPECT_EQ(40 + 4 * h.biClrUsed, c.rowsAt);
-    const DWORD stride = (width * c.bitCount + 31) / 32 * 4;
+    const DWORD stride = static_cast<DWORD>(DibRowStride(width, c.bitCount));
     EXPECT_EQ(h.biSizeImage, stride * height);
     EXPECT_EQ(canvas->blockSize, stride * height + 1064);
 

@@ -1,3 +1,4 @@
+// A small GIF writer for the tests: LZW codes, sub-blocks, images and whole files.
 #include "tests/formats/gif_encoder.h"
 
 #include <map>

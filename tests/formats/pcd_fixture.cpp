@@ -1,3 +1,4 @@
+// Photo CD image packs built in the tests, and the pixels the reader must make of them.
 #include "tests/formats/pcd_fixture.h"
 
 #include <gtest/gtest.h>
@@ -134,7 +135,7 @@ RgbPicture TakePcdDib(HGLOBAL block, BITMAPINFOHEADER& header)
     std::memcpy(&header, bytes, sizeof(header));
     picture.width = header.biWidth;
     picture.height = header.biHeight;
-    const std::size_t stride = ((24u * picture.width + 31) / 32) * 4;
+    const std::size_t stride = DibRowStride(picture.width, 24);
     EXPECT_EQ(GlobalSize(block), sizeof(BITMAPINFOHEADER) + stride * picture.height);
     if (GlobalSize(block) >= sizeof(BITMAPINFOHEADER) + stride * picture.height) {
         picture.rgb.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);

@@ -1,3 +1,4 @@
+// The Photo CD reader: signature, sizes, turned pictures, colors, and files cut short.
 #include "formats/pcd_reader.h"
 
 #include <gtest/gtest.h>

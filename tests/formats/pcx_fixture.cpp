@@ -1,3 +1,4 @@
+// PCX files built in the tests, byte by byte.
 #include "tests/formats/pcx_fixture.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ int ExpectedPcxIndex(const Bytes& line, int x, int totalBits, int bytesPerLine)
 
 std::uint32_t DibCopy::Stride() const
 {
-    return ((static_cast<std::uint32_t>(header.biWidth) * header.biBitCount + 31) / 32) * 4;
+    return static_cast<std::uint32_t>(DibRowStride(static_cast<std::uint32_t>(header.biWidth), header.biBitCount));
 }
 
 const std::uint8_t* DibCopy::TopRow(int y) const

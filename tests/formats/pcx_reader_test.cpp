@@ -1,3 +1,4 @@
+// The PCX reader: headers loaded or refused, run-length decoding, planes, palettes and files cut short.
 #include "formats/pcx_reader.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Reading the PPM and PGM files the trusted tools write.
 #include "tests/formats/pnm_file.h"
 
 #include <cctype>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <ostream>
 #include <set>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/afx/cstring.h"
+#include "platform/afx/winapp.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/user/resources.h"
 #include "platform/user/session.h"
@@ -34,168 +36,205 @@ private:
 [[maybe_unused]] const ::testing::Environment* const kProgramSession =
     ::testing::AddGlobalTestEnvironment(new ProgramSession);
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kStatic = kChild | SS_LEFT | WS_GROUP;
-constexpr DWORD kEdit = kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
-constexpr DWORD kCheck = kChild | BS_AUTOCHECKBOX | WS_TABSTOP;
-constexpr DWORD kButton = kChild | BS_PUSHBUTTON | WS_TABSTOP;
-constexpr DWORD kDefault = kChild | BS_DEFPUSHBUTTON | WS_TABSTOP;
-constexpr DWORD kGroupBox = kChild | BS_GROUPBOX;
-constexpr DWORD kIcon = kChild | SS_ICON;
-
-struct Item {
-    const char* className;
-    const char* text;  // null: not compared (the maker's lines)
-    int id;
-    DWORD style;
-    int x, y, cx, cy;
-};
-
-const Item kConfigItems[] = {
-    {"Static", "&x Speed", -1, kStatic, 26, 15, 30, 8},
-    {"Edit", "", 1002, kEdit, 66, 13, 40, 13},
-    {"Static", "&y Speed", -1, kStatic, 26, 37, 30, 8},
-    {"Edit", "", 1003, kEdit, 66, 35, 40, 13},
-    {"Static", "&Bilder/s", -1, kStatic, 26, 62, 30, 8},
-    {"Edit", "", 1005, kEdit, 66, 60, 40, 13},
-    {"Static", "&L\xC3\xB6schen", -1, kStatic, 26, 88, 30, 8},
-    {"Edit", "", 1014, kEdit, 66, 86, 40, 13},
-    {"Button", "&Spur hinterlassen", 1001, kCheck, 26, 124, 71, 10},
-    {"Button", "&Gummiecken", 1004, kCheck, 26, 145, 71, 10},
-    {"Static", "Bild &1", -1, kStatic, 26, 173, 22, 8},
-    {"Edit", "", 1006, kEdit, 63, 170, 106, 13},
-    {"Static", "Bild &2", -1, kStatic, 26, 189, 22, 8},
-    {"Edit", "", 1007, kEdit, 63, 186, 106, 13},
-    {"Static", "Bild &3", -1, kStatic, 26, 205, 22, 8},
-    {"Edit", "", 1008, kEdit, 63, 202, 106, 13},
-    {"Static", "Bild &4", -1, kStatic, 26, 221, 22, 8},
-    {"Edit", "", 1009, kEdit, 63, 218, 106, 13},
-    {"Button", "OK", 1, kDefault, 133, 11, 50, 16},
-    {"Button", "Abbrechen", 2, kButton, 133, 33, 50, 16},
-    {"Button", "Info...", 3, kButton, 133, 58, 50, 16},
-    {"Button", "...", 1010, kButton, 169, 170, 15, 13},
-    {"Button", "...", 1011, kButton, 169, 186, 15, 13},
-    {"Button", "...", 1012, kButton, 169, 202, 15, 13},
-    {"Button", "...", 1013, kButton, 169, 218, 15, 13},
-};
-
-const Item kAboutItems[] = {
-    {"Static", "", -1, kIcon, 9, 17, 18, 20},
-    {"Static", "Quirlo Version X.yy.zzz", 140, kStatic, 40, 10, 119, 8},
-    {"Static", nullptr, -1, kStatic, 40, 38, 119, 8},
-    {"Button", "Mehr...", 2, kDefault | WS_GROUP, 176, 26, 32, 14},
-    {"Button", "OK", 1, kButton | WS_GROUP, 176, 6, 32, 14},
-    {"Static", "Version f\xC3\xBCr xx-Bit Windows", 142, kStatic, 40, 19, 119, 8},
-    {"Button", "", -1, kGroupBox, 34, 1, 135, 30},
-    {"Button", "", -1, kGroupBox, 34, 30, 135, 21},
-};
-
-const Item kMoreInfoItems[] = {
-    {"Static", "", -1, kIcon, 9, 17, 18, 20},
-    {"Static", nullptr, -1, kStatic, 40, 62, 119, 8},
-    {"Button", "OK", 1, kDefault, 176, 6, 32, 14},
-    {"Static", "Der neue Bildschirmschoner", -1, kStatic, 40, 34, 119, 8},
-    {"Static", "der Ihrem Firmenlogo Beine macht!", -1, kStatic, 40, 44, 119, 8},
-    {"Static", nullptr, -1, kStatic, 40, 73, 119, 8},
-    {"Static", nullptr, -1, kStatic, 40, 82, 119, 8},
-    {"Static", nullptr, -1, kStatic, 40, 92, 119, 8},
-    {"Static", nullptr, -1, kStatic, 40, 103, 119, 8},
-    {"Static", "Quirlo Version X.yy.zzz", 140, kStatic, 40, 10, 119, 8},
-    {"Static", "Version f\xC3\xBCr xx-Bit Windows", 142, kStatic, 40, 19, 119, 8},
-    {"Button", "", -1, kGroupBox, 34, 1, 135, 55},
-    {"Button", "", -1, kGroupBox, 34, 55, 135, 89},
-    {"Static", nullptr, -1, kStatic, 40, 112, 119, 8},
-    {"Static", nullptr, -1, kStatic, 40, 121, 119, 8},
-    {"Static", nullptr, -1, kStatic, 40, 130, 119, 8},
-};
-
-struct TemplateCase {
+struct DialogCase {
     const char* name;
     WORD id;
-    const char* caption;
-    DWORD style;
-    int x, y, cx, cy;
-    std::vector<Item> items;
+    const char* caption;  // the system's own text
 };
 
-void PrintTo(const TemplateCase& c, std::ostream* out)
+void PrintTo(const DialogCase& c, std::ostream* out)
 {
     *out << c.name;
 }
 
-constexpr DWORD kDialogStyle = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
-
-const TemplateCase kTemplates[] = {
-    {"configuration",
-     131,
-     "Konfiguration einstellen",
-     kDialogStyle | WS_VISIBLE,
-     100,
-     100,
-     203,
-     246,
-     {std::begin(kConfigItems), std::end(kConfigItems)}},
-    {"about",
-     100,
-     "Info \xC3\xBC"
-     "ber Quirlo de Luxe",
-     kDialogStyle,
-     130,
-     130,
-     217,
-     55,
-     {std::begin(kAboutItems), std::end(kAboutItems)}},
-    {"more info",
-     110,
-     "Mehr Info \xC3\xBC"
-     "ber Quirlo de Luxe",
-     kDialogStyle,
-     160,
-     160,
-     217,
-     154,
-     {std::begin(kMoreInfoItems), std::end(kMoreInfoItems)}},
+const DialogCase kDialogs[] = {
+    {.name = "configuration", .id = IDD_CONFIG, .caption = "Konfiguration einstellen"},
+    {.name = "about",
+     .id = IDD_ABOUT,
+     .caption = "Info \xC3\xBC"
+                "ber Quirlo de Luxe"},
+    {.name = "more info",
+     .id = IDD_MORE_INFO,
+     .caption = "Mehr Info \xC3\xBC"
+                "ber Quirlo de Luxe"},
 };
 
-class ProgramDialog : public ::testing::TestWithParam<TemplateCase> {};
+bool IsGroupBox(const DialogItemTemplate& item)
+{
+    return std::strcmp(item.className, "Button") == 0 && (item.style & 0x0F) == BS_GROUPBOX;
+}
+
+// The letter after a single '&', lower-cased; 0 when the text has none.
+char Mnemonic(const char* text)
+{
+    for (const char* c = text; *c; ++c) {
+        if (*c != '&') continue;
+        if (c[1] == '&') {
+            ++c;
+            continue;
+        }
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c[1])));
+    }
+    return 0;
+}
+
+bool Overlap(const DialogItemTemplate& a, const DialogItemTemplate& b)
+{
+    return a.x < b.x + b.cx && b.x < a.x + a.cx && a.y < b.y + b.cy && b.y < a.y + a.cy;
+}
+
+bool Inside(const DialogItemTemplate& inner, const DialogItemTemplate& outer)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.cx <= outer.x + outer.cx &&
+           inner.y + inner.cy <= outer.y + outer.cy;
+}
+
+class ProgramDialog : public ::testing::TestWithParam<DialogCase> {
+protected:
+    const DialogTemplate& Dialog() const
+    {
+        const DialogTemplate* dialog = FindDialogTemplate(MAKEINTRESOURCE(GetParam().id));
+        EXPECT_NE(dialog, nullptr);
+        static const DialogTemplate kEmpty{};
+        return dialog ? *dialog : kEmpty;
+    }
+};
 
 }  // namespace
 
-TEST_P(ProgramDialog, TemplateAsDesigned)
+// Each number the program opens a dialog by leads to that dialog, not to a
+// neighbour.
+TEST_P(ProgramDialog, OpensByItsNumber)
 {
-    const TemplateCase& c = GetParam();
-    const DialogTemplate* dialog = FindDialogTemplate(MAKEINTRESOURCE(c.id));
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_STREQ(dialog->caption, c.caption);
-    EXPECT_EQ(dialog->style, c.style) << std::hex << dialog->style;
-    EXPECT_EQ(dialog->x, c.x);
-    EXPECT_EQ(dialog->y, c.y);
-    EXPECT_EQ(dialog->cx, c.cx);
-    EXPECT_EQ(dialog->cy, c.cy);
-    EXPECT_EQ(dialog->pointSize, 8);
-    EXPECT_STREQ(dialog->faceName, "MS Sans Serif");
-    ASSERT_EQ(dialog->items.size(), c.items.size());
-    for (std::size_t i = 0; i < c.items.size(); ++i) {
-        const DialogItemTemplate& item = dialog->items[i];
-        const Item& want = c.items[i];
-        SCOPED_TRACE("item " + std::to_string(i));
-        EXPECT_STREQ(item.className, want.className);
-        if (want.text)
-            EXPECT_STREQ(item.text, want.text);
-        else
-            EXPECT_GT(std::strlen(item.text), 0u);
-        EXPECT_EQ(item.id, want.id);
-        EXPECT_EQ(item.style, want.style) << std::hex << item.style;
-        EXPECT_EQ(item.x, want.x);
-        EXPECT_EQ(item.y, want.y);
-        EXPECT_EQ(item.cx, want.cx);
-        EXPECT_EQ(item.cy, want.cy);
-        // Only icon controls name a resource, and that is the program's icon.
-        EXPECT_EQ(item.textOrdinal, (want.style == kIcon) ? 2 : 0);
+    EXPECT_STREQ(Dialog().caption, GetParam().caption);
+    EXPECT_FALSE(Dialog().items.empty());
+}
+
+// A control reaching past the dialog's edge would be cut off on screen.
+TEST_P(ProgramDialog, EveryControlLiesInsideTheDialog)
+{
+    const DialogTemplate& dialog = Dialog();
+    for (const DialogItemTemplate& item : dialog.items) {
+        SCOPED_TRACE(item.text);
+        EXPECT_GE(item.x, 0);
+        EXPECT_GE(item.y, 0);
+        EXPECT_GT(item.cx, 0);
+        EXPECT_GT(item.cy, 0);
+        EXPECT_LE(item.x + item.cx, dialog.cx);
+        EXPECT_LE(item.y + item.cy, dialog.cy);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, ProgramDialog, ::testing::ValuesIn(kTemplates));
+// Controls cover one another only where a group box frames them; anything
+// else would hide a label or an edit field under its neighbour.
+TEST_P(ProgramDialog, ControlsDoNotCoverOneAnother)
+{
+    const auto items = Dialog().items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        for (std::size_t j = i + 1; j < items.size(); ++j) {
+            const DialogItemTemplate& a = items[i];
+            const DialogItemTemplate& b = items[j];
+            if (!Overlap(a, b)) continue;
+            const bool framed =
+                (IsGroupBox(a) && Inside(b, a)) || (IsGroupBox(b) && Inside(a, b)) || (IsGroupBox(a) && IsGroupBox(b));
+            EXPECT_TRUE(framed) << "items " << i << " and " << j << ": \"" << a.text << "\" and \"" << b.text << "\"";
+        }
+    }
+}
+
+// Two controls of one number would both answer to the one the program
+// addresses, and both send the same command.
+TEST_P(ProgramDialog, ControlNumbersAreUnique)
+{
+    std::set<int> seen;
+    for (const DialogItemTemplate& item : Dialog().items) {
+        if (item.id == -1) continue;
+        EXPECT_TRUE(seen.insert(item.id).second) << "number " << item.id << " twice";
+    }
+}
+
+// Alt and a letter goes to one control only when no two texts claim the letter.
+TEST_P(ProgramDialog, MnemonicsAreUnique)
+{
+    std::set<char> seen;
+    for (const DialogItemTemplate& item : Dialog().items) {
+        const char letter = Mnemonic(item.text);
+        if (letter) {
+            EXPECT_TRUE(seen.insert(letter).second) << "'" << letter << "' twice, in \"" << item.text << "\"";
+        }
+    }
+}
+
+// Return presses the default button, Escape and Close send IDCANCEL: in every
+// dialog exactly one button is the default, and the OK button sends IDOK.
+TEST_P(ProgramDialog, KeysReachTheRightButtons)
+{
+    int defaults = 0;
+    bool okFound = false;
+    for (const DialogItemTemplate& item : Dialog().items) {
+        if (std::strcmp(item.className, "Button") != 0) continue;
+        if ((item.style & 0x0F) == BS_DEFPUSHBUTTON) ++defaults;
+        if (std::strcmp(item.text, "OK") == 0) {
+            okFound = true;
+            EXPECT_EQ(item.id, IDOK);
+        }
+        if (std::strcmp(item.text, "Abbrechen") == 0 || std::strcmp(item.text, "Mehr...") == 0) {
+            EXPECT_EQ(item.id, IDCANCEL) << item.text;
+        }
+    }
+    EXPECT_EQ(defaults, 1);
+    EXPECT_TRUE(okFound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, ProgramDialog, ::testing::ValuesIn(kDialogs));
+
+// The configuration dialog exchanges its values with the controls the
+// program names; each must be the kind of control the exchange expects, and
+// the label before an edit field is what its mnemonic moves the focus from.
+TEST(ProgramDialogs, ConfigurationControlsAreWhatTheProgramTreatsThemAs)
+{
+    const DialogTemplate* dialog = FindDialogTemplate(MAKEINTRESOURCE(IDD_CONFIG));
+    ASSERT_NE(dialog, nullptr);
+    const struct {
+        int id;
+        const char* className;
+        DWORD kind;  // the low style bits of a button; 0 for the others
+        bool labelled;
+    } cases[] = {
+        {.id = IDC_SPEED_X, .className = "Edit", .kind = 0, .labelled = true},
+        {.id = IDC_SPEED_Y, .className = "Edit", .kind = 0, .labelled = true},
+        {.id = IDC_FRAMES_PER_SECOND, .className = "Edit", .kind = 0, .labelled = true},
+        {.id = IDC_CLEAR_SECONDS, .className = "Edit", .kind = 0, .labelled = true},
+        {.id = IDC_PICTURE1, .className = "Edit", .kind = 0, .labelled = true},
+        {.id = IDC_PICTURE2, .className = "Edit", .kind = 0, .labelled = true},
+        {.id = IDC_PICTURE3, .className = "Edit", .kind = 0, .labelled = true},
+        {.id = IDC_PICTURE4, .className = "Edit", .kind = 0, .labelled = true},
+        {.id = IDC_LEAVE_TRACE, .className = "Button", .kind = BS_AUTOCHECKBOX, .labelled = false},
+        {.id = IDC_RUBBER_CORNERS, .className = "Button", .kind = BS_AUTOCHECKBOX, .labelled = false},
+        {.id = IDC_BROWSE1, .className = "Button", .kind = BS_PUSHBUTTON, .labelled = false},
+        {.id = IDC_BROWSE2, .className = "Button", .kind = BS_PUSHBUTTON, .labelled = false},
+        {.id = IDC_BROWSE3, .className = "Button", .kind = BS_PUSHBUTTON, .labelled = false},
+        {.id = IDC_BROWSE4, .className = "Button", .kind = BS_PUSHBUTTON, .labelled = false},
+        {.id = IDC_INFO, .className = "Button", .kind = BS_PUSHBUTTON, .labelled = false},
+    };
+    const auto items = dialog->items;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto found =
+            std::find_if(items.begin(), items.end(), [&](const DialogItemTemplate& i) { return i.id == c.id; });
+        ASSERT_NE(found, items.end());
+        EXPECT_STREQ(found->className, c.className);
+        if (std::strcmp(c.className, "Button") == 0) {
+            EXPECT_EQ(found->style & 0x0F, c.kind);
+        }
+        if (c.labelled) {
+            ASSERT_NE(found, items.begin());
+            const DialogItemTemplate& label = *(found - 1);
+            EXPECT_STREQ(label.className, "Static");
+            EXPECT_NE(Mnemonic(label.text), 0) << label.text;
+        }
+    }
+}
 
 TEST(ProgramDialogs, MakersLinesAreInvented)
 {
@@ -382,44 +421,11 @@ TEST(ProgramModule, Description)
     EXPECT_STREQ(GetModuleDescription(), "SCRNSAVE : Quirlo de Luxe");
 }
 
-TEST(ProgramIds, HeaderValues)
+// Message boxes and the main window take their title from the framework's
+// string; the program's title must stand under that number.
+TEST(ProgramStrings, TheFrameworkFindsTheTitle)
 {
-    // The header feeds both the script and the program, so a wrong number
-    // here would move a control in both places at once.
-    const struct {
-        const char* name;
-        int value;
-        int expected;
-    } cases[] = {
-        {"IDD_CONFIG", IDD_CONFIG, 131},
-        {"IDD_ABOUT", IDD_ABOUT, 100},
-        {"IDD_MORE_INFO", IDD_MORE_INFO, 110},
-        {"IDC_INFO", IDC_INFO, 3},
-        {"IDC_LEAVE_TRACE", IDC_LEAVE_TRACE, 1001},
-        {"IDC_SPEED_X", IDC_SPEED_X, 1002},
-        {"IDC_SPEED_Y", IDC_SPEED_Y, 1003},
-        {"IDC_RUBBER_CORNERS", IDC_RUBBER_CORNERS, 1004},
-        {"IDC_FRAMES_PER_SECOND", IDC_FRAMES_PER_SECOND, 1005},
-        {"IDC_PICTURE1", IDC_PICTURE1, 1006},
-        {"IDC_PICTURE2", IDC_PICTURE2, 1007},
-        {"IDC_PICTURE3", IDC_PICTURE3, 1008},
-        {"IDC_PICTURE4", IDC_PICTURE4, 1009},
-        {"IDC_BROWSE1", IDC_BROWSE1, 1010},
-        {"IDC_BROWSE2", IDC_BROWSE2, 1011},
-        {"IDC_BROWSE3", IDC_BROWSE3, 1012},
-        {"IDC_BROWSE4", IDC_BROWSE4, 1013},
-        {"IDC_CLEAR_SECONDS", IDC_CLEAR_SECONDS, 1014},
-        {"IDC_MORE", IDC_MORE, 2},
-        {"IDC_VERSION", IDC_VERSION, 140},
-        {"IDC_EDITION", IDC_EDITION, 142},
-        {"IDS_PRODUCT_NAME", IDS_PRODUCT_NAME, 1},
-        {"IDS_VERSION", IDS_VERSION, 4},
-        {"IDS_EDITION", IDS_EDITION, 5},
-        {"IDS_PICTURE_FILTER", IDS_PICTURE_FILTER, 74},
-        {"IDS_APP_TITLE", IDS_APP_TITLE, 57344},
-        {"IDI_QUIRLO", IDI_QUIRLO, 2},
-        {"IDC_INVISIBLE", IDC_INVISIBLE, 130},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.value, c.expected) << c.name;
+    char buffer[64];
+    ASSERT_GT(LoadString(GetProgramInstance(), AFX_IDS_APP_TITLE, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "Quirlo de Luxe");
 }

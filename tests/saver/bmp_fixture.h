@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bitmap.h"
 #include "platform/win16.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,7 +22,7 @@ inline std::vector<std::uint8_t> MakeBmp8(int width, int height, std::vector<std
                                           const std::function<std::uint8_t(int, int)>& pixel, WORD bitCount = 8)
 {
     palette.resize(bitCount == 8 ? 256 : 0, 0);
-    const std::uint32_t stride = (static_cast<std::uint32_t>(width) + 3) / 4 * 4;
+    const std::uint32_t stride = static_cast<std::uint32_t>(DibRowStride(width, 8));
     const std::uint32_t offset = 14 + 40 + 4 * static_cast<std::uint32_t>(palette.size());
     const std::uint32_t imageSize = stride * static_cast<std::uint32_t>(height);
     std::vector<std::uint8_t> bytes = {'B', 'M'};

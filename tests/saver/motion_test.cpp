@@ -1,3 +1,4 @@
+// The motion engine: positions, speeds, bounces, the clear clock and headings, as tables.
 #include "saver/motion.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The saver window's input rules: which input ends the saver and which messages it swallows.
 #include <gtest/gtest.h>
 
 #include "platform/backend/headless/headless_backend.h"

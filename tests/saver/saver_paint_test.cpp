@@ -1,3 +1,4 @@
+// The saver window's paints: the picture, the erased trail and the clear interval.
 #include <gtest/gtest.h>
 
 #include "tests/saver/saver_fixture.h"

@@ -1,3 +1,4 @@
+// The saver window's timer: its interval by the frame rate, and one frame each tick.
 #include <gtest/gtest.h>
 
 #include "platform/backend/headless/headless_backend.h"

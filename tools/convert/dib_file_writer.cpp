@@ -1,3 +1,4 @@
+// Writing a packed DIB as a DIB file: the 14-byte file header, then the block as it stands.
 #include "tools/convert/dib_file_writer.h"
 
 #include <fcntl.h>
@@ -42,7 +43,7 @@ bool IsWholeDib(const BITMAPINFOHEADER& header, DWORD blockSize)
     if (blockSize < sizeof header || header.biSize != sizeof header || header.biWidth < 0 || header.biHeight < 0) {
         return false;
     }
-    const std::uint64_t stride = (static_cast<std::uint64_t>(header.biWidth) * header.biBitCount + 31) / 32 * 4;
+    const std::uint64_t stride = DibRowStride(static_cast<std::uint64_t>(header.biWidth), header.biBitCount);
     const std::uint64_t needed = sizeof header + 4ull * ColorCount(header) + stride * header.biHeight;
     return needed <= blockSize;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/bitmap.h"
 #include "tests/formats/pcx_fixture.h"
 #include "tests/support/command_run.h"
 #include "tests/support/temp_dir.h"
@@ -35,7 +36,7 @@ std::array<int, 3> DibFileColor(const std::string& file, int x, int y)
     const int width = static_cast<int>(Read32(file, 18));
     const int height = static_cast<int>(Read32(file, 22));
     const int bits = static_cast<std::uint8_t>(file.at(28));
-    const std::uint32_t stride = ((static_cast<std::uint32_t>(width) * bits + 31) / 32) * 4;
+    const std::uint32_t stride = static_cast<std::uint32_t>(DibRowStride(width, bits));
     const std::size_t row = pixelsAt + stride * static_cast<std::uint32_t>(height - 1 - y);
     int index = static_cast<std::uint8_t>(file.at(row + (bits == 8 ? x : x / 2)));
     if (bits == 4) index = x % 2 == 0 ? index >> 4 : index & 0x0F;

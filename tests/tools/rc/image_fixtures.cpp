@@ -1,5 +1,7 @@
+// Icon and cursor files for the resource compiler's tests, put together byte by byte.
 #include "tests/tools/rc/image_fixtures.h"
 
+#include "platform/bitmap.h"
 #include "tests/support/temp_dir.h"
 
 namespace fixtures {
@@ -11,7 +13,7 @@ namespace {
 
 std::size_t Stride(int width, int bitCount)
 {
-    return (static_cast<std::size_t>(width) * bitCount + 31) / 32 * 4;
+    return static_cast<std::size_t>(DibRowStride(width, bitCount));
 }
 
 // Packs one row of values of bitCount bits each, leftmost in the high bits.
