@@ -2,7 +2,9 @@
 #include "app/saver_app.h"
 
 #include <cstdio>
+#include <string>
 
+#include "app/hack_command_line.h"
 #include "platform/kernel/kernel.h"
 #include "saver/saver_wnd.h"
 
@@ -21,6 +23,7 @@ CSaverApp::Mode CSaverApp::ModeFromCommandLine(LPCSTR lpCmdLine)
 {
     LPCSTR line = lpCmdLine ? lpCmdLine : "";
     if (EqualsAny(line, {"/s", "-s", "s"})) return Mode::Run;
+    if (IsHackCommandLine(line)) return Mode::Hack;
     if (EqualsAny(line, {"/c", "-c", "c"})) return Mode::ConfigureWithActiveParent;
     return Mode::ConfigureWithoutParent;
 }
@@ -29,7 +32,9 @@ BOOL CSaverApp::InitInstance()
 {
     switch (ModeFromCommandLine(m_lpCmdLine)) {
         case Mode::Run:
-            return RunSaver();
+            return RunSaver(SettingOverrides{});
+        case Mode::Hack:
+            return RunHack();
         case Mode::ConfigureWithActiveParent:
             DoConfigure(CWnd::FromHandle(GetActiveWindow()));
             break;
@@ -40,9 +45,21 @@ BOOL CSaverApp::InitInstance()
     return FALSE;
 }
 
-BOOL CSaverApp::RunSaver()
+BOOL CSaverApp::RunHack()
 {
-    CSaverWnd* pWnd = new CSaverWnd;
+    SettingOverrides overrides;
+    std::string error;
+    if (!ParseHackCommandLine(m_lpCmdLine, &overrides, &error)) {
+        std::fprintf(stderr, "quirlo: %s\n", error.c_str());
+        PostQuitMessage(2);
+        return TRUE;
+    }
+    return RunSaver(overrides);
+}
+
+BOOL CSaverApp::RunSaver(const SettingOverrides& overrides)
+{
+    CSaverWnd* pWnd = new CSaverWnd(overrides);
     if (!pWnd->Create()) {
         // The object deleted itself; without a window the loop would wait for ever.
         std::fprintf(stderr, "quirlo: the saver window cannot be created\n");

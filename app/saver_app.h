@@ -3,17 +3,20 @@
 #pragma once
 
 #include "platform/afx/afxwin.h"
+#include "settings/setting_overrides.h"
 
 class CSaverApp : public CWinApp {
 public:
-    enum class Mode { Run, ConfigureWithActiveParent, ConfigureWithoutParent };
+    // Hack: the saver in a window a screen-saver daemon names (hack_command_line.h).
+    enum class Mode { Run, Hack, ConfigureWithActiveParent, ConfigureWithoutParent };
 
     CSaverApp() = default;
 
     BOOL InitInstance() override;
 
     // The mode a command line asks for: the whole line is compared,
-    // case-sensitively, with the three run and the three configure switches.
+    // case-sensitively, with the three run and the three configure switches;
+    // a line that names a window to draw into is a hack's.
     static Mode ModeFromCommandLine(LPCSTR lpCmdLine);
 
 protected:
@@ -21,5 +24,6 @@ protected:
     virtual void DoConfigure(CWnd* pParent);
 
 private:
-    BOOL RunSaver();
+    BOOL RunSaver(const SettingOverrides& overrides);
+    BOOL RunHack();
 };

@@ -9,6 +9,14 @@ namespace {
 constexpr UINT kTimerId = 0;
 constexpr UINT kSlowestInterval = 1000;
 
+// A position that keeps a picture of the size within 0..edge where it fits,
+// and at 0 where it does not.
+std::int16_t KeepInside(std::int16_t pos, std::int16_t size, std::int16_t edge)
+{
+    if (pos + size > edge) pos = static_cast<std::int16_t>(edge - size);
+    return pos < 0 ? std::int16_t{0} : pos;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSaverWnd, CFullScreenWnd)
@@ -17,9 +25,12 @@ ON_WM_TIMER()
 ON_WM_DESTROY()
 ON_WM_ERASEBKGND()
 ON_WM_PAINT()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CSaverWnd::CSaverWnd()
+CSaverWnd::CSaverWnd() : CSaverWnd(SettingOverrides{}) {}
+
+CSaverWnd::CSaverWnd(const SettingOverrides& overrides)
     : m_rcClient{0, 0, 0, 0},
       // No picture has been measured yet: the first paint measures one, and a
       // motion step before that bounces a picture of no size.
@@ -35,6 +46,7 @@ CSaverWnd::CSaverWnd()
     m_nSeconds = 0;
 
     SaverSettings settings = ReadSettings();
+    ApplyOverrides(overrides, settings);
     m_nSpeedX = settings.nSpeedX;
     m_nSpeedY = settings.nSpeedY;
     m_nFramesPerSecond = settings.nFramesPerSecond;
@@ -71,6 +83,16 @@ void CSaverWnd::OnTimer(UINT /*nIDEvent*/)
     // Both requests in one tick merge into one paint that starts with the erase.
     if (requests & kRepaintClear) InvalidateRect(nullptr, TRUE);
     if (requests & kRepaintPlain) InvalidateRect(nullptr, FALSE);
+}
+
+// The screen the window covers changed size (a hack's window was resized):
+// the picture bounces off the new edges, and a picture the new edges left
+// outside comes back in, as it would bounce back and forth outside for ever.
+void CSaverWnd::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/)
+{
+    GetClientRect(&m_rcClient);
+    m_ptPos.x = KeepInside(m_ptPos.x, m_sizePicture.cx, m_rcClient.right);
+    m_ptPos.y = KeepInside(m_ptPos.y, m_sizePicture.cy, m_rcClient.bottom);
 }
 
 void CSaverWnd::OnDestroy()

@@ -6,11 +6,14 @@
 #include "platform/afx/afxwin.h"
 #include "saver/fullscreen_wnd.h"
 #include "settings/saver_settings.h"
+#include "settings/setting_overrides.h"
 
 class CSaverWnd : public CFullScreenWnd {
 public:
     // Reads the settings; the window is made by Create.
     CSaverWnd();
+    // Reads the settings and puts the overrides of this run over them.
+    explicit CSaverWnd(const SettingOverrides& overrides);
     ~CSaverWnd() override;
 
     // The timer interval for a frame rate: 1000 / fps milliseconds, and one
@@ -42,6 +45,7 @@ protected:
     afx_msg void OnDestroy();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnPaint();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
 
     void PaintPicture(HGLOBAL* phDib, Heading heading);
 

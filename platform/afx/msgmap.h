@@ -72,6 +72,15 @@ protected:                                             \
          return 0;                                                                                     \
      })},
 
+// void OnSize(UINT nType, int cx, int cy): the client area's new size
+#define ON_WM_SIZE()                                                                                   \
+    {WM_SIZE, 0, 0, AFX_THUNK({                                                                        \
+         static_cast<ThisClass*>(pWnd)->OnSize(static_cast<UINT>(wParam),                              \
+                                               static_cast<int>(LOWORD(static_cast<DWORD>(lParam))),   \
+                                               static_cast<int>(HIWORD(static_cast<DWORD>(lParam))));  \
+         return 0;                                                                                     \
+     })},
+
 // void OnDestroy()
 #define ON_WM_DESTROY()                                \
     {WM_DESTROY, 0, 0, AFX_THUNK({                     \

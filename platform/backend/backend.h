@@ -67,6 +67,7 @@ enum class EventKind {
     Deactivate,   // the program lost the focus
     Close,        // target asked to close (0: the active window)
     End,          // the backend ends the program with exitCode
+    ScreenResized,  // ScreenSize() has changed; previousScreen holds the size before
 };
 
 enum class MouseButton { Left, Right, Middle };
@@ -83,6 +84,7 @@ struct Event {
     std::string text;
     TopLevelId target = 0;
     int exitCode = 0;
+    SIZE previousScreen{0, 0};
 };
 
 class Backend {

@@ -1,6 +1,7 @@
 // Opening the backend the platform options name.
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/options.h"
+#include "platform/backend/sdl/hack_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
 
 namespace backend {
@@ -15,10 +16,12 @@ constexpr int kNoBackendStatus = 1;
 std::unique_ptr<Backend> OpenBackend(const PlatformOptions& options, std::string* error, int* exitStatus)
 {
     if (options.platform == Platform::Sdl) {
-        std::unique_ptr<Backend> backend = sdl::OpenSdlBackend(error);
+        std::unique_ptr<Backend> backend =
+            options.hack ? sdl::OpenHackBackend(*options.hack, error) : sdl::OpenSdlBackend(error);
         if (!backend) *exitStatus = kNoBackendStatus;
         return backend;
     }
+    // The virtual screen stands in for a daemon's window: a hack runs on it as it is.
     headless::HeadlessOptions headless;
     headless.screen = options.screen;
     headless.durationMs = options.durationMs;

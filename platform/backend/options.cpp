@@ -1,6 +1,7 @@
 #include "platform/backend/options.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -87,7 +88,8 @@ bool ParsePlatformOptions(int argc, char** argv, PlatformOptions* options, int* 
         index += 2;
     }
     *firstArgument = index;
-    return true;
+    std::span<char* const> programArguments(argv + index, static_cast<std::size_t>(argc - index));
+    return FindHackTarget(programArguments, std::getenv("XSCREENSAVER_WINDOW"), &options->hack, error);
 }
 
 std::string JoinArguments(int count, char** arguments)

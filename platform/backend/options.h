@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/hack_target.h"
 
 namespace backend {
 
@@ -21,13 +22,18 @@ struct PlatformOptions {
     std::optional<std::uint64_t> durationMs;  // virtual milliseconds until the program is ended
     std::string recordDir;                    // empty: no recording
     std::string inputFile;                    // empty: no scripted input
+    // Set when the program's arguments make it a daemon's hack (see
+    // hack_target.h); the desktop backend then draws into that window. The
+    // arguments stay the program's.
+    std::optional<HackTarget> hack;
 };
 
 constexpr int kMaxScreenSide = 8192;
 
 // Takes the options off argv[1..]; *firstArgument receives the index of the
-// first argument that is the program's own. False, with a message, for an
-// option without its value or with a value that does not fit.
+// first argument that is the program's own. The hack options are looked for
+// among the program's arguments, with XSCREENSAVER_WINDOW. False, with a
+// message, for an option without its value or with a value that does not fit.
 bool ParsePlatformOptions(int argc, char** argv, PlatformOptions* options, int* firstArgument, std::string* error);
 
 // The program's arguments joined with single blanks, as its command line.

@@ -190,6 +190,9 @@ void HandleBackendEvent(const backend::Event& event)
         case backend::EventKind::End:
             Queue().endStatus = event.exitCode;
             break;
+        case backend::EventKind::ScreenResized:
+            FollowScreenSize(event.previousScreen);
+            break;
     }
 }
 

@@ -13,6 +13,8 @@
 
 namespace user {
 
+struct WindowRecord;
+
 struct QueueState {
     backend::Backend* pBackend = nullptr;
     std::deque<MSG> posted;
@@ -27,6 +29,13 @@ QueueState& Queue();
 backend::Backend* CurrentBackend();
 std::uint64_t Now();
 MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A top-level's client pixels and the backend's surface for them, made anew
+// for the record's present size.
+bool MakeTopLevelSurface(WindowRecord& record);
+// The screen changed size: the top-level windows that covered the old
+// screen grow or shrink with it (screen_resize.cpp).
+void FollowScreenSize(SIZE previous);
 
 // Input: turns one backend event into input messages (or, for activation,
 // sends the activation messages at once).

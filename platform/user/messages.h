@@ -23,6 +23,7 @@
 constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_SIZE = 0x0005;  // wParam: SIZE_RESTORED; lParam: MAKELPARAM(client width, height)
 constexpr UINT WM_ACTIVATE = 0x0006;
 constexpr UINT WM_SETFOCUS = 0x0007;
 constexpr UINT WM_KILLFOCUS = 0x0008;
@@ -70,6 +71,7 @@ constexpr WPARAM SC_SCREENSAVE = 0xF140;
 
 // WM_ACTIVATE states.
 constexpr WPARAM WA_INACTIVE = 0;
+constexpr WPARAM SIZE_RESTORED = 0;
 constexpr WPARAM WA_ACTIVE = 1;
 constexpr WPARAM WA_CLICKACTIVE = 2;
 

@@ -62,21 +62,6 @@ std::unique_ptr<Surface> PaintCaption(const WindowRecord& record)
     return caption;
 }
 
-// The client area's pixels and the backend's surface for them.
-bool MakeTopLevelSurface(WindowRecord& record)
-{
-    backend::Backend* backend = user::CurrentBackend();
-    if (!backend) return false;
-    try {
-        record.surface = std::make_unique<Surface>(record.ClientWidth(), record.ClientHeight());
-        record.caption = PaintCaption(record);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    record.topLevel = backend->CreateTopLevel(DescribeTopLevel(record));
-    return record.topLevel != 0;
-}
-
 void Link(WindowRecord& record)
 {
     if (WindowRecord* parent = user::LookUpWindow(record.parent); parent && record.IsChild()) {
@@ -165,6 +150,21 @@ bool SendCreationMessages(HWND window, CREATESTRUCT& create)
 }
 
 }  // namespace
+
+// The client area's pixels and the backend's surface for them.
+bool user::MakeTopLevelSurface(WindowRecord& record)
+{
+    backend::Backend* backend = user::CurrentBackend();
+    if (!backend) return false;
+    try {
+        record.surface = std::make_unique<Surface>(record.ClientWidth(), record.ClientHeight());
+        record.caption = PaintCaption(record);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    record.topLevel = backend->CreateTopLevel(DescribeTopLevel(record));
+    return record.topLevel != 0;
+}
 
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)

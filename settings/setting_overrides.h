@@ -1,0 +1,30 @@
+// Settings given for a single run, over those the profile holds: a screen-
+// saver daemon passes them on the command line of its hacks. Nothing of them
+// is written back.
+#pragma once
+
+#include <optional>
+
+#include "settings/saver_settings.h"
+
+struct SettingOverrides {
+    std::optional<std::int16_t> nSpeedX;
+    std::optional<std::int16_t> nSpeedY;
+    std::optional<std::int16_t> nFramesPerSecond;
+    std::optional<std::uint16_t> nClearSeconds;
+    std::optional<BOOL> bLeaveTrace;
+    std::optional<BOOL> bRubberCorners;
+    std::optional<CString> strPicture[kHeadingCount];
+};
+
+// The ranges the configuration dialog accepts; an override must keep them.
+struct SettingRange {
+    int low;
+    int high;
+};
+constexpr SettingRange kSpeedRange{1, 100};
+constexpr SettingRange kFramesPerSecondRange{1, 50};
+constexpr SettingRange kClearSecondsRange{0, 3600};
+
+// The settings with every override that is set put in place.
+void ApplyOverrides(const SettingOverrides& overrides, SaverSettings& settings);
