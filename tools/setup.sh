@@ -10,7 +10,7 @@ build_packages=(
   libpng-dev libsdl2-dev libx11-dev libxfixes-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
 )
 check_packages=(
-  xvfb xdotool x11-utils imagemagick netpbm libgif-dev libsdl2-image-dev
+  xvfb xdotool x11-utils x11-apps xscreensaver dpkg-dev imagemagick netpbm libgif-dev libsdl2-image-dev
 )
 
 packages=("${build_packages[@]}")

@@ -89,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"/S", Mode::ConfigureWithoutParent}, ModeCase{"S", Mode::ConfigureWithoutParent},
                       ModeCase{"-C", Mode::ConfigureWithoutParent}, ModeCase{"/s 1234", Mode::ConfigureWithoutParent},
                       ModeCase{" /s", Mode::ConfigureWithoutParent}, ModeCase{"/s ", Mode::ConfigureWithoutParent},
-                      ModeCase{"/c ", Mode::ConfigureWithoutParent}, ModeCase{"/p 1234", Mode::ConfigureWithoutParent},
+                      ModeCase{"/c ", Mode::ConfigureWithoutParent}, ModeCase{"/p 1234", Mode::Hack},
+                      ModeCase{"-root", Mode::Hack}, ModeCase{"--window-id 0x5 -trace", Mode::Hack},
+                      ModeCase{"-speed-x 5", Mode::ConfigureWithoutParent}, ModeCase{"/S -root", Mode::Hack},
                       ModeCase{"/", Mode::ConfigureWithoutParent}, ModeCase{"ss", Mode::ConfigureWithoutParent}));
 
 struct InitCase {

@@ -130,6 +130,18 @@ std::vector<XWindow> XvfbSession::MappedWindows() const
     return mapped;
 }
 
+std::vector<XWindow> XvfbSession::ChildrenOf(XWindow window) const
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<XWindow> found;
+    if (!XQueryTree(m_display, window, &root, &parent, &children, &count)) return found;
+    found.assign(children, children + count);
+    if (children) XFree(children);
+    return found;
+}
+
 Geometry XvfbSession::GeometryOf(XWindow window) const
 {
     XWindowAttributes attributes;

@@ -57,6 +57,8 @@ public:
     // The mapped windows of other clients, bottom first.
     std::vector<XWindow> MappedWindows() const;
     Geometry GeometryOf(XWindow window) const;
+    // The window's children, bottom first.
+    std::vector<XWindow> ChildrenOf(XWindow window) const;
     std::string Title(XWindow window) const;
     std::vector<std::string> NetWmState(XWindow window) const;
     std::pair<int, int> PointerPosition() const;

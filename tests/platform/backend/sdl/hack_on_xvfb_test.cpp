@@ -1,0 +1,223 @@
+// The built program as a daemon's hack on a virtual X display: drawing into
+// another program's window (xlogo's), following its size, ignoring input,
+// and ending at once on SIGTERM or when the window goes.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+
+#include "tests/support/temp_dir.h"
+#include "xvfb_session.h"
+
+namespace {
+
+using xtest::ChildProcess;
+using xtest::Clock;
+using xtest::XvfbSession;
+
+constexpr auto kPatience = std::chrono::seconds(5);
+constexpr auto kIgnoredFor = std::chrono::milliseconds(500);
+
+// What a part of a screenshot shows: its black and its other pixels, and
+// where those lie.
+struct Region {
+    long black = 0;
+    long ink = 0;
+    long white = 0;  // xlogo's own background
+    int left = 1 << 30, top = 1 << 30, right = 0, bottom = 0;
+
+    bool SameBox(const Region& other) const
+    {
+        return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
+    }
+};
+
+Region Look(const xtest::Screenshot& shot, const xtest::Geometry& g)
+{
+    Region region;
+    for (int y = std::max(g.y, 0); y < std::min(g.y + g.height, shot.height); ++y) {
+        for (int x = std::max(g.x, 0); x < std::min(g.x + g.width, shot.width); ++x) {
+            std::uint32_t pixel = shot.At(x, y);
+            if (pixel == 0) {
+                ++region.black;
+                continue;
+            }
+            ++region.ink;
+            if (pixel == 0xFFFFFF) ++region.white;
+            region.left = std::min(region.left, x);
+            region.top = std::min(region.top, y);
+            region.right = std::max(region.right, x + 1);
+            region.bottom = std::max(region.bottom, y + 1);
+        }
+    }
+    return region;
+}
+
+class HackOnXvfbTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        m_x = XvfbSession::Start(800, 600, &why);
+        if (!m_x) GTEST_SKIP() << "no virtual X display here: " << why;
+        std::string xlogo = xtest::FindProgram("xlogo");
+        if (xlogo.empty()) GTEST_SKIP() << "xlogo is not installed (Debian package x11-apps)";
+        m_logo = std::make_unique<ChildProcess>(std::vector<std::string>{xlogo, "-geometry", "320x240+40+30"},
+                                                std::map<std::string, std::string>{{"DISPLAY", m_x->DisplayName()}},
+                                                m_dir / "xlogo.log");
+        ASSERT_TRUE(m_logo->Started());
+        // xlogo draws into a child that fills its top-level window; that
+        // child is what the pictures go into, as a preview's would.
+        ASSERT_TRUE(xtest::WaitUntil(
+            [&] {
+                std::vector<xtest::XWindow> tops = m_x->MappedWindows();
+                if (tops.size() != 1) return false;
+                std::vector<xtest::XWindow> children = m_x->ChildrenOf(tops[0]);
+                if (children.size() != 1) return false;
+                m_top = tops[0];
+                m_window = children[0];
+                return Look(m_x->Grab(), Area()).white > 1000;
+            },
+            kPatience))
+            << "xlogo showed no window";
+    }
+
+    void TearDown() override
+    {
+        m_saver.reset();
+        m_logo.reset();
+        m_x.reset();
+    }
+
+    xtest::Geometry Area() const { return m_x->GeometryOf(m_window); }
+
+    std::string WindowId() const
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "0x%lx", m_window);
+        return text;
+    }
+
+    void StartSaver(std::vector<std::string> arguments, std::map<std::string, std::string> env = {})
+    {
+        arguments.insert(arguments.begin(), QUIRLO_PROGRAM);
+        env["DISPLAY"] = m_x->DisplayName();
+        env["XDG_CONFIG_HOME"] = m_dir.path();
+        env["SDL_VIDEODRIVER"] = "";
+        m_saver = std::make_unique<ChildProcess>(arguments, env, m_dir / "saver.log");
+        ASSERT_TRUE(m_saver->Started());
+    }
+
+    // The logo on black, moving, inside the window and nowhere else.
+    void ExpectTheLogoMovingInTheWindow()
+    {
+        Region first;
+        ASSERT_TRUE(xtest::WaitUntil(
+            [&] {
+                xtest::Geometry g = Area();
+                first = Look(m_x->Grab(), g);
+                return first.ink > 100 && first.white < long(g.width) * g.height / 20;
+            },
+            kPatience))
+            << "no logo on black in the window; the saver said: " << testing_support::ReadFile(m_dir / "saver.log");
+        xtest::Geometry g = Area();
+        EXPECT_GT(first.black, long(g.width) * g.height / 2);
+        Region later;
+        EXPECT_TRUE(xtest::WaitUntil([&] { return !(later = Look(m_x->Grab(), Area())).SameBox(first); }, kPatience))
+            << "the logo did not move";
+        EXPECT_GT(later.ink, 100);
+        // The rest of the screen is the root's, untouched.
+        xtest::Screenshot shot = m_x->Grab();
+        xtest::Geometry below{0, g.y + g.height + 5, 800, 600 - (g.y + g.height + 5)};
+        EXPECT_EQ(Look(shot, below).ink, 0);
+    }
+
+    testing_support::TempDir m_dir;
+    std::unique_ptr<XvfbSession> m_x;
+    std::unique_ptr<ChildProcess> m_logo;
+    std::unique_ptr<ChildProcess> m_saver;
+    xtest::XWindow m_top = 0;
+    xtest::XWindow m_window = 0;
+};
+
+}  // namespace
+
+TEST_F(HackOnXvfbTest, WindowIdShowsTheLogoOnBlackInThatWindow)
+{
+    StartSaver({"-window-id", WindowId()});
+    ExpectTheLogoMovingInTheWindow();
+}
+
+TEST_F(HackOnXvfbTest, RootDrawsIntoTheWindowTheDaemonNames)
+{
+    StartSaver({"--root"}, {{"XSCREENSAVER_WINDOW", WindowId()}});
+    ExpectTheLogoMovingInTheWindow();
+}
+
+TEST_F(HackOnXvfbTest, APreviewIdAfterSlashPWorksAlike)
+{
+    StartSaver({"/p", std::to_string(m_window)});
+    ExpectTheLogoMovingInTheWindow();
+}
+
+TEST_F(HackOnXvfbTest, EndSignalsEndItWithStatusZeroAtOnce)
+{
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        StartSaver({"-window-id", WindowId()});
+        ExpectTheLogoMovingInTheWindow();
+        Clock::time_point sent = Clock::now();
+        ASSERT_EQ(kill(m_saver->Pid(), signal), 0);
+        EXPECT_EQ(m_saver->WaitForExit(std::chrono::milliseconds(100)), 0) << "signal " << signal;
+        EXPECT_LT(Clock::now() - sent, std::chrono::milliseconds(100)) << "signal " << signal;
+    }
+}
+
+TEST_F(HackOnXvfbTest, ItEndsWhenTheWindowGoes)
+{
+    StartSaver({"-window-id", WindowId()});
+    ExpectTheLogoMovingInTheWindow();
+    m_logo.reset();  // xlogo is killed; its windows go with its connection
+    EXPECT_EQ(m_saver->WaitForExit(std::chrono::seconds(1)), 0);
+}
+
+TEST_F(HackOnXvfbTest, InputIsTheDaemonsAndEndsNothing)
+{
+    StartSaver({"-window-id", WindowId()});
+    ExpectTheLogoMovingInTheWindow();
+    xtest::Geometry g = Area();
+    ASSERT_TRUE(m_x->Xdotool({"mousemove", std::to_string(g.x + 10), std::to_string(g.y + 10)}));
+    ASSERT_TRUE(m_x->Xdotool({"mousemove", std::to_string(g.x + 200), std::to_string(g.y + 150)}));
+    ASSERT_TRUE(m_x->Xdotool({"click", "1"}));
+    ASSERT_TRUE(m_x->Xdotool({"key", "a"}));
+    EXPECT_FALSE(m_saver->WaitForExit(kIgnoredFor)) << "input ended the hack";
+    EXPECT_TRUE(m_x->CursorVisible()) << "the pointer is the daemon's to hide";
+}
+
+TEST_F(HackOnXvfbTest, TheSaverFollowsTheWindowsNewSize)
+{
+    StartSaver({"-window-id", WindowId(), "-speed-x", "40", "-speed-y", "30", "-fps", "50"});
+    ExpectTheLogoMovingInTheWindow();
+    ASSERT_TRUE(m_x->Xdotool({"windowsize", std::to_string(m_top), "700", "540"}));
+    ASSERT_TRUE(xtest::WaitUntil([&] { return Area().width == 700 && Area().height == 540; }, kPatience));
+    // Somewhere in the new part the logo shows up, and no xlogo shows through.
+    xtest::Geometry grown = Area();
+    xtest::Geometry outside{grown.x + 320, grown.y, 700 - 320, 540};
+    EXPECT_TRUE(xtest::WaitUntil([&] { return Look(m_x->Grab(), outside).ink > 100; }, kPatience))
+        << "the logo stays in the old size";
+    EXPECT_LT(Look(m_x->Grab(), grown).white, long(grown.width) * grown.height / 20);
+}
+
+TEST_F(HackOnXvfbTest, AMissingWindowIsSaidAndEndsWithStatus1)
+{
+    StartSaver({"-window-id", "0x7ffffff"});
+    EXPECT_EQ(m_saver->WaitForExit(kPatience), 1);
+    EXPECT_EQ(testing_support::ReadFile(m_dir / "saver.log"), "quirlo: there is no window 0x7ffffff on the display\n");
+}
+
+TEST_F(HackOnXvfbTest, AValueOutOfRangeIsOneLineAndStatus2)
+{
+    StartSaver({"-window-id", WindowId(), "-speed-y", "0"});
+    EXPECT_EQ(m_saver->WaitForExit(kPatience), 2);
+    EXPECT_EQ(testing_support::ReadFile(m_dir / "saver.log"),
+              "quirlo: -speed-y takes a number from 1 to 100, not '0'\n");
+}
