@@ -12,6 +12,13 @@
 // - Key events carry no text. Characters typed arrive as Text events (UTF-8),
 //   so printable keys are never reported twice.
 // - Once NextEvent has returned an End event it returns End on every call.
+// - A top-level is where the desktop shows it. It starts where CreateTopLevel
+//   put it; whenever the desktop places it elsewhere (a window manager's
+//   first placement, the user dragging it) or frames it differently, a
+//   Moved event tells where its frame and its pixels are now, before any
+//   input that happened there. Input positions are always the pointer's
+//   place on the screen, so a window's pixel at (x, y) of its client area
+//   is hit at rcClient.left + x, rcClient.top + y of the last Moved.
 #pragma once
 
 #include <cstdint>
@@ -59,15 +66,16 @@ struct CursorShape {
 };
 
 enum class EventKind {
-    MouseMove,    // pt: the new cursor position
-    MouseButton,  // button, bDown, pt: where the cursor is
-    Key,          // vk, bDown; modifiers: those held, the key itself included
-    Text,         // text: the characters typed, UTF-8
-    Activate,     // the program gained the focus
-    Deactivate,   // the program lost the focus
-    Close,        // target asked to close (0: the active window)
-    End,          // the backend ends the program with exitCode
+    MouseMove,      // pt: the new cursor position
+    MouseButton,    // button, bDown, pt: where the cursor is
+    Key,            // vk, bDown; modifiers: those held, the key itself included
+    Text,           // text: the characters typed, UTF-8
+    Activate,       // the program gained the focus
+    Deactivate,     // the program lost the focus
+    Close,          // target asked to close (0: the active window)
+    End,            // the backend ends the program with exitCode
     ScreenResized,  // ScreenSize() has changed; previousScreen holds the size before
+    Moved,          // target is now at rcWindow (the desktop's frame included), its pixels at rcClient
 };
 
 enum class MouseButton { Left, Right, Middle };
@@ -85,13 +93,25 @@ struct Event {
     TopLevelId target = 0;
     int exitCode = 0;
     SIZE previousScreen{0, 0};
+    RECT rcWindow{0, 0, 0, 0};
+    RECT rcClient{0, 0, 0, 0};
 };
 
 class Backend {
 public:
     virtual ~Backend() = default;
 
+    // The bounding rectangle of every monitor, from (0, 0); parts of it that
+    // no monitor shows are simply not seen.
     virtual SIZE ScreenSize() const = 0;
+    // The monitor that holds the point (the nearest one for a point between
+    // monitors), in screen coordinates. A screen of one monitor is that monitor.
+    virtual RECT MonitorAt(POINT pt) const
+    {
+        (void)pt;
+        SIZE screen = ScreenSize();
+        return RECT{0, 0, screen.cx, screen.cy};
+    }
 
     // 0 when the surface cannot be made.
     virtual TopLevelId CreateTopLevel(const TopLevelDesc& desc) = 0;

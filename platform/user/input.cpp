@@ -193,6 +193,9 @@ void HandleBackendEvent(const backend::Event& event)
         case backend::EventKind::ScreenResized:
             FollowScreenSize(event.previousScreen);
             break;
+        case backend::EventKind::Moved:
+            FollowDesktopPlacement(event);
+            break;
     }
 }
 

@@ -47,6 +47,10 @@ void HandleTextEvent(const backend::Event& event);
 unsigned HeldModifiers();  // backend::Modifier bits of the last key event
 void ForgetKeyboardState();
 
+// A top-level the desktop placed, moved or framed: its record follows the
+// Moved event, so hit-testing and positions match what the user sees.
+void FollowDesktopPlacement(const backend::Event& event);
+
 // Activation.
 void ActivateWindow(HWND window);
 void ActivateProgram();

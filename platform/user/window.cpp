@@ -231,6 +231,30 @@ BOOL DestroyWindow(HWND window)
     return TRUE;
 }
 
+namespace user {
+
+void FollowDesktopPlacement(const backend::Event& event)
+{
+    for (HWND top : TopLevelWindows()) {
+        WindowRecord* record = LookUpWindow(top);
+        if (!record || record->topLevel != event.target) continue;
+        // The pixels stay as they are: only where they are shown changed, and
+        // the desktop's frame replaces the one the window was made with.
+        const RECT& frame = event.rcWindow;
+        const RECT& client = event.rcClient;
+        Insets insets{std::max(0, client.left - frame.left), std::max(0, client.top - frame.top),
+                      std::max(0, frame.right - client.right), std::max(0, frame.bottom - client.bottom)};
+        const int width = record->ClientWidth(), height = record->ClientHeight();
+        record->insets = insets;
+        record->rcWindow =
+            RECT{Clamp16(client.left - insets.left), Clamp16(client.top - insets.top),
+                 Clamp16(client.left + width + insets.right), Clamp16(client.top + height + insets.bottom)};
+        return;
+    }
+}
+
+}  // namespace user
+
 BOOL IsWindow(HWND window)
 {
     WindowRecord* record = user::LookUpWindow(window);

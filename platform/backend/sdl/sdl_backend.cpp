@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/backend/sdl/display_loss.h"
+
 namespace backend::sdl {
 
 namespace {
@@ -25,6 +27,8 @@ void SetHints()
     // platform the program is written for.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 }
+
+constexpr int kFewestBits = 15;
 
 std::int16_t ToShort(int value)
 {
@@ -65,21 +69,40 @@ std::unique_ptr<Backend> OpenSdlBackend(std::string* error)
         *error = std::string("cannot open a display: ") + SDL_GetError();
         return nullptr;
     }
-    // The first display is the screen; the program knows of one screen.
-    SDL_Rect bounds{0, 0, 0, 0};
-    if (SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
-        *error = std::string("cannot open a display: ") + SDL_GetError();
+    EndOnDisplayLoss();
+    std::optional<MonitorLayout> monitors = DesktopMonitors();
+    if (!monitors) *error = std::string("cannot open a display: ") + SDL_GetError();
+    SDL_DisplayMode mode{};
+    // Every pixel is drawn in 24-bit colour; fewer than 15 bits would show
+    // nothing or nonsense.
+    if (monitors && SDL_GetDesktopDisplayMode(0, &mode) == 0 && SDL_BITSPERPIXEL(mode.format) < kFewestBits) {
+        *error = "the display has " + std::to_string(SDL_BITSPERPIXEL(mode.format)) +
+                 " bits a pixel; Quirlo needs a display of 15 bits or more";
+        monitors.reset();
+    }
+    if (!monitors) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
         return nullptr;
     }
-    return std::make_unique<SdlBackend>(bounds);
+    return std::make_unique<SdlBackend>(*monitors);
 }
 
-SdlBackend::SdlBackend(const SDL_Rect& bounds) : m_start(SDL_GetTicks64())
+std::optional<MonitorLayout> DesktopMonitors()
 {
-    m_origin = SDL_Point{bounds.x, bounds.y};
-    m_screen = SIZE{ToShort(bounds.w), ToShort(bounds.h)};
+    std::vector<DesktopRect> rects;
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+        SDL_Rect bounds{0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(display, &bounds) == 0)
+            rects.push_back(DesktopRect{bounds.x, bounds.y, bounds.w, bounds.h});
+    }
+    return MonitorLayout::FromMonitors(rects);
+}
+
+SdlBackend::SdlBackend(const MonitorLayout& monitors) : m_start(SDL_GetTicks64()), m_monitors(monitors)
+{
+    m_origin = SDL_Point{monitors.OriginX(), monitors.OriginY()};
+    m_screen = monitors.ScreenSize();
 
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
@@ -89,10 +112,9 @@ SdlBackend::SdlBackend(const SDL_Rect& bounds) : m_start(SDL_GetTicks64())
 SdlBackend::~SdlBackend()
 {
     SDL_PumpEvents();  // as in DestroyTopLevel
-    for (auto& [id, topLevel] : m_topLevels) {
-        SDL_FreeSurface(topLevel.pixels);
-        SDL_DestroyWindow(topLevel.window);
-    }
+    m_grab.Release();
+    for (auto& [id, topLevel] : m_topLevels)
+        FreeViews(topLevel);
     FreeCursor();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
@@ -101,6 +123,11 @@ SdlBackend::~SdlBackend()
 SIZE SdlBackend::ScreenSize() const
 {
     return m_screen;
+}
+
+RECT SdlBackend::MonitorAt(POINT pt) const
+{
+    return m_monitors.MonitorAt(pt);
 }
 
 POINT SdlBackend::OnScreen(int desktopX, int desktopY) const

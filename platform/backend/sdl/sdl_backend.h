@@ -1,15 +1,19 @@
 // The backend for a real desktop, over SDL2.
 //
-// A top-level without a caption whose client area covers the whole screen
-// from its top-left (the saver's popup) becomes a full-screen desktop window,
-// always on top; every other top-level an ordinary window of its client
-// size at its place, titled with its caption.
+// The screen is the bounding rectangle of every monitor. A top-level without
+// a caption whose client area covers the whole screen from its top-left (the
+// saver's popup) becomes one full-screen desktop window on each monitor,
+// always on top, each showing its part of the pixels; while it is shown the
+// keyboard and the pointer are grabbed. Every other top-level is a dialog
+// window of its client size at its place, titled with its caption.
 // Top-levels are modal in the order they were made: while a newer visible
-// one is open, input to the older ones is dropped and the newer one raised.
+// one is open, input to the older ones is dropped and the newer one raised
+// and given the keyboard.
 #pragma once
 
 #include <SDL.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,24 +22,31 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/cursor_image.h"
+#include "platform/backend/sdl/input_grab.h"
+#include "platform/backend/sdl/monitor_layout.h"
 #include "platform/backend/sdl/program_focus.h"
 #include "platform/backend/sdl/warp_filter.h"
 
 namespace backend::sdl {
 
 // The backend on the display SDL finds; null, with
-// "cannot open a display: <why>", when there is none.
+// "cannot open a display: <why>", when there is none, and with a line saying
+// so for a display of fewer than 15 bits a pixel.
 std::unique_ptr<Backend> OpenSdlBackend(std::string* error);
+
+// The monitors SDL knows now; none when it knows of none with an area.
+std::optional<MonitorLayout> DesktopMonitors();
 
 class SdlBackend final : public Backend {
 public:
-    // SDL's video is running; bounds are the screen's place on the desktop.
-    explicit SdlBackend(const SDL_Rect& bounds);
+    // SDL's video is running; the layout is the desktop's monitors.
+    explicit SdlBackend(const MonitorLayout& monitors);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
     SIZE ScreenSize() const override;
+    RECT MonitorAt(POINT pt) const override;
 
     TopLevelId CreateTopLevel(const TopLevelDesc& desc) override;
     void DestroyTopLevel(TopLevelId id) override;
@@ -50,23 +61,40 @@ public:
     void SetCursorPos(POINT pt) override;
 
 private:
-    struct TopLevel {
+    // One native window showing a top-level's pixels, or (one per monitor)
+    // the part of them its monitor shows.
+    struct View {
         SDL_Window* window = nullptr;
-        SDL_Surface* pixels = nullptr;   // over USER's buffer
+        SDL_Surface* pixels = nullptr;   // over USER's buffer, from offset on; null where it shows none
         SDL_Surface* surface = nullptr;  // the window's, as last fetched
+        SDL_Point offset{0, 0};          // the view's top-left in the top-level's pixels
         bool bStale = true;              // the window surface must be fetched and filled again
+    };
+    struct TopLevel {
+        std::vector<View> views;  // the first one's window id names the top-level
         bool bVisible = false;
+        bool bFullScreen = false;
+        RECT rcWindow{0, 0, 0, 0};  // where USER was last told it is
+        RECT rcClient{0, 0, 0, 0};
     };
 
     // Top-levels (sdl_windows.cpp).
-    SDL_Window* MakeWindow(const TopLevelDesc& desc) const;
+    std::vector<View> MakeViews(const TopLevelDesc& desc) const;
+    SDL_Window* MakeDialogWindow(const TopLevelDesc& desc) const;
     bool IsFullScreen(const TopLevelDesc& desc) const;
     TopLevel* Find(TopLevelId id);
+    // The top-level a native window belongs to; 0 for none.
+    TopLevelId OwnerOfWindow(Uint32 windowId) const;
     TopLevelId NewestVisible() const;
-    bool AcceptsInput(TopLevelId id) const;
+    // Whether input to the native window may reach the program.
+    bool AcceptsInput(Uint32 windowId) const;
     void RaiseNewest();
-    void Refresh(TopLevel& topLevel);
-    SDL_Surface* FetchSurface(TopLevel& topLevel, bool* fresh);
+    void Refresh(View& view);
+    SDL_Surface* FetchSurface(View& view, bool* fresh);
+    void FreeViews(TopLevel& topLevel);
+    // A Moved event when the desktop shows the top-level elsewhere than USER
+    // was last told.
+    std::optional<Event> PlacementChange(TopLevelId id);
 
     // Events (sdl_events.cpp).
     bool Translate(const SDL_Event& raw, Event& event);
@@ -75,6 +103,7 @@ private:
     bool TranslateKey(const SDL_KeyboardEvent& key, Event& event);
     bool TranslateText(const SDL_TextInputEvent& text, Event& event);
     bool TranslateWindowEvent(const SDL_WindowEvent& change, Event& event);
+    bool TranslateDisplayEvent(Event& event);
     bool WaitRaw(SDL_Event* raw, std::uint64_t until);
     std::optional<POINT> ScreenPoint(Uint32 windowId, int x, int y) const;
 
@@ -86,13 +115,17 @@ private:
     void FreeCursor();
 
     std::uint64_t m_start = 0;
+    MonitorLayout m_monitors;
     SDL_Point m_origin{0, 0};  // where the screen's (0, 0) lies on the desktop
     SIZE m_screen{0, 0};
 
     std::map<TopLevelId, TopLevel> m_topLevels;
     std::vector<TopLevelId> m_order;  // oldest first
+    std::deque<Event> m_pending;      // events to hand out before the next of SDL's
+    std::optional<int> m_endCode;     // the program was ended with it
 
     ProgramFocus m_focus;
+    InputGrab m_grab;
     WarpFilter m_warps;
     POINT m_ptCursor{0, 0};  // where the last motion or our last move put it
 

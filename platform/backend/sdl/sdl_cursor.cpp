@@ -66,7 +66,7 @@ POINT SdlBackend::CursorPos() const
     // Over our windows the motions tell where the cursor is (and the desktop
     // can lag behind our own moves); elsewhere only the desktop knows.
     if (SDL_GetMouseFocus() || m_order.empty()) return m_ptCursor;
-    std::optional<SDL_Point> desktop = QueryDesktopPointer(m_topLevels.at(m_order.back()).window);
+    std::optional<SDL_Point> desktop = QueryDesktopPointer(m_topLevels.at(m_order.back()).views.front().window);
     return desktop ? OnScreen(desktop->x, desktop->y) : m_ptCursor;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/backend/sdl/key_map.h"
 #include "platform/backend/sdl/sdl_backend.h"
+#include "platform/backend/sdl/x11_window.h"
 
 namespace backend::sdl {
 
@@ -38,18 +39,34 @@ bool SdlBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
     std::uint64_t deadline =
         timeoutMs == kWaitForever || timeoutMs > kWaitForever - start ? kWaitForever : start + timeoutMs;
     for (;;) {
+        if (m_endCode) {
+            event = Event{};
+            event.kind = EventKind::End;
+            event.exitCode = *m_endCode;
+            return true;
+        }
+        if (!m_pending.empty()) {
+            event = std::move(m_pending.front());
+            m_pending.pop_front();
+            return true;
+        }
         if (std::optional<EventKind> kind = m_focus.Expire(Now())) {
             event = Event{};
             event.kind = *kind;
             return true;
         }
-        std::uint64_t until = std::min(deadline, m_focus.Deadline().value_or(kWaitForever));
+        m_grab.Retry(Now());
+        std::uint64_t until =
+            std::min({deadline, m_focus.Deadline().value_or(kWaitForever), m_grab.Deadline().value_or(kWaitForever)});
         SDL_Event raw;
         if (WaitRaw(&raw, until)) {
-            if (Translate(raw, event)) return true;
+            Event translated;
+            if (Translate(raw, translated)) m_pending.push_back(std::move(translated));
             continue;
         }
-        if (Now() >= deadline && !(m_focus.Deadline() && Now() >= *m_focus.Deadline())) return false;
+        if (Now() >= deadline && !(m_focus.Deadline() && Now() >= *m_focus.Deadline()) &&
+            !(m_grab.Deadline() && Now() >= *m_grab.Deadline()))
+            return false;
     }
 }
 
@@ -78,6 +95,8 @@ bool SdlBackend::Translate(const SDL_Event& raw, Event& event)
             return TranslateText(raw.text, event);
         case SDL_WINDOWEVENT:
             return TranslateWindowEvent(raw.window, event);
+        case SDL_DISPLAYEVENT:
+            return TranslateDisplayEvent(event);
         case SDL_QUIT:
             // The session asks the program to end: the active window is asked.
             event.kind = EventKind::Close;
@@ -118,6 +137,13 @@ bool SdlBackend::TranslateButton(const SDL_MouseButtonEvent& button, Event& even
     if (!AcceptsInput(button.windowID)) {
         if (button.state == SDL_PRESSED) RaiseNewest();
         return false;
+    }
+    if (button.state == SDL_PRESSED) {
+        // USER must know where the window is before it hit-tests the press.
+        if (std::optional<Event> moved = PlacementChange(OwnerOfWindow(button.windowID))) m_pending.push_back(*moved);
+        // A click gives the keyboard to the window, as a window manager would.
+        SDL_Window* window = SDL_GetWindowFromID(button.windowID);
+        if (window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS)) GiveKeyboardFocus(window);
     }
     switch (button.button) {
         case SDL_BUTTON_LEFT:
@@ -164,18 +190,24 @@ bool SdlBackend::TranslateText(const SDL_TextInputEvent& text, Event& event)
 
 bool SdlBackend::TranslateWindowEvent(const SDL_WindowEvent& change, Event& event)
 {
-    TopLevel* topLevel = Find(change.windowID);
+    TopLevelId id = OwnerOfWindow(change.windowID);
+    TopLevel* topLevel = Find(id);
     if (!topLevel) return false;
+    View* view = nullptr;
+    for (View& candidate : topLevel->views)
+        if (SDL_GetWindowID(candidate.window) == change.windowID) view = &candidate;
+    if (!view) return false;
     switch (change.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (!AcceptsInput(change.windowID)) RaiseNewest();
-            if (std::optional<EventKind> kind = m_focus.Gained(change.windowID)) {
+            if (std::optional<Event> moved = PlacementChange(id)) m_pending.push_back(*moved);
+            if (std::optional<EventKind> kind = m_focus.Gained(id)) {
                 event.kind = *kind;
                 return true;
             }
             return false;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            m_focus.Lost(change.windowID, Now());
+            m_focus.Lost(id, Now());
             return false;
         case SDL_WINDOWEVENT_CLOSE:
             if (!AcceptsInput(change.windowID)) {
@@ -183,19 +215,47 @@ bool SdlBackend::TranslateWindowEvent(const SDL_WindowEvent& change, Event& even
                 return false;
             }
             event.kind = EventKind::Close;
-            event.target = change.windowID;
+            event.target = id;
             return true;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SHOWN:
+            if (std::optional<Event> moved = PlacementChange(id)) {
+                event = *moved;
+                return true;
+            }
+            return false;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            topLevel->bStale = true;
-            Refresh(*topLevel);
+            view->bStale = true;
+            Refresh(*view);
             return false;
         case SDL_WINDOWEVENT_EXPOSED:
             // The pixels are all still here; the desktop only lost its copy.
-            Refresh(*topLevel);
+            Refresh(*view);
+            if (std::optional<Event> moved = PlacementChange(id)) {
+                event = *moved;
+                return true;
+            }
             return false;
         default:
             return false;
     }
+}
+
+bool SdlBackend::TranslateDisplayEvent(Event& event)
+{
+    std::optional<MonitorLayout> now = DesktopMonitors();
+    if (!now || *now == m_monitors) return false;
+    bool covering =
+        std::any_of(m_topLevels.begin(), m_topLevels.end(), [](const auto& entry) { return entry.second.bFullScreen; });
+    // Dialogs stay where they are on the screen the program started with.
+    if (!covering) return false;
+    // The saver covered the monitors there were; rather than leave a new one
+    // uncovered or draw where a monitor has gone, it ends as if the user
+    // had come back.
+    m_endCode = 0;
+    event.kind = EventKind::End;
+    event.exitCode = 0;
+    return true;
 }
 
 }  // namespace backend::sdl

@@ -1,11 +1,38 @@
-// Top-level windows: making them, showing their pixels, and the order that
-// makes the newest one modal.
+// Top-level windows: making them (a dialog window, or a full-screen window on
+// every monitor), showing their pixels, following where the desktop shows
+// them, and the order that makes the newest one modal.
 #include <algorithm>
 
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/sdl/surface_copy.h"
+#include "platform/backend/sdl/x11_window.h"
 
 namespace backend::sdl {
+
+namespace {
+
+std::int16_t ToShort(int value)
+{
+    return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
+}
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The damaged rectangles of the top-level as rectangles of one view.
+std::vector<RECT> InView(std::span<const RECT> damage, SDL_Point offset)
+{
+    std::vector<RECT> moved;
+    moved.reserve(damage.size());
+    for (const RECT& rect : damage)
+        moved.push_back(RECT{ToShort(rect.left - offset.x), ToShort(rect.top - offset.y),
+                             ToShort(rect.right - offset.x), ToShort(rect.bottom - offset.y)});
+    return moved;
+}
+
+}  // namespace
 
 // A popup over the whole screen, its pixels from the screen's top-left on
 // (pixels past the screen's edges are not shown).
@@ -15,15 +42,10 @@ bool SdlBackend::IsFullScreen(const TopLevelDesc& desc) const
     return !desc.bCaption && rc.left == 0 && rc.top == 0 && rc.right >= m_screen.cx && rc.bottom >= m_screen.cy;
 }
 
-SDL_Window* SdlBackend::MakeWindow(const TopLevelDesc& desc) const
+SDL_Window* SdlBackend::MakeDialogWindow(const TopLevelDesc& desc) const
 {
-    Uint32 flags = desc.bVisible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-    if (IsFullScreen(desc)) {
-        // The desktop's own resolution: no mode change, and the client's
-        // top-left is the screen's.
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
-        return SDL_CreateWindow(desc.title.c_str(), m_origin.x, m_origin.y, m_screen.cx, m_screen.cy, flags);
-    }
+    // Hidden until the desktop has been told what kind of window it is.
+    Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!desc.bCaption) flags |= SDL_WINDOW_BORDERLESS;
     if (desc.bTopmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     // SDL places the client area; the desktop adds its own frame around it.
@@ -31,25 +53,76 @@ SDL_Window* SdlBackend::MakeWindow(const TopLevelDesc& desc) const
                             std::max(desc.pixels.width, 1), std::max(desc.pixels.height, 1), flags);
 }
 
+std::vector<SdlBackend::View> SdlBackend::MakeViews(const TopLevelDesc& desc) const
+{
+    if (!IsFullScreen(desc)) {
+        View view;
+        view.window = MakeDialogWindow(desc);
+        view.pixels = WrapPixels(desc.pixels);
+        if (view.window && view.pixels) return {view};
+        if (view.pixels) SDL_FreeSurface(view.pixels);
+        if (view.window) SDL_DestroyWindow(view.window);
+        return {};
+    }
+    std::vector<View> views;
+    // The desktop's own resolution on each monitor: no mode change, and
+    // each window's top-left is its monitor's.
+    const Uint32 flags =
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
+    for (const RECT& monitor : m_monitors.Monitors()) {
+        View view;
+        view.offset = SDL_Point{monitor.left, monitor.top};
+        const int width = monitor.right - monitor.left, height = monitor.bottom - monitor.top;
+        view.window = SDL_CreateWindow(desc.title.c_str(), m_origin.x + monitor.left, m_origin.y + monitor.top, width,
+                                       height, flags);
+        if (!view.window) {
+            for (View& made : views) {
+                if (made.pixels) SDL_FreeSurface(made.pixels);
+                SDL_DestroyWindow(made.window);
+            }
+            return {};
+        }
+        // A monitor past the pixels USER keeps shows black.
+        view.pixels = WrapPixelPart(desc.pixels, SDL_Rect{monitor.left, monitor.top, width, height});
+        views.push_back(view);
+    }
+    return views;
+}
+
 TopLevelId SdlBackend::CreateTopLevel(const TopLevelDesc& desc)
 {
-    SDL_Surface* pixels = WrapPixels(desc.pixels);
-    if (!pixels) return 0;
-    SDL_Window* window = MakeWindow(desc);
-    if (!window) {
-        SDL_FreeSurface(pixels);
-        return 0;
-    }
+    std::vector<View> views = MakeViews(desc);
+    if (views.empty()) return 0;
+    const bool fullScreen = IsFullScreen(desc);
     TopLevelId owner = NewestVisible();
-    // Where the desktop knows modal windows this keeps the new one above its
-    // owner; the input rule of AcceptsInput holds everywhere else.
-    if (owner != 0 && !IsFullScreen(desc)) SDL_SetWindowModalFor(window, m_topLevels.at(owner).window);
+    if (!fullScreen) {
+        SDL_Window* ownerWindow = owner ? m_topLevels.at(owner).views.front().window : nullptr;
+        MarkAsDialog(views.front().window, ownerWindow);
+        // Where the desktop knows modal windows this keeps the new one above
+        // its owner; the input rule of AcceptsInput holds everywhere else.
+        if (ownerWindow) SDL_SetWindowModalFor(views.front().window, ownerWindow);
+    }
 
-    TopLevelId id = SDL_GetWindowID(window);
-    m_topLevels[id] = TopLevel{window, pixels, nullptr, true, desc.bVisible};
+    TopLevelId id = SDL_GetWindowID(views.front().window);
+    m_topLevels[id] = TopLevel{views, desc.bVisible, fullScreen, desc.rcWindow, desc.rcClient};
     m_order.push_back(id);
-    if (desc.bVisible) SDL_RaiseWindow(window);
+    if (desc.bVisible) {
+        for (View& view : m_topLevels.at(id).views)
+            SDL_ShowWindow(view.window);
+        RaiseNewest();
+        if (fullScreen) m_grab.Start(views.front().window, Now());
+    }
     return id;
+}
+
+void SdlBackend::FreeViews(TopLevel& topLevel)
+{
+    for (View& view : topLevel.views) {
+        if (view.window == m_grab.Window()) m_grab.Release();
+        SDL_DestroyWindow(view.window);
+        if (view.pixels) SDL_FreeSurface(view.pixels);
+    }
+    topLevel.views.clear();
 }
 
 void SdlBackend::DestroyTopLevel(TopLevelId id)
@@ -60,10 +133,10 @@ void SdlBackend::DestroyTopLevel(TopLevelId id)
     // window goes; it must have seen our own moves by then (the saver moves
     // the cursor on a click and closes at once).
     SDL_PumpEvents();
-    SDL_DestroyWindow(found->second.window);
-    SDL_FreeSurface(found->second.pixels);
+    FreeViews(found->second);
     m_topLevels.erase(found);
     m_order.erase(std::remove(m_order.begin(), m_order.end(), id), m_order.end());
+    std::erase_if(m_pending, [id](const Event& event) { return event.target == id; });
     m_focus.Forget(id, Now());
     // As the platform activates the owner of a window that goes.
     RaiseNewest();
@@ -75,6 +148,15 @@ SdlBackend::TopLevel* SdlBackend::Find(TopLevelId id)
     return found == m_topLevels.end() ? nullptr : &found->second;
 }
 
+TopLevelId SdlBackend::OwnerOfWindow(Uint32 windowId) const
+{
+    if (m_topLevels.contains(windowId)) return windowId;
+    for (const auto& [id, topLevel] : m_topLevels)
+        for (const View& view : topLevel.views)
+            if (SDL_GetWindowID(view.window) == windowId) return id;
+    return 0;
+}
+
 TopLevelId SdlBackend::NewestVisible() const
 {
     for (auto it = m_order.rbegin(); it != m_order.rend(); ++it)
@@ -82,26 +164,63 @@ TopLevelId SdlBackend::NewestVisible() const
     return 0;
 }
 
-bool SdlBackend::AcceptsInput(TopLevelId id) const
+bool SdlBackend::AcceptsInput(Uint32 windowId) const
 {
-    if (id == 0) return true;  // input the desktop gave to no window in particular
-    if (!m_topLevels.contains(id)) return false;
+    if (windowId == 0) return true;  // input the desktop gave to no window in particular
+    TopLevelId id = OwnerOfWindow(windowId);
+    if (id == 0) return false;
     TopLevelId newest = NewestVisible();
     return newest == 0 || newest == id;
 }
 
 void SdlBackend::RaiseNewest()
 {
-    if (TopLevelId newest = NewestVisible()) SDL_RaiseWindow(m_topLevels.at(newest).window);
+    TopLevelId newest = NewestVisible();
+    if (!newest) return;
+    SDL_Window* window = m_topLevels.at(newest).views.front().window;
+    SDL_RaiseWindow(window);
+    // Without a window manager nobody else moves the keyboard to it, and
+    // the keyboard would type nowhere once the window that had it is gone.
+    std::vector<SDL_Window*> ours;
+    for (const auto& [id, topLevel] : m_topLevels)
+        for (const View& view : topLevel.views)
+            ours.push_back(view.window);
+    if (KeyboardIsOursOrNobodys(ours)) GiveKeyboardFocus(window);
 }
 
-SDL_Surface* SdlBackend::FetchSurface(TopLevel& topLevel, bool* fresh)
+std::optional<Event> SdlBackend::PlacementChange(TopLevelId id)
+{
+    TopLevel* topLevel = Find(id);
+    if (!topLevel || topLevel->bFullScreen || !topLevel->bVisible) return std::nullopt;
+    SDL_Window* window = topLevel->views.front().window;
+    int x = 0, y = 0, top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    // No frame where the desktop names none (no window manager, or not yet).
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    const int width = topLevel->rcClient.right - topLevel->rcClient.left;
+    const int height = topLevel->rcClient.bottom - topLevel->rcClient.top;
+    const int clientLeft = x - m_origin.x, clientTop = y - m_origin.y;
+    RECT client{ToShort(clientLeft), ToShort(clientTop), ToShort(clientLeft + width), ToShort(clientTop + height)};
+    RECT frame{ToShort(clientLeft - left), ToShort(clientTop - top), ToShort(clientLeft + width + right),
+               ToShort(clientTop + height + bottom)};
+    if (SameRect(client, topLevel->rcClient) && SameRect(frame, topLevel->rcWindow)) return std::nullopt;
+    topLevel->rcClient = client;
+    topLevel->rcWindow = frame;
+    Event moved;
+    moved.kind = EventKind::Moved;
+    moved.target = id;
+    moved.rcWindow = frame;
+    moved.rcClient = client;
+    return moved;
+}
+
+SDL_Surface* SdlBackend::FetchSurface(View& view, bool* fresh)
 {
     // SDL makes a new surface after a size change; its pixels are not ours.
-    SDL_Surface* surface = SDL_GetWindowSurface(topLevel.window);
-    *fresh = topLevel.bStale || surface != topLevel.surface;
-    topLevel.surface = surface;
-    topLevel.bStale = surface == nullptr;
+    SDL_Surface* surface = SDL_GetWindowSurface(view.window);
+    *fresh = view.bStale || surface != view.surface;
+    view.surface = surface;
+    view.bStale = surface == nullptr;
     return surface;
 }
 
@@ -109,26 +228,31 @@ void SdlBackend::Present(TopLevelId id, std::span<const RECT> damage)
 {
     TopLevel* topLevel = Find(id);
     if (!topLevel) return;
-    bool fresh = false;
-    SDL_Surface* surface = FetchSurface(*topLevel, &fresh);
-    if (!surface) return;
-    std::vector<SDL_Rect> shown =
-        fresh ? CopyAll(topLevel->pixels, surface) : CopyDamage(topLevel->pixels, surface, damage);
-    if (shown.empty()) return;
-    if (SDL_UpdateWindowSurfaceRects(topLevel->window, shown.data(), static_cast<int>(shown.size())) != 0) {
-        // The surface went stale under us (a size change not yet seen).
-        topLevel->bStale = true;
-        Refresh(*topLevel);
+    for (View& view : topLevel->views) {
+        bool fresh = false;
+        SDL_Surface* surface = FetchSurface(view, &fresh);
+        if (!surface || (!fresh && !view.pixels)) continue;
+        std::vector<SDL_Rect> shown;
+        if (fresh)
+            shown = CopyAll(view.pixels, surface);
+        else
+            shown = CopyDamage(view.pixels, surface, InView(damage, view.offset));
+        if (shown.empty()) continue;
+        if (SDL_UpdateWindowSurfaceRects(view.window, shown.data(), static_cast<int>(shown.size())) != 0) {
+            // The surface went stale under us (a size change not yet seen).
+            view.bStale = true;
+            Refresh(view);
+        }
     }
 }
 
-void SdlBackend::Refresh(TopLevel& topLevel)
+void SdlBackend::Refresh(View& view)
 {
     bool fresh = false;
-    SDL_Surface* surface = FetchSurface(topLevel, &fresh);
+    SDL_Surface* surface = FetchSurface(view, &fresh);
     if (!surface) return;
-    if (fresh) CopyAll(topLevel.pixels, surface);
-    if (SDL_UpdateWindowSurface(topLevel.window) != 0) topLevel.bStale = true;
+    if (fresh) CopyAll(view.pixels, surface);
+    if (SDL_UpdateWindowSurface(view.window) != 0) view.bStale = true;
 }
 
 }  // namespace backend::sdl

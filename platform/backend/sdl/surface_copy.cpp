@@ -74,6 +74,20 @@ SDL_Surface* WrapPixels(const PixelBuffer& pixels)
     return surface;
 }
 
+SDL_Surface* WrapPixelPart(const PixelBuffer& pixels, const SDL_Rect& part)
+{
+    if (!pixels.pixels || pixels.width <= 0 || pixels.height <= 0) return nullptr;
+    const int left = std::max(part.x, 0), top = std::max(part.y, 0);
+    const int right = std::min(part.x + part.w, pixels.width), bottom = std::min(part.y + part.h, pixels.height);
+    if (right <= left || bottom <= top) return nullptr;
+    // Read only, as in WrapPixels.
+    auto* first = const_cast<std::uint32_t*>(pixels.pixels + static_cast<std::ptrdiff_t>(top) * pixels.width + left);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(first, right - left, bottom - top, 32, pixels.width * 4,
+                                                              SDL_PIXELFORMAT_RGB888);
+    if (surface) SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+    return surface;
+}
+
 std::vector<SDL_Rect> CopyDamage(SDL_Surface* source, SDL_Surface* target, std::span<const RECT> damage)
 {
     std::vector<SDL_Rect> shown;
@@ -90,6 +104,7 @@ std::vector<SDL_Rect> CopyDamage(SDL_Surface* source, SDL_Surface* target, std::
 std::vector<SDL_Rect> CopyAll(SDL_Surface* source, SDL_Surface* target)
 {
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    if (!source) return {SDL_Rect{0, 0, target->w, target->h}};
     SDL_Rect whole{0, 0, source->w, source->h};
     SDL_Rect to = whole;
     SDL_BlitSurface(source, &whole, target, &to);

@@ -14,6 +14,11 @@ namespace backend::sdl {
 // at its address for the life of the top-level. Null when SDL refuses it.
 SDL_Surface* WrapPixels(const PixelBuffer& pixels);
 
+// An SDL surface over the part of USER's buffer that the rectangle covers
+// (in the buffer's pixels), rows as long as the buffer's. Null when the part
+// lies wholly outside the buffer.
+SDL_Surface* WrapPixelPart(const PixelBuffer& pixels, const SDL_Rect& part);
+
 // Copies the damaged rectangles (client coordinates) from source to target,
 // converting to the target's pixel format, and returns what the window has
 // to show again: each rectangle clipped to both surfaces and, where the
@@ -27,7 +32,8 @@ std::vector<SDL_Rect> CopyDamage(SDL_Surface* source, SDL_Surface* target, std::
 // `rect` itself for a target of any other format.
 SDL_Rect ChangedPart(SDL_Surface* source, SDL_Surface* target, const SDL_Rect& rect);
 
-// Makes target a copy of source; where target is larger it is black.
+// Makes target a copy of source; where target is larger, or there is no
+// source, it is black.
 // Returns the whole target as the one rectangle to show.
 std::vector<SDL_Rect> CopyAll(SDL_Surface* source, SDL_Surface* target);
 

@@ -1,0 +1,31 @@
+#include "platform/backend/sdl/display_loss.h"
+
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace backend::sdl {
+
+namespace {
+
+int EndProgram(Display*)
+{
+    static const char kLine[] = "quirlo: lost the display\n";
+    // Only what is safe in any state the program was in.
+    ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    (void)written;
+    _exit(1);
+}
+
+}  // namespace
+
+void EndOnDisplayLoss()
+{
+    // A write to the closed connection must reach Xlib as an error, not
+    // end the program silently by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+    XSetIOErrorHandler(EndProgram);
+}
+
+}  // namespace backend::sdl

@@ -1,0 +1,46 @@
+// The monitors of a desktop as one screen: the screen is the bounding
+// rectangle of all of them, its (0, 0) at the rectangle's top-left.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/win16.h"
+
+namespace backend::sdl {
+
+struct DesktopRect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+
+    bool operator==(const DesktopRect&) const = default;
+};
+
+class MonitorLayout {
+public:
+    // Null when no monitor has an area. Monitors of no area are left out.
+    static std::optional<MonitorLayout> FromMonitors(const std::vector<DesktopRect>& desktopRects);
+
+    // Where the screen's (0, 0) lies on the desktop.
+    int OriginX() const { return m_bounds.x; }
+    int OriginY() const { return m_bounds.y; }
+    // The bounding rectangle's size, kept within the platform's 16-bit coordinates.
+    SIZE ScreenSize() const { return m_screen; }
+    // Every monitor in screen coordinates, in the desktop's order.
+    const std::vector<RECT>& Monitors() const { return m_monitors; }
+    // The monitor holding the point, or the nearest one to it.
+    RECT MonitorAt(POINT pt) const;
+
+    // The same monitors at the same places.
+    bool operator==(const MonitorLayout& other) const { return m_desktopRects == other.m_desktopRects; }
+
+private:
+    std::vector<DesktopRect> m_desktopRects;
+    DesktopRect m_bounds;  // on the desktop
+    SIZE m_screen{0, 0};
+    std::vector<RECT> m_monitors;
+};
+
+}  // namespace backend::sdl

@@ -1,0 +1,132 @@
+#include "platform/backend/sdl/x11_window.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace backend::sdl {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+namespace {
+
+struct X11Window {
+    Display* display;
+    Window window;
+};
+
+std::optional<X11Window> X11Of(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+    return X11Window{info.info.x11.display, info.info.x11.window};
+}
+
+Atom AtomNamed(Display* display, const char* name)
+{
+    return XInternAtom(display, name, False);
+}
+
+void SetAtoms(const X11Window& x, const char* property, const std::vector<Atom>& atoms)
+{
+    XChangeProperty(x.display, x.window, AtomNamed(x.display, property), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+}
+
+// The states SDL has put on the window already stay.
+std::vector<Atom> NetWmStates(const X11Window& x)
+{
+    std::vector<Atom> states;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x.display, x.window, AtomNamed(x.display, "_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        states.assign(atoms, atoms + count);
+    }
+    if (data) XFree(data);
+    return states;
+}
+
+void AddState(std::vector<Atom>& states, Atom state)
+{
+    if (std::find(states.begin(), states.end(), state) == states.end()) states.push_back(state);
+}
+
+// The Motif hints every window manager reads: which functions and which
+// decorations the window offers.
+void OfferOnlyMoveAndClose(const X11Window& x)
+{
+    constexpr long kFunctionsAndDecorations = 1 | 2;
+    constexpr long kFunctionMove = 4, kFunctionClose = 32;
+    constexpr long kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16;
+    long hints[5] = {kFunctionsAndDecorations, kFunctionMove | kFunctionClose, kDecorBorder | kDecorTitle | kDecorMenu,
+                     0, 0};
+    Atom motif = AtomNamed(x.display, "_MOTIF_WM_HINTS");
+    XChangeProperty(x.display, x.window, motif, motif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
+}
+
+}  // namespace
+
+void MarkAsDialog(SDL_Window* window, SDL_Window* owner)
+{
+    std::optional<X11Window> x = X11Of(window);
+    if (!x) return;
+    SetAtoms(*x, "_NET_WM_WINDOW_TYPE", {AtomNamed(x->display, "_NET_WM_WINDOW_TYPE_DIALOG")});
+    if (std::optional<X11Window> o = X11Of(owner)) {
+        XSetTransientForHint(x->display, x->window, o->window);
+        std::vector<Atom> states = NetWmStates(*x);
+        AddState(states, AtomNamed(x->display, "_NET_WM_STATE_SKIP_TASKBAR"));
+        AddState(states, AtomNamed(x->display, "_NET_WM_STATE_SKIP_PAGER"));
+        SetAtoms(*x, "_NET_WM_STATE", states);
+        OfferOnlyMoveAndClose(*x);
+    }
+    XFlush(x->display);
+}
+
+void GiveKeyboardFocus(SDL_Window* window)
+{
+    std::optional<X11Window> x = X11Of(window);
+    if (!x || !(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) return;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x->display, x->window, &attributes) || attributes.map_state != IsViewable) return;
+    // Back to the root when this one goes, so the keyboard is never dead
+    // until the next window of ours takes it.
+    XSetInputFocus(x->display, x->window, RevertToPointerRoot, CurrentTime);
+    XFlush(x->display);
+}
+
+bool KeyboardIsOursOrNobodys(std::span<SDL_Window* const> ours)
+{
+    if (ours.empty()) return false;
+    std::optional<X11Window> any = X11Of(ours.front());
+    if (!any) return false;
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(any->display, &focus, &revert);
+    if (focus == None || focus == PointerRoot) return true;
+    return std::any_of(ours.begin(), ours.end(), [focus](SDL_Window* window) {
+        std::optional<X11Window> x = X11Of(window);
+        return x && x->window == focus;
+    });
+}
+
+#else
+
+void MarkAsDialog(SDL_Window*, SDL_Window*) {}
+void GiveKeyboardFocus(SDL_Window*) {}
+bool KeyboardIsOursOrNobodys(std::span<SDL_Window* const>)
+{
+    return false;
+}
+
+#endif
+
+}  // namespace backend::sdl
