@@ -117,8 +117,14 @@ bool HandleChar(HWND dialog, DialogState& state, const MSG& msg)
     const char32_t character = static_cast<char32_t>(msg.wParam);
     const char32_t echo = state.mnemonicEcho;
     state.mnemonicEcho = 0;
-    if (echo && AltHeld() && FoldCase(character) == echo) return true;
+    // Whatever the layout types for the key (French digits type symbols)
+    // belongs to the mnemonic that key just chose.
+    if (echo && AltHeld()) return true;
     if (character < 0x20 || character == 0x7F) return false;
+    // Alt with a key that types a character no letter key names (an umlaut
+    // on a German keyboard): the character is the mnemonic. One that is no
+    // control's mnemonic is typed, as the characters of AltGr are.
+    if (AltHeld() && HandleMnemonic(dialog, FoldCase(character))) return true;
     const LRESULT code = msg.hwnd == dialog ? 0 : DialogCode(msg.hwnd);
     if (code & DLGC_WANTCHARS) return false;
     return HandleMnemonic(dialog, FoldCase(character));
