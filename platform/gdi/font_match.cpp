@@ -1,11 +1,13 @@
-// Matching logical fonts to installed faces with fontconfig, and the cache of
-// loaded faces.
+// Matching logical fonts to installed faces: the bitmap faces of the
+// platform's own fonts by file name, everything else with fontconfig; and the
+// cache of loaded faces.
 #include "platform/gdi/font_match.h"
 
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 
@@ -60,17 +62,52 @@ std::string Folded(const std::string& name)
     return folded;
 }
 
+// The bitmap font files of the platform's own faces. Fontconfig does not list
+// them (they lie outside its folders, and distributions commonly reject
+// bitmap faces), so they are opened from their folder by name.
+struct BitmapFontFile {
+    const char* foldedFaceName;
+    const char* fileName;  // the strikes of the ANSI code page
+};
+constexpr BitmapFontFile kBitmapFontFiles[] = {{"ms sans serif", "sserife.fon"}};
+
+const char* BitmapFontFileFor(const std::string& foldedFaceName)
+{
+    for (const BitmapFontFile& file : kBitmapFontFiles)
+        if (foldedFaceName == file.foldedFaceName) return file.fileName;
+    return nullptr;
+}
+
+std::string BitmapFontFolder()
+{
+    const char* folder = std::getenv(kBitmapFontFolderVariable);
+    return folder && *folder ? folder : kDefaultBitmapFontFolder;
+}
+
+// The strikes are upright; a slanted style comes from a scalable face rather
+// than from a strike slanted by rule. Bold ones are made from the regular
+// strike, as bitmap faces have always been.
+bool HasStrikeStyle(bool italic)
+{
+    return !italic;
+}
+
 class FaceCache {
 public:
     std::shared_ptr<FontFace> Acquire(const FontRequest& request)
     {
         const int weight = request.weight <= 0 ? 400 : request.weight;
-        const auto key = std::make_tuple(Folded(request.faceName), request.size.pixels, request.size.isCellHeight,
-                                         weight, request.italic);
+        const std::string faceName = Folded(request.faceName);
+        const char* bitmapFile = HasStrikeStyle(request.italic) ? BitmapFontFileFor(faceName) : nullptr;
+        const std::string bitmapPath = bitmapFile ? BitmapFontFolder() + '/' + bitmapFile : std::string();
+        const auto key = std::make_tuple(faceName, bitmapPath, request.size.pixels, request.size.isCellHeight, weight,
+                                         request.italic);
         auto found = m_faces.find(key);
         if (found != m_faces.end()) return found->second;
 
-        std::shared_ptr<FontFace> face = Load(request.faceName, request.size, weight, request.italic);
+        std::shared_ptr<FontFace> face;
+        if (!bitmapPath.empty()) face = LoadStrike(bitmapPath, request, weight);
+        if (!face) face = Load(request.faceName, request.size, weight, request.italic);
         if (!face && !request.faceName.empty()) face = Load("", request.size, weight, request.italic);
         // Failures are not kept: a face that could not be loaded now is
         // tried again next time rather than being remembered as missing.
@@ -79,16 +116,31 @@ public:
     }
 
 private:
-    std::shared_ptr<FontFace> Load(const std::string& family, FontSize size, int weight, bool italic)
+    std::shared_ptr<FontFace> Load(const std::string& family, FontSize size, int weight, bool italic,
+                                   GlyphRendering rendering = GlyphRendering::Smooth)
     {
         if (!m_library) m_library = OpenFreeTypeLibrary();
         FaceFile file;
         if (!m_library || !MatchFaceFile(family, weight, italic, file)) return nullptr;
-        return FontFace::Open(m_library, file.path, file.index, size, weight, italic);
+        return FontFace::Open(m_library, file.path, file.index, size, weight, italic, rendering);
+    }
+
+    // The strike of the request's size, with the face fontconfig matches for
+    // the same name as the source of the characters the strike lacks; that
+    // one is drawn in two levels too, so a line in the strike stays crisp
+    // whatever it holds.
+    std::shared_ptr<FontFace> LoadStrike(const std::string& path, const FontRequest& request, int weight)
+    {
+        if (!m_library) m_library = OpenFreeTypeLibrary();
+        if (!m_library) return nullptr;
+        std::shared_ptr<FontFace> fallback =
+            Load(request.faceName, request.size, weight, false, GlyphRendering::TwoLevel);
+        return FontFace::OpenStrike(m_library, path, request.size, weight, std::move(fallback));
     }
 
     std::shared_ptr<FreeTypeLibrary> m_library;
-    std::map<std::tuple<std::string, int, bool, int, bool>, std::shared_ptr<FontFace>> m_faces;
+    // By face name, bitmap font file (empty: none), size, weight and slant.
+    std::map<std::tuple<std::string, std::string, int, bool, int, bool>, std::shared_ptr<FontFace>> m_faces;
 };
 
 }  // namespace

@@ -10,6 +10,13 @@
 
 namespace gdi {
 
+// "MS Sans Serif" is drawn with the strikes of its bitmap font file,
+// sserife.fon, read from this folder, or from the folder the environment
+// variable names; a size the file has no strike for, or a missing file, gets
+// the face fontconfig matches for the name.
+constexpr char kDefaultBitmapFontFolder[] = "/usr/share/wine/fonts";
+constexpr char kBitmapFontFolderVariable[] = "QUIRLO_BITMAP_FONT_DIR";
+
 struct FontRequest {
     std::string faceName;  // empty: the default sans-serif
     FontSize size;

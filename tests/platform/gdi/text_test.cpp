@@ -147,15 +147,21 @@ TEST_F(TextTest, PositiveHeightAsksForTheCellHeight)
 TEST_F(TextTest, UnknownFaceNamesGetTheSansSerifFace)
 {
     const LOGFONT logFont = DialogLogFont(-11, FW_NORMAL, "No Such Face Anywhere");
+    const LOGFONT sansLogFont = DialogLogFont(-11, FW_NORMAL, "sans-serif");
     HFONT unknown = CreateFontIndirect(&logFont);
+    HFONT sans = CreateFontIndirect(&sansLogFont);
     ASSERT_NE(unknown, nullptr);
+    ASSERT_NE(sans, nullptr);
     Canvas dialog(120, 20), other(120, 20);
     Prepare(dialog);
+    SelectObject(dialog.dc, sans);
     SelectObject(other.dc, unknown);
     SetBkMode(other.dc, TRANSPARENT);
     EXPECT_EQ(TextOut(dialog.dc, 2, 2, "Abbrechen", 9), TRUE);
     EXPECT_EQ(TextOut(other.dc, 2, 2, "Abbrechen", 9), TRUE);
     EXPECT_EQ(dialog.surface.pixels, other.surface.pixels);
+    SelectObject(dialog.dc, m_font);
+    DeleteObject(sans);
     DeleteObject(unknown);
 }
 

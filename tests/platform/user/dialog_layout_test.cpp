@@ -39,12 +39,12 @@ RECT Rect(int x, int y, int width, int height)
 
 // The template font is 8-point "MS Sans Serif" at 96 dpi; its base units
 // are what the expected pixels below are made of.
-TEST(DialogFont, TemplateFontHasBaseUnitsOfSevenByThirteen)
+TEST(DialogFont, TemplateFontHasBaseUnitsOfSixByThirteen)
 {
     HFONT font = user::CreateDialogFont(8, "MS Sans Serif");
     ASSERT_NE(font, nullptr);
     const SIZE units = GetDialogBaseUnits(font);
-    EXPECT_EQ(units.cx, 7);
+    EXPECT_EQ(units.cx, 6);
     EXPECT_EQ(units.cy, 13);
     DeleteObject(font);
 }
@@ -62,7 +62,7 @@ void PrintTo(const ItemCase& c, std::ostream* out)
 
 class ControlPlacement : public ::testing::TestWithParam<ItemCase> {};
 
-// x * 7 / 4 and y * 13 / 8, each of position and size taken on its own.
+// x * 6 / 4 and y * 13 / 8, each of position and size taken on its own.
 TEST_P(ControlPlacement, DialogUnitsBecomePixelsOfTheFont)
 {
     DialogSession session;
@@ -75,16 +75,16 @@ TEST_P(ControlPlacement, DialogUnitsBecomePixelsOfTheFont)
 
 INSTANTIATE_TEST_SUITE_P(
     Templates, ControlPlacement,
-    ::testing::Values(ItemCase{131, 1002, Rect(115, 21, 70, 21)},    // x speed: 66, 13, 40 x 13
-                      ItemCase{131, 1003, Rect(115, 56, 70, 21)},    // y speed: 66, 35, 40 x 13
-                      ItemCase{131, 1014, Rect(115, 139, 70, 21)},   // clear interval: 66, 86, 40 x 13
-                      ItemCase{131, 1001, Rect(45, 201, 124, 16)},   // trace: 26, 124, 71 x 10
-                      ItemCase{131, 1009, Rect(110, 354, 185, 21)},  // picture 4: 63, 218, 106 x 13
-                      ItemCase{131, IDOK, Rect(232, 17, 87, 26)},    // OK: 133, 11, 50 x 16
-                      ItemCase{131, 1013, Rect(295, 354, 26, 21)},   // fourth "...": 169, 218, 15 x 13
-                      ItemCase{100, 2, Rect(308, 42, 56, 22)},       // "Mehr...": 176, 26, 32 x 14
-                      ItemCase{100, 140, Rect(70, 16, 208, 13)},     // version: 40, 10, 119 x 8
-                      ItemCase{110, 142, Rect(70, 30, 208, 13)}));   // edition: 40, 19, 119 x 8
+    ::testing::Values(ItemCase{131, 1002, Rect(99, 21, 60, 21)},     // x speed: 66, 13, 40 x 13
+                      ItemCase{131, 1003, Rect(99, 56, 60, 21)},     // y speed: 66, 35, 40 x 13
+                      ItemCase{131, 1014, Rect(99, 139, 60, 21)},    // clear interval: 66, 86, 40 x 13
+                      ItemCase{131, 1001, Rect(39, 201, 106, 16)},   // trace: 26, 124, 71 x 10
+                      ItemCase{131, 1009, Rect(94, 354, 159, 21)},   // picture 4: 63, 218, 106 x 13
+                      ItemCase{131, IDOK, Rect(199, 17, 75, 26)},    // OK: 133, 11, 50 x 16
+                      ItemCase{131, 1013, Rect(253, 354, 22, 21)},   // fourth "...": 169, 218, 15 x 13
+                      ItemCase{100, 2, Rect(264, 42, 48, 22)},       // "Mehr...": 176, 26, 32 x 14
+                      ItemCase{100, 140, Rect(60, 16, 178, 13)},     // version: 40, 10, 119 x 8
+                      ItemCase{110, 142, Rect(60, 30, 178, 13)}));   // edition: 40, 19, 119 x 8
 
 TEST(DialogLayout, ControlsComeInTemplateOrderWithTheirIds)
 {
@@ -135,7 +135,7 @@ TEST(DialogLayout, TheIconControlTakesTheSizeOfTheIcon)
     HWND icon = user::LookUpWindow(dialog)->children[0];
     const IconImage* image = GetIconImage(LoadIcon(GetProgramInstance(), MAKEINTRESOURCE(2)));
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(ControlRect(icon), Rect(15, 27, image->width, image->height));  // at 9, 17
+    EXPECT_EQ(ControlRect(icon), Rect(13, 27, image->width, image->height));  // at 9, 17
 }
 
 TEST(DialogLayout, MapDialogRectUsesTheDialogsBaseUnits)
@@ -144,7 +144,7 @@ TEST(DialogLayout, MapDialogRectUsesTheDialogsBaseUnits)
     HWND dialog = session.Open(131);
     RECT rect{66, 13, 106, 26};
     MapDialogRect(dialog, &rect);
-    EXPECT_EQ(rect, (RECT{115, 21, 185, 42}));
+    EXPECT_EQ(rect, (RECT{99, 21, 159, 42}));
     RECT untouched{1, 2, 3, 4};
     MapDialogRect(nullptr, &untouched);
     EXPECT_EQ(untouched, (RECT{1, 2, 3, 4}));
@@ -187,11 +187,11 @@ TEST_P(DialogPlacement, PositionCountsFromTheOwnerAndStaysOnTheScreen)
 INSTANTIATE_TEST_SUITE_P(
     Owners, DialogPlacement,
     ::testing::Values(
-        // 203 x 246 units are 355 x 399 pixels; at 100, 100 units (175, 162) the
+        // 203 x 246 units are 304 x 399 pixels; at 100, 100 units (150, 162) the
         // dialog would reach below the screen, so it moves up until its frame fits.
-        PlacementCase{"configuration without owner", 131, RECT{0, 0, 0, 0}, Rect(175, 480 - 4 - 399, 355, 399)},
-        PlacementCase{"about box over an owner", 100, Rect(10, 10, 300, 300), Rect(10 + 227, 10 + 211, 379, 89)},
+        PlacementCase{"configuration without owner", 131, RECT{0, 0, 0, 0}, Rect(150, 480 - 4 - 399, 304, 399)},
+        PlacementCase{"about box over an owner", 100, Rect(10, 10, 300, 300), Rect(10 + 195, 10 + 211, 325, 89)},
         PlacementCase{"about box pushed back from the right edge", 100, Rect(200, 0, 300, 300),
-                      Rect(640 - 4 - 379, 211, 379, 89)}));
+                      Rect(640 - 4 - 325, 211, 325, 89)}));
 
 }  // namespace
