@@ -8,9 +8,10 @@ build_packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libsdl2-dev libx11-dev libxfixes-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  fonts-wine
 )
 check_packages=(
-  xvfb xdotool x11-utils x11-apps xscreensaver dpkg-dev imagemagick netpbm libgif-dev libsdl2-image-dev
+  fonts-wine xvfb xdotool x11-utils x11-apps xscreensaver dpkg-dev imagemagick netpbm libgif-dev libsdl2-image-dev
 )
 
 packages=("${build_packages[@]}")
