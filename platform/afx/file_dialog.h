@@ -1,4 +1,4 @@
-// CFileDialog: the platform's file-open dialog as a framework object.
+// CFileDialog: COMMDLG's file-open dialog as a framework object.
 #pragma once
 
 #include <string>

@@ -31,7 +31,7 @@ struct OPENFILENAME {
     LPSTR lpstrFileTitle;  // receives the chosen name without its directory; may be null
     DWORD nMaxFileTitle;
     LPCSTR lpstrInitialDir;
-    LPCSTR lpstrTitle;  // null: the platform's own title
+    LPCSTR lpstrTitle;  // null: "Öffnen"
     DWORD Flags;
     WORD nFileOffset;     // out: where the name starts in lpstrFile
     WORD nFileExtension;  // out: where its extension starts
@@ -47,7 +47,9 @@ using LPOPENFILENAME = OPENFILENAME*;
 // separator: a '\' is part of a name.
 //
 // TRUE when the user chose a file: lpstrFile then holds its absolute path
-// (nFileOffset and nFileExtension filled as the platform fills them) and
+// (nFileOffset where its name starts, nFileExtension where the name's
+// extension starts: the terminator's offset for a name without a dot, 0 for
+// one that ends in a dot) and
 // lpstrFileTitle, when given, the name alone. A name that does not exist is
 // taken unless OFN_FILEMUSTEXIST is set (OFN_PATHMUSTEXIST asks only for its
 // folder); a path that does not fit nMaxFile (or a name that does not fit

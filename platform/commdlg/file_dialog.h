@@ -13,7 +13,7 @@
 
 namespace commdlg {
 
-// The controls, with the numbers the platform's own dialog gives them.
+// The controls' identifiers.
 constexpr int kIdFolderPath = 1088;
 constexpr int kIdFileList = 1120;
 constexpr int kIdFolderList = 1121;
@@ -35,6 +35,8 @@ struct StartingPoint {
     int filterIndex = 0;  // into the filters; 0 when there are none
     std::vector<std::string> patterns;
     std::string patternText;  // the patterns as the field shows them
+
+    friend bool operator==(const StartingPoint&, const StartingPoint&) = default;
 };
 // The initial name's folder when it has one that exists, else the initial
 // folder the caller gave, else the current folder. A name with wildcards is
@@ -54,6 +56,8 @@ struct TypedRequest {
     std::string path;         // Folder, MissingFolder and File: absolute
     std::string folder;       // Filter: the folder to show the matches of
     std::string patternText;  // Filter: the patterns as typed
+
+    friend bool operator==(const TypedRequest&, const TypedRequest&) = default;
 };
 TypedRequest InterpretTyped(const std::string& currentFolder, const std::string& text);
 

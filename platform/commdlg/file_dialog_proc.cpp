@@ -119,8 +119,8 @@ void TakeFile(HWND dialog, OpenFileRun& run, const std::string& typed)
         Warn(dialog, run, path, "Der Dateiname ist zu lang.");
         return;
     }
-    // The platform moves the current folder to the chosen file's, unless
-    // asked not to; where that fails the choice stands all the same.
+    // The current folder moves to the chosen file's, unless the caller asked
+    // it not to; where that fails the choice stands all the same.
     if (!(ofn.Flags & OFN_NOCHANGEDIR)) {
         [[maybe_unused]] const int moved = chdir(FolderOfPath(path).c_str());
     }

@@ -34,8 +34,8 @@ WORD ToWord(std::size_t value)
     return static_cast<WORD>(std::min<std::size_t>(value, 0xFFFF));
 }
 
-// The platform's rule: the offset of the extension after the last dot of the
-// name; the terminator's offset when the name has no dot, 0 when it ends in one.
+// The offset of the extension, after the last dot of the name; the
+// terminator's offset when the name has no dot, 0 when it ends in one.
 WORD ExtensionOffset(const std::string& path, std::size_t nameAt)
 {
     const std::size_t dot = path.rfind('.');

@@ -1,3 +1,4 @@
+// Folders for the file-open dialog: listing one, and paths taken apart and put together.
 #include "platform/commdlg/file_folders.h"
 
 #include <dirent.h>

@@ -13,6 +13,8 @@ struct FolderListing {
     std::vector<std::string> folders;  // sorted; without "." and ".."
     std::vector<std::string> files;    // sorted; only those matching the patterns
     bool bReadable = true;             // false: the folder could not be read and shows empty
+
+    friend bool operator==(const FolderListing&, const FolderListing&) = default;
 };
 
 // The folders and the regular files of a folder (symbolic links count as

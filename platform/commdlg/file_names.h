@@ -18,6 +18,8 @@ namespace commdlg {
 struct FileFilter {
     std::string description;
     std::string patterns;
+
+    friend bool operator==(const FileFilter&, const FileFilter&) = default;
 };
 
 // The description and pattern pairs of a filter list: texts that each end in

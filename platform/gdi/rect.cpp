@@ -1,5 +1,5 @@
-// Rectangle arithmetic. Fields are 16 bits and wrap as they do on the
-// platform the program was written for.
+// Rectangle arithmetic. Fields are 16 bits wide, and a sum that does not fit
+// wraps around in them.
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr HFILE kFirstHandle = 5;  // as the original: 0-4 are the standard devices
+constexpr HFILE kFirstHandle = 5;  // 0-4 stand for the standard devices, never for a file
 constexpr int kMaxOpenFiles = 1024;
 
 std::vector<int>& Descriptors()

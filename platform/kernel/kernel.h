@@ -66,7 +66,7 @@ int GetModuleFileName(HINSTANCE instance, LPSTR buffer, int bufferSize);
 
 // ---- Strings --------------------------------------------------------------
 
-// Formats like the platform's wsprintf: %d %i %u %x %X %c %s with the flags
+// wsprintf knows %d %i %u %x %X %c %s with the flags
 // '-' and '0', a width and the 'l' size; at most 1024 characters are written.
 int wsprintf(LPSTR buffer, LPCSTR format, ...);
 int lstrcmp(LPCSTR first, LPCSTR second);

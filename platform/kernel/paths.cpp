@@ -1,3 +1,4 @@
+// Mapping the program's paths onto the file system, and the search for a bare name.
 #include "platform/kernel/paths.h"
 
 #include <dirent.h>

@@ -1,6 +1,6 @@
 // Paths as the application writes them, mapped onto the Linux file system:
 // '\' separators and drive prefixes, case-insensitive names, and the
-// directories the platform searches.
+// directories a bare name is searched in.
 #pragma once
 
 #include <string>

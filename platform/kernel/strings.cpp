@@ -1,4 +1,4 @@
-// String helpers of the platform: wsprintf, lstrcmp, lstrcmpi, lstrlen.
+// KERNEL's string helpers: wsprintf, lstrcmp, lstrcmpi, lstrlen.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::size_t kWsprintfLimit = 1024;  // the platform's own output limit
+constexpr std::size_t kWsprintfLimit = 1024;  // characters wsprintf writes at most, whatever it is asked
 
 void AppendPadded(std::string& out, const std::string& text, int width, bool left, char pad)
 {

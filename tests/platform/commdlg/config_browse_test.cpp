@@ -87,27 +87,29 @@ TEST_P(BrowseForReal, ReloadsEveryFieldOnlyWhenAFileIsChosen)
 
 const std::string kSE = "QRLO2_SE.BMP", kNE = "QRLO2_NE.BMP", kSW = "QRLO2_SW.BMP";
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BrowseForReal,
-    ::testing::Values(BrowseCase{"a typed full path goes into the third field and the y speed is restored",
-                                 "600 text /srv/Logos/Läufer NW.bmp\n610 key RETURN\n",
-                                 {"10", kSE, kNE, "/srv/Logos/Läufer NW.bmp", kSW},
-                                 "/srv/Logos/Läufer NW.bmp"},
-                      BrowseCase{"a file chosen in the list goes in with its full path",
-                                 "600 key TAB\n610 key HOME\n620 key RETURN\n",
-                                 {"10", kSE, kNE, "@/bild.bmp", kSW},
-                                 "@/bild.bmp"},
-                      BrowseCase{"OK on the initial name gives its full path",
-                                 "600 key RETURN\n",
-                                 {"10", kSE, kNE, "@/QRLO2_NW.BMP", kSW},
-                                 "@/QRLO2_NW.BMP"},
-                      BrowseCase{"a cancelled browse leaves every field as typed",
-                                 "600 text /srv/anders.bmp\n610 key ESCAPE\n",
-                                 {"55", kSE, kNE, "TYPED.BMP", kSW},
-                                 "QRLO2_NW.BMP"},
-                      BrowseCase{"closing the file dialog cancels it too",
-                                 "600 close\n",
-                                 {"55", kSE, kNE, "TYPED.BMP", kSW},
-                                 "QRLO2_NW.BMP"}));
+const BrowseCase kBrowseForRealCases[] = {
+    {.name = "a typed full path goes into the third field and the y speed is restored",
+     .inFileDialog = "600 text /srv/Logos/Läufer NW.bmp\n610 key RETURN\n",
+     .shown = {"10", kSE, kNE, "/srv/Logos/Läufer NW.bmp", kSW},
+     .chosen = "/srv/Logos/Läufer NW.bmp"},
+    {.name = "a file chosen in the list goes in with its full path",
+     .inFileDialog = "600 key TAB\n610 key HOME\n620 key RETURN\n",
+     .shown = {"10", kSE, kNE, "@/bild.bmp", kSW},
+     .chosen = "@/bild.bmp"},
+    {.name = "OK on the initial name gives its full path",
+     .inFileDialog = "600 key RETURN\n",
+     .shown = {"10", kSE, kNE, "@/QRLO2_NW.BMP", kSW},
+     .chosen = "@/QRLO2_NW.BMP"},
+    {.name = "a cancelled browse leaves every field as typed",
+     .inFileDialog = "600 text /srv/anders.bmp\n610 key ESCAPE\n",
+     .shown = {"55", kSE, kNE, "TYPED.BMP", kSW},
+     .chosen = "QRLO2_NW.BMP"},
+    {.name = "closing the file dialog cancels it too",
+     .inFileDialog = "600 close\n",
+     .shown = {"55", kSE, kNE, "TYPED.BMP", kSW},
+     .chosen = "QRLO2_NW.BMP"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, BrowseForReal, ::testing::ValuesIn(kBrowseForRealCases));
 
 }  // namespace

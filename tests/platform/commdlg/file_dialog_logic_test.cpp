@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/commdlg/file_dialog.h"
+#include "tests/platform/commdlg/commdlg_print.h"
 #include "tests/support/temp_dir.h"
 
 using commdlg::StartingPoint;
@@ -27,6 +28,14 @@ protected:
         ::mkdir((m_pics + "/Logos").c_str(), 0755);
         WriteFile(m_pics + "/a.bmp", "x");
         WriteFile(m_pics + "/Logos/b.dib", "x");
+    }
+
+    // "@" in a text stands for the pictures folder, a text "." for the current folder.
+    std::string Expand(std::string text) const
+    {
+        if (text == ".") return std::filesystem::canonical(m_dir.path()).string();
+        if (const std::size_t at = text.find('@'); at != std::string::npos) text.replace(at, 1, m_pics);
+        return text;
     }
 
     TempDir m_dir;
@@ -50,9 +59,7 @@ struct StartCase {
     std::string name;
     std::string initial;  // "@" stands for the pictures folder
     DWORD filterIndex;
-    std::string folder;  // "@" likewise; "." is the current folder
-    std::string fieldText;
-    std::vector<std::string> patterns;
+    StartingPoint expected;  // "@" likewise; a folder "." is the current folder
 };
 
 void PrintTo(const StartCase& c, std::ostream* out)
@@ -60,15 +67,7 @@ void PrintTo(const StartCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class Starting : public InFolder, public ::testing::WithParamInterface<StartCase> {
-protected:
-    std::string Expand(const std::string& text)
-    {
-        std::string expanded = text;
-        if (const std::size_t at = expanded.find('@'); at != std::string::npos) expanded.replace(at, 1, m_pics);
-        return expanded;
-    }
-};
+class Starting : public InFolder, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(Starting, TakesFolderNameAndPatterns)
 {
@@ -76,28 +75,64 @@ TEST_P(Starting, TakesFolderNameAndPatterns)
     std::string initial = Expand(c.initial);
     char file[260] = {};
     std::strncpy(file, initial.c_str(), sizeof file - 1);
-    const StartingPoint start = commdlg::StartFrom(RequestFor(file, sizeof file, c.filterIndex), kFilters);
-    const std::string current = std::filesystem::canonical(m_dir.path()).string();
-    EXPECT_EQ(start.folder, c.folder == "." ? current : Expand(c.folder));
-    EXPECT_EQ(start.fieldText, Expand(c.fieldText));
-    EXPECT_EQ(start.patterns, c.patterns);
+    StartingPoint expected = c.expected;
+    expected.folder = Expand(expected.folder);
+    expected.fieldText = Expand(expected.fieldText);
+    EXPECT_EQ(commdlg::StartFrom(RequestFor(file, sizeof file, c.filterIndex), kFilters), expected);
 }
 
 const std::vector<std::string> kPictures = {"*.bmp", "*.dib"};
+const std::vector<std::string> kEverything = {"*.*"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Starting,
-    ::testing::Values(
-        StartCase{"a bare name starts in the current folder", "QRLO2_SE.BMP", 1, ".", "QRLO2_SE.BMP", kPictures},
-        StartCase{"a full path starts in its folder", "@/Logos/b.dib", 1, "@/Logos", "b.dib", kPictures},
-        StartCase{"a relative path", "pics/a.bmp", 1, "@", "a.bmp", kPictures},
-        StartCase{"a missing folder keeps the whole text", "/nowhere/x.bmp", 1, ".", "/nowhere/x.bmp", kPictures},
-        StartCase{"no name shows the patterns", "", 1, ".", "*.bmp;*.dib", kPictures},
-        StartCase{"a folder alone", "@/", 2, "@", "*.*", {"*.*"}},
-        StartCase{"a pattern filters", "@/*.gif", 1, "@", "*.gif", {"*.gif"}},
-        StartCase{"the second filter", "", 2, ".", "*.*", {"*.*"}},
-        StartCase{"index 0 means the first", "", 0, ".", "*.bmp;*.dib", kPictures},
-        StartCase{"an index past the end means the first", "", 7, ".", "*.bmp;*.dib", kPictures}));
+// The first filter, and the starting point that shows it.
+StartingPoint WithPictures(std::string folder, std::string fieldText)
+{
+    return {.folder = std::move(folder),
+            .fieldText = std::move(fieldText),
+            .filterIndex = 0,
+            .patterns = kPictures,
+            .patternText = "*.bmp;*.dib"};
+}
+
+const StartCase kStartingCases[] = {
+    {.name = "a bare name starts in the current folder",
+     .initial = "QRLO2_SE.BMP",
+     .filterIndex = 1,
+     .expected = WithPictures(".", "QRLO2_SE.BMP")},
+    {.name = "a full path starts in its folder",
+     .initial = "@/Logos/b.dib",
+     .filterIndex = 1,
+     .expected = WithPictures("@/Logos", "b.dib")},
+    {.name = "a relative path", .initial = "pics/a.bmp", .filterIndex = 1, .expected = WithPictures("@", "a.bmp")},
+    {.name = "a missing folder keeps the whole text",
+     .initial = "/nowhere/x.bmp",
+     .filterIndex = 1,
+     .expected = WithPictures(".", "/nowhere/x.bmp")},
+    {.name = "no name shows the patterns",
+     .initial = "",
+     .filterIndex = 1,
+     .expected = WithPictures(".", "*.bmp;*.dib")},
+    {.name = "a folder alone",
+     .initial = "@/",
+     .filterIndex = 2,
+     .expected = {.folder = "@", .fieldText = "*.*", .filterIndex = 1, .patterns = kEverything, .patternText = "*.*"}},
+    {.name = "a pattern filters",
+     .initial = "@/*.gif",
+     .filterIndex = 1,
+     .expected =
+         {.folder = "@", .fieldText = "*.gif", .filterIndex = 0, .patterns = {"*.gif"}, .patternText = "*.gif"}},
+    {.name = "the second filter",
+     .initial = "",
+     .filterIndex = 2,
+     .expected = {.folder = ".", .fieldText = "*.*", .filterIndex = 1, .patterns = kEverything, .patternText = "*.*"}},
+    {.name = "index 0 means the first", .initial = "", .filterIndex = 0, .expected = WithPictures(".", "*.bmp;*.dib")},
+    {.name = "an index past the end means the first",
+     .initial = "",
+     .filterIndex = 7,
+     .expected = WithPictures(".", "*.bmp;*.dib")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Starting, ::testing::ValuesIn(kStartingCases));
 
 TEST_F(InFolder, StartReadsNoFurtherThanTheBuffer)
 {
@@ -120,9 +155,7 @@ TEST_F(InFolder, StartInTheGivenInitialFolder)
 
 struct TypedCase {
     std::string typed;
-    TypedRequest::Kind kind;
-    std::string path;  // "@" for the pictures folder
-    std::string patternText;
+    TypedRequest expected;  // "@" in a path or folder for the pictures folder
 };
 
 void PrintTo(const TypedCase& c, std::ostream* out)
@@ -135,35 +168,32 @@ class Typing : public InFolder, public ::testing::WithParamInterface<TypedCase> 
 TEST_P(Typing, AsksForWhatItNames)
 {
     const TypedCase& c = GetParam();
-    std::string typed = c.typed, expected = c.path;
-    for (std::string* text : {&typed, &expected})
-        if (const std::size_t at = text->find('@'); at != std::string::npos) text->replace(at, 1, m_pics);
-    const TypedRequest request = commdlg::InterpretTyped(m_pics, typed);
-    EXPECT_EQ(request.kind, c.kind);
-    if (c.kind == TypedRequest::Kind::Filter) {
-        EXPECT_EQ(request.folder, expected);
-        EXPECT_EQ(request.patternText, c.patternText);
-    } else if (c.kind != TypedRequest::Kind::Nothing) {
-        EXPECT_EQ(request.path, expected);
-    }
+    TypedRequest expected = c.expected;
+    expected.path = Expand(expected.path);
+    expected.folder = Expand(expected.folder);
+    EXPECT_EQ(commdlg::InterpretTyped(m_pics, Expand(c.typed)), expected);
 }
 
 using Kind = TypedRequest::Kind;
 
-INSTANTIATE_TEST_SUITE_P(Table, Typing,
-                         ::testing::Values(TypedCase{"", Kind::Nothing, "", ""},
-                                           TypedCase{"   ", Kind::Nothing, "", ""},
-                                           TypedCase{"*.dib", Kind::Filter, "@", "*.dib"},
-                                           TypedCase{"Logos/*.dib;*.bmp", Kind::Filter, "@/Logos", "*.dib;*.bmp"},
-                                           TypedCase{"nowhere/*.dib", Kind::MissingFolder, "@/nowhere", ""},
-                                           TypedCase{"Logos", Kind::Folder, "@/Logos", ""},
-                                           TypedCase{"../pics/./Logos", Kind::Folder, "@/Logos", ""},
-                                           TypedCase{"@/Logos/", Kind::Folder, "@/Logos", ""},
-                                           TypedCase{"a.bmp", Kind::File, "@/a.bmp", ""},
-                                           TypedCase{"Logos/b.dib", Kind::File, "@/Logos/b.dib", ""},
-                                           TypedCase{"not there.bmp", Kind::File, "@/not there.bmp", ""},
-                                           TypedCase{"/srv/x/y.bmp", Kind::File, "/srv/x/y.bmp", ""},
-                                           TypedCase{"missing/", Kind::MissingFolder, "@/missing", ""}));
+const TypedCase kTypingCases[] = {
+    {.typed = "", .expected = {}},
+    {.typed = "   ", .expected = {}},
+    {.typed = "*.dib", .expected = {.kind = Kind::Filter, .folder = "@", .patternText = "*.dib"}},
+    {.typed = "Logos/*.dib;*.bmp",
+     .expected = {.kind = Kind::Filter, .folder = "@/Logos", .patternText = "*.dib;*.bmp"}},
+    {.typed = "nowhere/*.dib", .expected = {.kind = Kind::MissingFolder, .path = "@/nowhere", .folder = "@/nowhere"}},
+    {.typed = "Logos", .expected = {.kind = Kind::Folder, .path = "@/Logos"}},
+    {.typed = "../pics/./Logos", .expected = {.kind = Kind::Folder, .path = "@/Logos"}},
+    {.typed = "@/Logos/", .expected = {.kind = Kind::Folder, .path = "@/Logos"}},
+    {.typed = "a.bmp", .expected = {.kind = Kind::File, .path = "@/a.bmp"}},
+    {.typed = "Logos/b.dib", .expected = {.kind = Kind::File, .path = "@/Logos/b.dib"}},
+    {.typed = "not there.bmp", .expected = {.kind = Kind::File, .path = "@/not there.bmp"}},
+    {.typed = "/srv/x/y.bmp", .expected = {.kind = Kind::File, .path = "/srv/x/y.bmp"}},
+    {.typed = "missing/", .expected = {.kind = Kind::MissingFolder, .path = "@/missing"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Typing, ::testing::ValuesIn(kTypingCases));
 
 struct StoreCase {
     std::string path;
@@ -204,12 +234,18 @@ TEST_P(Storing, WritesPathTitleAndOffsetsOrNothing)
     EXPECT_EQ(file[c.path.size() + 1], '#') << "not a byte past the terminator";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Storing,
-    ::testing::Values(StoreCase{"/pics/a.bmp", 260, 260, true, 6, 8}, StoreCase{"/pics/README", 260, 260, true, 6, 12},
-                      StoreCase{"/pics/dot.", 260, 260, true, 6, 0}, StoreCase{"/pi.cs/x", 260, 260, true, 7, 8},
-                      StoreCase{"/pics/a.bmp", 12, 6, true, 6, 8},  // exactly fits
-                      StoreCase{"/pics/a.bmp", 11, 260, false, 0, 0}, StoreCase{"/pics/a.bmp", 260, 5, false, 0, 0}));
+const StoreCase kStoringCases[] = {
+    {.path = "/pics/a.bmp", .maxFile = 260, .maxTitle = 260, .stored = true, .nameAt = 6, .extensionAt = 8},
+    {.path = "/pics/README", .maxFile = 260, .maxTitle = 260, .stored = true, .nameAt = 6, .extensionAt = 12},
+    {.path = "/pics/dot.", .maxFile = 260, .maxTitle = 260, .stored = true, .nameAt = 6, .extensionAt = 0},
+    {.path = "/pi.cs/x", .maxFile = 260, .maxTitle = 260, .stored = true, .nameAt = 7, .extensionAt = 8},
+    // Exactly fits.
+    {.path = "/pics/a.bmp", .maxFile = 12, .maxTitle = 6, .stored = true, .nameAt = 6, .extensionAt = 8},
+    {.path = "/pics/a.bmp", .maxFile = 11, .maxTitle = 260, .stored = false, .nameAt = 0, .extensionAt = 0},
+    {.path = "/pics/a.bmp", .maxFile = 260, .maxTitle = 5, .stored = false, .nameAt = 0, .extensionAt = 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Storing, ::testing::ValuesIn(kStoringCases));
 
 TEST(DefaultExtension, OnlyANonEmptyOneOnANameWithoutADot)
 {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/commdlg/commdlg_print.h"
 #include "tests/support/temp_dir.h"
 
 using commdlg::FolderListing;
@@ -34,10 +35,10 @@ TEST(Listing, FoldersAndMatchingFilesSortedWithoutHiddenOnes)
     for (const char* name : {"zeta", "Alpha", ".git", "beta"})
         MakeFolder(dir / name);
 
-    const FolderListing listing = commdlg::ListFolder(dir.path(), kPictures);
-    EXPECT_TRUE(listing.bReadable);
-    EXPECT_EQ(listing.files, (std::vector<std::string>{"A.bmp", "Äpfel.dib", "b.BMP", "c.gif"}));
-    EXPECT_EQ(listing.folders, (std::vector<std::string>{"Alpha", "beta", "zeta"}));
+    EXPECT_EQ(commdlg::ListFolder(dir.path(), kPictures),
+              (FolderListing{.folders = {"Alpha", "beta", "zeta"},
+                             .files = {"A.bmp", "Äpfel.dib", "b.BMP", "c.gif"},
+                             .bReadable = true}));
 }
 
 TEST(Listing, LinksCountAsWhatTheyPointToAndOtherKindsStayOut)
@@ -50,9 +51,8 @@ TEST(Listing, LinksCountAsWhatTheyPointToAndOtherKindsStayOut)
     ASSERT_EQ(::symlink("gone.bmp", (dir / "dangling.bmp").c_str()), 0);
     ASSERT_EQ(::mkfifo((dir / "pipe.bmp").c_str(), 0644), 0);
 
-    const FolderListing listing = commdlg::ListFolder(dir.path(), kPictures);
-    EXPECT_EQ(listing.files, (std::vector<std::string>{"link.bmp", "real.bmp"}));
-    EXPECT_EQ(listing.folders, (std::vector<std::string>{"folderlink", "real"}));
+    EXPECT_EQ(commdlg::ListFolder(dir.path(), kPictures),
+              (FolderListing{.folders = {"folderlink", "real"}, .files = {"link.bmp", "real.bmp"}, .bReadable = true}));
 }
 
 TEST(Listing, NoPatternsListEveryFile)
@@ -82,17 +82,17 @@ TEST_P(Unreadable, ShowsEmpty)
 {
     TempDir dir;
     WriteFile(dir / "plain.bmp", "x");
-    const FolderListing listing = commdlg::ListFolder(dir.path() + GetParam().below, kPictures);
-    EXPECT_FALSE(listing.bReadable);
-    EXPECT_TRUE(listing.files.empty());
-    EXPECT_TRUE(listing.folders.empty());
+    EXPECT_EQ(commdlg::ListFolder(dir.path() + GetParam().below, kPictures), FolderListing{.bReadable = false});
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Unreadable,
-                         ::testing::Values(UnreadableCase{"through a file", "/plain.bmp/inner"},
-                                           UnreadableCase{"a file itself", "/plain.bmp"},
-                                           UnreadableCase{"missing", "/missing"},
-                                           UnreadableCase{"too long a path", "/" + std::string(5000, 'x')}));
+const UnreadableCase kUnreadableCases[] = {
+    {.name = "through a file", .below = "/plain.bmp/inner"},
+    {.name = "a file itself", .below = "/plain.bmp"},
+    {.name = "missing", .below = "/missing"},
+    {.name = "too long a path", .below = "/" + std::string(5000, 'x')},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Unreadable, ::testing::ValuesIn(kUnreadableCases));
 
 TEST(Listing, FolderRemovedAfterListingListsEmptyNextTime)
 {
@@ -102,9 +102,7 @@ TEST(Listing, FolderRemovedAfterListingListsEmptyNextTime)
     WriteFile(folder + "/a.bmp", "x");
     EXPECT_EQ(commdlg::ListFolder(folder, kPictures).files, (std::vector<std::string>{"a.bmp"}));
     std::filesystem::remove_all(folder);
-    const FolderListing after = commdlg::ListFolder(folder, kPictures);
-    EXPECT_FALSE(after.bReadable);
-    EXPECT_TRUE(after.files.empty());
+    EXPECT_EQ(commdlg::ListFolder(folder, kPictures), FolderListing{.bReadable = false});
 }
 
 TEST(Listing, OddNamesComeBackByteForByte)
@@ -140,14 +138,18 @@ TEST_P(Resolving, GivesAnAbsoluteNormalPath)
     EXPECT_EQ(commdlg::ResolvePath(GetParam().folder, GetParam().typed), GetParam().resolved);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Resolving,
-                         ::testing::Values(PathCase{"/home/anna", "Logos/a.bmp", "/home/anna/Logos/a.bmp"},
-                                           PathCase{"/home/anna", "/srv/b.bmp", "/srv/b.bmp"},
-                                           PathCase{"/home/anna", "../bert/./c.bmp", "/home/bert/c.bmp"},
-                                           PathCase{"/home/anna", "../../../../x", "/x"}, PathCase{"/", "..", "/"},
-                                           PathCase{"/home/anna", "Logos//", "/home/anna/Logos"},
-                                           PathCase{"/home/anna", "C:\\LOGOS\\A.BMP", "/home/anna/C:\\LOGOS\\A.BMP"},
-                                           PathCase{"/home/anna", " x.bmp ", "/home/anna/ x.bmp "}));
+const PathCase kResolvingCases[] = {
+    {.folder = "/home/anna", .typed = "Logos/a.bmp", .resolved = "/home/anna/Logos/a.bmp"},
+    {.folder = "/home/anna", .typed = "/srv/b.bmp", .resolved = "/srv/b.bmp"},
+    {.folder = "/home/anna", .typed = "../bert/./c.bmp", .resolved = "/home/bert/c.bmp"},
+    {.folder = "/home/anna", .typed = "../../../../x", .resolved = "/x"},
+    {.folder = "/", .typed = "..", .resolved = "/"},
+    {.folder = "/home/anna", .typed = "Logos//", .resolved = "/home/anna/Logos"},
+    {.folder = "/home/anna", .typed = "C:\\LOGOS\\A.BMP", .resolved = "/home/anna/C:\\LOGOS\\A.BMP"},
+    {.folder = "/home/anna", .typed = " x.bmp ", .resolved = "/home/anna/ x.bmp "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Resolving, ::testing::ValuesIn(kResolvingCases));
 
 TEST(Paths, ParentJoinAndNameOffset)
 {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/commdlg/commdlg.h"
+#include "tests/platform/commdlg/commdlg_print.h"
 
 using commdlg::FileFilter;
 
@@ -104,22 +105,20 @@ TEST(Filter, PictureFilterGivesThreePairsWithTheirBlanks)
 {
     const std::string filter = PictureFilter();
     const std::vector<FileFilter> pairs = commdlg::ParseFilter(filter.c_str());
+    EXPECT_EQ(pairs,
+              (std::vector<FileFilter>{
+                  {.description = "Rasterbilder (*.bmp;*.dib;*.pcx;*.gif) ", .patterns = " *.bmp;*.dib;*.pcx;*.gif "},
+                  {.description = "Photo CD (*.pcd) ", .patterns = " *.pcd "},
+                  {.description = "Alle Dateien (*.*) ", .patterns = " *.* "},
+              }));
     ASSERT_EQ(pairs.size(), 3u);
-    EXPECT_EQ(pairs[0].description, "Rasterbilder (*.bmp;*.dib;*.pcx;*.gif) ");
-    EXPECT_EQ(pairs[0].patterns, " *.bmp;*.dib;*.pcx;*.gif ");
-    EXPECT_EQ(pairs[1].description, "Photo CD (*.pcd) ");
-    EXPECT_EQ(pairs[1].patterns, " *.pcd ");
-    EXPECT_EQ(pairs[2].description, "Alle Dateien (*.*) ");
-    EXPECT_EQ(pairs[2].patterns, " *.* ");
     EXPECT_EQ(commdlg::SplitPatterns(pairs[1].patterns), (std::vector<std::string>{"*.pcd"}));
 }
 
 TEST(Filter, DescriptionWithoutPatternsEndsTheList)
 {
     const char filter[] = "Bilder\0*.bmp\0Ohne\0\0Nie\0*.x\0";
-    const std::vector<FileFilter> pairs = commdlg::ParseFilter(filter);
-    ASSERT_EQ(pairs.size(), 1u);
-    EXPECT_EQ(pairs[0].description, "Bilder");
+    EXPECT_EQ(commdlg::ParseFilter(filter), (std::vector<FileFilter>{{.description = "Bilder", .patterns = "*.bmp"}}));
     EXPECT_TRUE(commdlg::ParseFilter(nullptr).empty());
     EXPECT_TRUE(commdlg::ParseFilter("").empty());
 }

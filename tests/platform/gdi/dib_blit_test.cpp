@@ -1,3 +1,4 @@
+// SetDIBitsToDevice and StretchDIBits on memory surfaces, checked pixel by pixel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,9 +99,11 @@ TEST_P(DibBlitBits, StretchesWithTheNearestRowAndColumn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllBitCounts, DibBlitBits,
-                         ::testing::Values(BitCountCase{1}, BitCountCase{2}, BitCountCase{4}, BitCountCase{8},
-                                           BitCountCase{24}));
+const BitCountCase kDibBlitBitsCases[] = {
+    {.bitCount = 1}, {.bitCount = 2}, {.bitCount = 4}, {.bitCount = 8}, {.bitCount = 24},
+};
+
+INSTANTIATE_TEST_SUITE_P(AllBitCounts, DibBlitBits, ::testing::ValuesIn(kDibBlitBitsCases));
 
 TEST_F(DibBlit, DrawsOnlyTheRowsOfTheBand)
 {
@@ -186,7 +189,8 @@ TEST_F(DibBlit, APixelValueBeyondTheTableDrawsBlack)
         int bitCount;
         DWORD clrUsed;
     };
-    for (TableCase table : {TableCase{8, 4}, TableCase{4, 3}, TableCase{1, 1}, TableCase{2, 2}}) {
+    for (TableCase table : {TableCase{.bitCount = 8, .clrUsed = 4}, TableCase{.bitCount = 4, .clrUsed = 3},
+                            TableCase{.bitCount = 1, .clrUsed = 1}, TableCase{.bitCount = 2, .clrUsed = 2}}) {
         // The full table is in memory with bright colors after the entries
         // biClrUsed announces: drawing any of those would show.
         TestDib dib = PatternDib(16, 8, table.bitCount);
@@ -316,23 +320,27 @@ TEST_P(DibBlitRefuses, BadHeaders)
         m_surface, [](int, int) { return std::nullopt; }, kUntouched));
 }
 
-INSTANTIATE_TEST_SUITE_P(Headers, DibBlitRefuses,
-                         ::testing::Values(FailureCase{"CoreHeaderSize", [](BITMAPINFOHEADER& h) { h.biSize = 12; }},
-                                           FailureCase{"V4HeaderSize", [](BITMAPINFOHEADER& h) { h.biSize = 108; }},
-                                           FailureCase{"Rle8", [](BITMAPINFOHEADER& h) { h.biCompression = BI_RLE8; }},
-                                           FailureCase{"Bits0", [](BITMAPINFOHEADER& h) { h.biBitCount = 0; }},
-                                           FailureCase{"Bits3", [](BITMAPINFOHEADER& h) { h.biBitCount = 3; }},
-                                           FailureCase{"Bits16", [](BITMAPINFOHEADER& h) { h.biBitCount = 16; }},
-                                           FailureCase{"Bits32", [](BITMAPINFOHEADER& h) { h.biBitCount = 32; }},
-                                           FailureCase{"ZeroWidth", [](BITMAPINFOHEADER& h) { h.biWidth = 0; }},
-                                           FailureCase{"ZeroHeight", [](BITMAPINFOHEADER& h) { h.biHeight = 0; }},
-                                           FailureCase{"NegativeWidth", [](BITMAPINFOHEADER& h) { h.biWidth = -8; }},
-                                           FailureCase{"TopDown", [](BITMAPINFOHEADER& h) { h.biHeight = -4; }},
-                                           FailureCase{"AreaBeyond32Bits",
-                                                       [](BITMAPINFOHEADER& h) {
-                                                           h.biWidth = 0x7FFFFFFF;
-                                                           h.biHeight = 0x7FFFFFFF;
-                                                       }}),
+const FailureCase kDibBlitRefusesCases[] = {
+    {.name = "CoreHeaderSize", .spoil = [](BITMAPINFOHEADER& h) { h.biSize = 12; }},
+    {.name = "V4HeaderSize", .spoil = [](BITMAPINFOHEADER& h) { h.biSize = 108; }},
+    {.name = "Rle8", .spoil = [](BITMAPINFOHEADER& h) { h.biCompression = BI_RLE8; }},
+    {.name = "Bits0", .spoil = [](BITMAPINFOHEADER& h) { h.biBitCount = 0; }},
+    {.name = "Bits3", .spoil = [](BITMAPINFOHEADER& h) { h.biBitCount = 3; }},
+    {.name = "Bits16", .spoil = [](BITMAPINFOHEADER& h) { h.biBitCount = 16; }},
+    {.name = "Bits32", .spoil = [](BITMAPINFOHEADER& h) { h.biBitCount = 32; }},
+    {.name = "ZeroWidth", .spoil = [](BITMAPINFOHEADER& h) { h.biWidth = 0; }},
+    {.name = "ZeroHeight", .spoil = [](BITMAPINFOHEADER& h) { h.biHeight = 0; }},
+    {.name = "NegativeWidth", .spoil = [](BITMAPINFOHEADER& h) { h.biWidth = -8; }},
+    {.name = "TopDown", .spoil = [](BITMAPINFOHEADER& h) { h.biHeight = -4; }},
+    {.name = "AreaBeyond32Bits",
+     .spoil =
+         [](BITMAPINFOHEADER& h) {
+             h.biWidth = 0x7FFFFFFF;
+             h.biHeight = 0x7FFFFFFF;
+         }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Headers, DibBlitRefuses, ::testing::ValuesIn(kDibBlitRefusesCases),
                          [](const ::testing::TestParamInfo<FailureCase>& info) {
                              return std::string(info.param.name);
                          });

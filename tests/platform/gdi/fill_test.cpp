@@ -1,3 +1,4 @@
+// FillRect with solid brushes, inside the context's origin and clip.
 #include <gtest/gtest.h>
 
 #include "platform/gdi/gdi.h"

@@ -1,3 +1,4 @@
+// The GDI object table: handles told apart by kind, refused once deleted.
 #include "platform/gdi/objects.h"
 
 #include <gtest/gtest.h>

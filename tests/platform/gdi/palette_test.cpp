@@ -1,3 +1,4 @@
+// Logical palettes: what they keep, what they refuse, and selecting them.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,29 +1,26 @@
+// Rectangle arithmetic in 16-bit fields.
 #include <gtest/gtest.h>
 
 #include "platform/gdi/gdi.h"
+#include "tests/support/rect_print.h"
 
 namespace {
-
-bool Same(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
 TEST(Rect, OffsetMovesAllEdgesAndWrapsAt16Bits)
 {
     RECT rect{40, 30, 60, 80};
     OffsetRect(&rect, 100, -10);
-    EXPECT_TRUE(Same(rect, RECT{140, 20, 160, 70}));
+    EXPECT_EQ(rect, (RECT{140, 20, 160, 70}));
     RECT edge{32760, 0, 32767, 1};
     OffsetRect(&edge, 10, 0);
-    EXPECT_TRUE(Same(edge, RECT{-32766, 0, -32759, 1}));
+    EXPECT_EQ(edge, (RECT{-32766, 0, -32759, 1}));
 }
 
 TEST(Rect, SetStoresSixteenBitFields)
 {
     RECT rect;
     SetRect(&rect, 1, 2, 70000, -3);
-    EXPECT_TRUE(Same(rect, RECT{1, 2, 4464, -3}));
+    EXPECT_EQ(rect, (RECT{1, 2, 4464, -3}));
 }
 
 TEST(Rect, EmptinessAndPointsExcludeRightAndBottom)
@@ -48,18 +45,20 @@ TEST(Rect, IntersectAndUnion)
         BOOL meets;
     };
     const Case cases[] = {
-        {{0, 0, 10, 10}, {5, 5, 20, 20}, {5, 5, 10, 10}, {0, 0, 20, 20}, TRUE},
-        {{0, 0, 10, 10}, {10, 0, 20, 10}, {0, 0, 0, 0}, {0, 0, 20, 10}, FALSE},  // touching edges do not meet
-        {{0, 0, 10, 10}, {3, 3, 3, 8}, {0, 0, 0, 0}, {0, 0, 10, 10}, FALSE},     // an empty one adds nothing
-        {{-5, -5, 0, 0}, {-8, -2, -1, 9}, {-5, -2, -1, 0}, {-8, -5, 0, 9}, TRUE},
+        {.a = {0, 0, 10, 10}, .b = {5, 5, 20, 20}, .meet = {5, 5, 10, 10}, .both = {0, 0, 20, 20}, .meets = TRUE},
+        // Touching edges do not meet.
+        {.a = {0, 0, 10, 10}, .b = {10, 0, 20, 10}, .meet = {0, 0, 0, 0}, .both = {0, 0, 20, 10}, .meets = FALSE},
+        // An empty one adds nothing.
+        {.a = {0, 0, 10, 10}, .b = {3, 3, 3, 8}, .meet = {0, 0, 0, 0}, .both = {0, 0, 10, 10}, .meets = FALSE},
+        {.a = {-5, -5, 0, 0}, .b = {-8, -2, -1, 9}, .meet = {-5, -2, -1, 0}, .both = {-8, -5, 0, 9}, .meets = TRUE},
     };
     for (const Case& c : cases) {
         RECT meet{1, 1, 1, 1};
         EXPECT_EQ(IntersectRect(&meet, &c.a, &c.b), c.meets);
-        EXPECT_TRUE(Same(meet, c.meet));
+        EXPECT_EQ(meet, c.meet);
         RECT both;
         EXPECT_EQ(UnionRect(&both, &c.a, &c.b), TRUE);
-        EXPECT_TRUE(Same(both, c.both));
+        EXPECT_EQ(both, c.both);
     }
     RECT none{};
     const RECT emptyA{4, 4, 4, 4};

@@ -1,3 +1,4 @@
+// Fonts, measuring, TextOut and DrawText on memory surfaces.
 #include "platform/gdi/text.h"
 
 #include <gtest/gtest.h>
@@ -518,25 +519,27 @@ TEST_P(Utf8Test, IllFormedPiecesDrawAsOneReplacementEach)
     EXPECT_EQ(drawn.pixels, expected.pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(Text, Utf8Test,
-                         ::testing::Values(Utf8Case{"umlaut_is_valid", "f\xC3\xBCr", "f\xC3\xBCr"},
-                                           Utf8Case{"stray_lead_byte",
-                                                    "a\xFF"
-                                                    "b",
-                                                    "a" + kFFFD + "b"},
-                                           Utf8Case{"stray_continuations", "\x80\xBF", kFFFD + kFFFD},
-                                           Utf8Case{"truncated_two_byte_at_end", "Bild\xC3", "Bild" + kFFFD},
-                                           Utf8Case{"truncated_three_byte_before_ascii",
-                                                    "\xE2\x82"
-                                                    "1",
-                                                    kFFFD + "1"},
-                                           Utf8Case{"truncated_four_byte", "\xF0\x9F\x98", kFFFD},
-                                           Utf8Case{"overlong_slash", "\xC0\xAF", kFFFD + kFFFD},
-                                           Utf8Case{"overlong_three_byte", "\xE0\x80\xAF", kFFFD + kFFFD + kFFFD},
-                                           Utf8Case{"surrogate", "\xED\xA0\x80", kFFFD + kFFFD + kFFFD},
-                                           Utf8Case{"past_last_code_point", "\xF4\x90\x80\x80",
-                                                    kFFFD + kFFFD + kFFFD + kFFFD},
-                                           Utf8Case{"lead_interrupted_by_lead", "\xC3\xC3\xA4", kFFFD + "\xC3\xA4"}),
+const Utf8Case kUtf8TestCases[] = {
+    {.name = "umlaut_is_valid", .bytes = "f\xC3\xBCr", .sameWidthAs = "f\xC3\xBCr"},
+    {.name = "stray_lead_byte",
+     .bytes = "a\xFF"
+              "b",
+     .sameWidthAs = "a" + kFFFD + "b"},
+    {.name = "stray_continuations", .bytes = "\x80\xBF", .sameWidthAs = kFFFD + kFFFD},
+    {.name = "truncated_two_byte_at_end", .bytes = "Bild\xC3", .sameWidthAs = "Bild" + kFFFD},
+    {.name = "truncated_three_byte_before_ascii",
+     .bytes = "\xE2\x82"
+              "1",
+     .sameWidthAs = kFFFD + "1"},
+    {.name = "truncated_four_byte", .bytes = "\xF0\x9F\x98", .sameWidthAs = kFFFD},
+    {.name = "overlong_slash", .bytes = "\xC0\xAF", .sameWidthAs = kFFFD + kFFFD},
+    {.name = "overlong_three_byte", .bytes = "\xE0\x80\xAF", .sameWidthAs = kFFFD + kFFFD + kFFFD},
+    {.name = "surrogate", .bytes = "\xED\xA0\x80", .sameWidthAs = kFFFD + kFFFD + kFFFD},
+    {.name = "past_last_code_point", .bytes = "\xF4\x90\x80\x80", .sameWidthAs = kFFFD + kFFFD + kFFFD + kFFFD},
+    {.name = "lead_interrupted_by_lead", .bytes = "\xC3\xC3\xA4", .sameWidthAs = kFFFD + "\xC3\xA4"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Text, Utf8Test, ::testing::ValuesIn(kUtf8TestCases),
                          [](const ::testing::TestParamInfo<Utf8Case>& info) { return std::string(info.param.name); });
 
 // ---- DrawText: placement -----------------------------------------------------------
@@ -577,16 +580,30 @@ TEST_P(PlacementTest, DrawsWhereTheFormatPutsIt)
     EXPECT_EQ(std::memcmp(&place, &rect, sizeof rect), 0);  // drawing leaves the rectangle alone
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Text, PlacementTest,
-    ::testing::Values(PlacementCase{"left", DT_LEFT, 10, false}, PlacementCase{"center", DT_CENTER, 0, false},
-                      PlacementCase{"right", DT_RIGHT, 0, false},
-                      PlacementCase{"left_single_line", DT_LEFT | DT_SINGLELINE, 10, false},
-                      PlacementCase{"vcenter_single_line", DT_LEFT | DT_SINGLELINE | DT_VCENTER, 10, true},
-                      PlacementCase{"center_vcenter", DT_CENTER | DT_SINGLELINE | DT_VCENTER, 0, true},
-                      PlacementCase{"right_vcenter", DT_RIGHT | DT_SINGLELINE | DT_VCENTER, 0, true},
-                      PlacementCase{"vcenter_needs_single_line", DT_LEFT | DT_VCENTER, 10, false}),
-    [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+const PlacementCase kPlacementTestCases[] = {
+    {.name = "left", .format = DT_LEFT, .expectedX = 10, .verticallyCentred = false},
+    {.name = "center", .format = DT_CENTER, .expectedX = 0, .verticallyCentred = false},
+    {.name = "right", .format = DT_RIGHT, .expectedX = 0, .verticallyCentred = false},
+    {.name = "left_single_line", .format = DT_LEFT | DT_SINGLELINE, .expectedX = 10, .verticallyCentred = false},
+    {.name = "vcenter_single_line",
+     .format = DT_LEFT | DT_SINGLELINE | DT_VCENTER,
+     .expectedX = 10,
+     .verticallyCentred = true},
+    {.name = "center_vcenter",
+     .format = DT_CENTER | DT_SINGLELINE | DT_VCENTER,
+     .expectedX = 0,
+     .verticallyCentred = true},
+    {.name = "right_vcenter",
+     .format = DT_RIGHT | DT_SINGLELINE | DT_VCENTER,
+     .expectedX = 0,
+     .verticallyCentred = true},
+    {.name = "vcenter_needs_single_line", .format = DT_LEFT | DT_VCENTER, .expectedX = 10, .verticallyCentred = false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Text, PlacementTest, ::testing::ValuesIn(kPlacementTestCases),
+                         [](const ::testing::TestParamInfo<PlacementCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(TextTest, DrawTextUsesTheContextOrigin)
 {
@@ -874,14 +891,19 @@ TEST_P(PrefixTest, DrawsLikeThePlainText)
     EXPECT_EQ(canvas.surface.pixels, TextOutImage(160, 20, {{POINT{3, 2}, c.looksLike}}).pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Text, PrefixTest,
-    ::testing::Values(PrefixCase{"double_ampersand_draws_one", "Gummi&&Ecken", DT_LEFT, "Gummi&Ecken"},
-                      PrefixCase{"trailing_ampersand_is_dropped", "Bild&", DT_LEFT, "Bild"},
-                      PrefixCase{"no_prefix_draws_ampersands", "&Spur && mehr", DT_LEFT | DT_NOPREFIX, "&Spur && mehr"},
-                      PrefixCase{"single_line_too", "A&&B", DT_SINGLELINE, "A&B"},
-                      PrefixCase{"ampersand_pairs_in_a_row", "&&&&", DT_LEFT, "&&"}),
-    [](const ::testing::TestParamInfo<PrefixCase>& info) { return std::string(info.param.name); });
+const PrefixCase kPrefixTestCases[] = {
+    {.name = "double_ampersand_draws_one", .text = "Gummi&&Ecken", .format = DT_LEFT, .looksLike = "Gummi&Ecken"},
+    {.name = "trailing_ampersand_is_dropped", .text = "Bild&", .format = DT_LEFT, .looksLike = "Bild"},
+    {.name = "no_prefix_draws_ampersands",
+     .text = "&Spur && mehr",
+     .format = DT_LEFT | DT_NOPREFIX,
+     .looksLike = "&Spur && mehr"},
+    {.name = "single_line_too", .text = "A&&B", .format = DT_SINGLELINE, .looksLike = "A&B"},
+    {.name = "ampersand_pairs_in_a_row", .text = "&&&&", .format = DT_LEFT, .looksLike = "&&"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Text, PrefixTest, ::testing::ValuesIn(kPrefixTestCases),
+                         [](const ::testing::TestParamInfo<PrefixCase>& info) { return std::string(info.param.name); });
 
 // ---- DrawText: background and arguments ------------------------------------------------------
 

@@ -1,3 +1,4 @@
+// OpenFile's search order and name matching, and reading through file handles.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// Global memory blocks: sizes, lock counts, zeroing and the block limit.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Private profiles read and written through KERNEL.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -50,14 +51,21 @@ TEST_F(Profile, SectionsAndKeysMatchIgnoringCaseAndBlanks)
     EXPECT_EQ(String("QUIRLO2", "pixse"), "a b.bmp");
 }
 
-TEST_F(Profile, IntegersAreReadLikeThePlatform)
+TEST_F(Profile, IntegersAreReadUpToTheFirstNonDigitAndWrapAt16Bits)
 {
     struct Case {
         const char* text;
         UINT expected;
     } cases[] = {
-        {"17", 17}, {"  17", 17}, {"17abc", 17},  {"-5", static_cast<UINT>(-5)}, {"abc", 0}, {"", 0},
-        {"+5", 0},  {"65537", 1}, {"3600", 3600},
+        {.text = "17", .expected = 17},
+        {.text = "  17", .expected = 17},
+        {.text = "17abc", .expected = 17},
+        {.text = "-5", .expected = static_cast<UINT>(-5)},
+        {.text = "abc", .expected = 0},
+        {.text = "", .expected = 0},
+        {.text = "+5", .expected = 0},
+        {.text = "65537", .expected = 1},
+        {.text = "3600", .expected = 3600},
     };
     for (const Case& c : cases) {
         WriteIni(std::string("[S]\nk=") + c.text + "\n");

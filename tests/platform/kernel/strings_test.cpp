@@ -7,7 +7,7 @@
 
 #include "platform/kernel/kernel.h"
 
-TEST(Wsprintf, FormatsThePlatformsConversions)
+TEST(Wsprintf, FormatsEachConversionWithItsFlagsAndWidth)
 {
     char buffer[64];
     EXPECT_EQ(wsprintf(buffer, "%d", 0), 1);
@@ -22,7 +22,7 @@ TEST(Wsprintf, FormatsThePlatformsConversions)
     EXPECT_STREQ(buffer, "[   42][7   ][-0042][100000]");
 }
 
-TEST(Wsprintf, StopsAtThePlatformLimit)
+TEST(Wsprintf, StopsAtItsOutputLimit)
 {
     std::string longText(3000, 'x');
     std::vector<char> buffer(4096);
