@@ -40,10 +40,11 @@ LOGFONT DefaultLogFont()
     return font;
 }
 
+// Looked up each time, so that it follows where the bitmap fonts are; the
+// cache keeps the face.
 FontFace* DefaultFace()
 {
-    static std::shared_ptr<FontFace> face = AcquireFontFace(RequestFor(DefaultLogFont()));
-    return face.get();
+    return AcquireFontFace(RequestFor(DefaultLogFont())).get();
 }
 
 HFONT MakeFont(const LOGFONT& font)
