@@ -1,8 +1,12 @@
-// The DIB file reader. The file header is never looked at: the information
-// header is read at its fixed offset 14, and the color table and the rows are
-// taken to follow it without gaps. The color table is always read in full
-// (2^bits entries, whatever the file's biClrUsed says), and the block's
-// biClrUsed, biClrImportant and biSizeImage describe the block as built.
+// The DIB file reader. The information header is read at its fixed offset
+// 14. Where the file header can be trusted ("BM", and a bfOffBits inside the
+// file and past the color table the file holds) the rows are read from
+// bfOffBits and a biClrUsed below 2^bits gives the length of the file's
+// table; the block's table is then completed with black entries. Any other
+// file is read the plain way: the full table of 2^bits entries right after
+// the header, and the rows right after the table, whatever the file header
+// says. The block's biClrUsed, biClrImportant and biSizeImage describe the
+// block as built.
 //
 // A file that ends inside the header or the color table is not loadable. A
 // file that ends inside its rows still loads; the rows it does not supply are
@@ -12,10 +16,10 @@
 #include "dib/dib_file.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
-#include "platform/bitmap.h"
 #include "platform/kernel/kernel.h"
 
 // The block holds the header exactly as the file has it, and is read through
@@ -26,7 +30,13 @@ namespace {
 
 constexpr LONG kInfoHeaderOffset = 14;
 constexpr LONG kBitCountOffset = 28;
+constexpr DWORD kFileHeaderSize = 14;
 constexpr DWORD kInfoHeaderSize = sizeof(BITMAPINFOHEADER);
+
+void Report(PictureProblem* problem, PictureProblem value)
+{
+    if (problem) *problem = value;
+}
 
 // An open file for the length of a scope; closed on every path.
 class CDibFile {
@@ -35,6 +45,7 @@ public:
     {
         OFSTRUCT info{};
         m_hFile = path ? OpenFile(path, &info, OF_READ) : HFILE_ERROR;
+        m_bMissing = !path || info.nErrCode == ENOENT;
     }
     ~CDibFile()
     {
@@ -45,6 +56,7 @@ public:
 
     bool IsOpen() const { return m_hFile != HFILE_ERROR && m_hFile != 0; }
     HFILE Handle() const { return m_hFile; }
+    PictureProblem OpenProblem() const { return m_bMissing ? PictureProblem::NotFound : PictureProblem::CannotRead; }
 
     // Reads exactly `bytes` bytes from `offset`; false when the file ends first.
     bool ReadAt(LONG offset, void* buffer, DWORD bytes) const
@@ -52,8 +64,12 @@ public:
         return _llseek(m_hFile, offset, 0) == offset && _lread(m_hFile, buffer, bytes) == static_cast<LONG>(bytes);
     }
 
+    // The file's length in bytes, or -1.
+    LONG Length() const { return _llseek(m_hFile, 0, 2); }
+
 private:
     HFILE m_hFile;
+    bool m_bMissing = false;
 };
 
 bool HasInfoHeader(const CDibFile& file)
@@ -62,10 +78,42 @@ bool HasInfoHeader(const CDibFile& file)
     return file.ReadAt(kInfoHeaderOffset, size, sizeof size) && ReadLittleEndian32(size) == kInfoHeaderSize;
 }
 
-// Header and color table: 40 bytes, plus 2^bits entries of 4 bytes up to 8 bits.
-DWORD HeaderPartSize(WORD bitCount)
+// Bit counts other programs can open as well; 0, 3, 5, 6 and 7 make files
+// nothing else reads.
+bool IsLoadableBitCount(WORD bitCount)
 {
-    return bitCount == 24 ? kInfoHeaderSize : kInfoHeaderSize + (4u << bitCount);
+    return bitCount == 1 || bitCount == 2 || bitCount == 4 || bitCount == 8 || bitCount == 24;
+}
+
+// Entries of the block's color table: 2^bits up to 8 bits, none for 24.
+DWORD BlockColorCount(WORD bitCount)
+{
+    return bitCount == 24 ? 0 : DWORD{1} << bitCount;
+}
+
+// Where the color table and the rows lie in the file.
+struct FileLayout {
+    DWORD tableEntries = 0;  // entries the file holds; the block's other entries stay black
+    LONG rowsOffset = 0;
+};
+
+// The plain layout: the full table right after the header, the rows right
+// after it. With a file header that can be trusted, its bfOffBits and a
+// shorter table that biClrUsed gives.
+FileLayout LayoutOf(const CDibFile& file, const BITMAPINFOHEADER& header)
+{
+    const DWORD fullTable = BlockColorCount(header.biBitCount);
+    FileLayout plain{fullTable, static_cast<LONG>(kFileHeaderSize + kInfoHeaderSize + 4 * fullTable)};
+
+    BYTE fileHeader[kFileHeaderSize];
+    const LONG length = file.Length();
+    if (length < 0 || !file.ReadAt(0, fileHeader, sizeof fileHeader)) return plain;
+    if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return plain;
+    const DWORD offBits = ReadLittleEndian32(fileHeader + 10);
+    const DWORD tableEntries = header.biClrUsed > 0 && header.biClrUsed < fullTable ? header.biClrUsed : fullTable;
+    const DWORD tableEnd = kFileHeaderSize + kInfoHeaderSize + 4 * tableEntries;
+    if (offBits < tableEnd || offBits > static_cast<DWORD>(length)) return plain;
+    return {tableEntries, static_cast<LONG>(offBits)};
 }
 
 // The pixel area of a picture: `height` rows of `stride` bytes.
@@ -75,46 +123,70 @@ struct RowLayout {
     DWORD imageSize = 0;
 };
 
-// Reads the header part into `head` and rewrites its fields for the block;
-// false when the picture is refused.
-bool ReadHeaderPart(const CDibFile& file, WORD bitCount, BYTE* head, DWORD headerPart, RowLayout& rows)
+// Rewrites the header's fields for the block and works out its rows; the
+// problem that refuses the picture, or None.
+PictureProblem PrepareHeader(BITMAPINFOHEADER& header, WORD bitCount, DWORD headerPart, RowLayout& rows)
 {
-    if (!file.ReadAt(kInfoHeaderOffset, head, headerPart)) return false;  // ends inside header or table
-    BITMAPINFOHEADER header;
-    std::memcpy(&header, head, sizeof header);
-    // The same bytes were checked above; a file changed in between is refused
+    // The same bytes were checked before; a file changed in between is refused
     // rather than described by a header that no longer matches the block.
-    if (header.biSize != kInfoHeaderSize || header.biBitCount != bitCount) return false;
-    if (header.biCompression != BI_RGB) return false;
-    if (header.biWidth < 0 || header.biHeight < 0) return false;
+    if (header.biSize != kInfoHeaderSize) return PictureProblem::NotAPicture;
+    if (header.biBitCount != bitCount || !IsLoadableDibHeader(header)) return PictureProblem::Unsupported;
 
-    header.biClrUsed = bitCount == 24 ? 0 : DWORD{1} << bitCount;
+    header.biClrUsed = BlockColorCount(bitCount);
     header.biClrImportant = 0;
-    // In 64 bits, so that no width or height can wrap the sizes around.
     const std::uint64_t stride = DibRowStride(static_cast<std::uint64_t>(header.biWidth), bitCount);
-    if (stride > kGlobalBlockLimit) return false;
+    if (stride > kGlobalBlockLimit) return PictureProblem::TooLarge;
     const std::uint64_t image = stride * static_cast<std::uint64_t>(header.biHeight);
-    if (image > kGlobalBlockLimit - headerPart) return false;
+    if (image > kGlobalBlockLimit - headerPart) return PictureProblem::TooLarge;
     header.biSizeImage = static_cast<DWORD>(image);
-    std::memcpy(head, &header, sizeof header);
     rows.height = header.biHeight;
     rows.stride = static_cast<DWORD>(stride);
     rows.imageSize = header.biSizeImage;
-    return true;
+    return PictureProblem::None;
+}
+
+// Reads the header and the file's color table into `head` (the block's
+// header part, zero-filled) and rewrites the header for the block.
+PictureProblem ReadHeaderPart(const CDibFile& file, WORD bitCount, BYTE* head, DWORD headerPart, RowLayout& rows,
+                              FileLayout& layout)
+{
+    BITMAPINFOHEADER header;
+    if (!file.ReadAt(kInfoHeaderOffset, &header, sizeof header)) return PictureProblem::EndsInsideData;
+    layout = LayoutOf(file, header);
+    if (const PictureProblem problem = PrepareHeader(header, bitCount, headerPart, rows);
+        problem != PictureProblem::None) {
+        return problem;
+    }
+    std::memcpy(head, &header, sizeof header);
+    const DWORD tableBytes = 4 * layout.tableEntries;
+    if (tableBytes > 0 &&
+        !file.ReadAt(kInfoHeaderOffset + static_cast<LONG>(kInfoHeaderSize), head + kInfoHeaderSize, tableBytes)) {
+        return PictureProblem::EndsInsideData;
+    }
+    return PictureProblem::None;
 }
 
 // One read per row, row i into the pixel area at i * stride. Once a read
 // comes back short the file has ended, and the remaining rows stay zero.
-void ReadRows(const CDibFile& file, BYTE* pixels, const RowLayout& rows)
+// False when that happened.
+bool ReadRows(const CDibFile& file, LONG offset, BYTE* pixels, const RowLayout& rows)
 {
-    if (rows.stride == 0) return;  // nothing to read, however many rows
+    if (rows.stride == 0) return true;  // nothing to read, however many rows
+    if (_llseek(file.Handle(), offset, 0) != offset) return false;
     for (LONG row = 0; row < rows.height; ++row) {
         BYTE* target = pixels + static_cast<std::size_t>(row) * rows.stride;
-        if (_lread(file.Handle(), target, rows.stride) != static_cast<LONG>(rows.stride)) break;
+        if (_lread(file.Handle(), target, rows.stride) != static_cast<LONG>(rows.stride)) return false;
     }
+    return true;
 }
 
 }  // namespace
+
+bool IsLoadableDibHeader(const BITMAPINFOHEADER& header)
+{
+    return header.biSize == kInfoHeaderSize && IsLoadableBitCount(header.biBitCount) &&
+           header.biCompression == BI_RGB && header.biWidth >= 0 && header.biHeight >= 0;
+}
 
 BOOL GetDibFileSize(LPCSTR path, SIZE* size)
 {
@@ -129,37 +201,54 @@ BOOL GetDibFileSize(LPCSTR path, SIZE* size)
     return TRUE;
 }
 
-PackedDib LoadDibFile(LPCSTR path)
+PackedDib LoadDibFile(LPCSTR path, PictureProblem* problem)
 {
     CDibFile file(path);
-    if (!file.IsOpen() || !HasInfoHeader(file)) return nullptr;
+    if (!file.IsOpen()) {
+        Report(problem, file.OpenProblem());
+        return nullptr;
+    }
     BYTE countBytes[2];
-    if (!file.ReadAt(kBitCountOffset, countBytes, sizeof countBytes)) return nullptr;
+    if (!HasInfoHeader(file) || !file.ReadAt(kBitCountOffset, countBytes, sizeof countBytes)) {
+        Report(problem, PictureProblem::NotAPicture);
+        return nullptr;
+    }
     const WORD bitCount = ReadLittleEndian16(countBytes);
-    if (bitCount > 8 && bitCount != 24) return nullptr;
+    if (!IsLoadableBitCount(bitCount)) {
+        Report(problem, PictureProblem::Unsupported);
+        return nullptr;
+    }
 
-    const DWORD headerPart = HeaderPartSize(bitCount);
-    HGLOBAL headerBlock = GlobalAlloc(GMEM_FIXED, headerPart);
-    if (!headerBlock) return nullptr;
+    const DWORD headerPart = kInfoHeaderSize + 4 * BlockColorCount(bitCount);
+    HGLOBAL headerBlock = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, headerPart);
+    if (!headerBlock) {
+        Report(problem, PictureProblem::TooLarge);
+        return nullptr;
+    }
     auto* head = static_cast<BYTE*>(GlobalLock(headerBlock));
     RowLayout rows;
+    FileLayout layout;
     HGLOBAL picture = nullptr;
     BYTE* block = nullptr;
-    if (head && ReadHeaderPart(file, bitCount, head, headerPart, rows)) {
+    PictureProblem result =
+        head ? ReadHeaderPart(file, bitCount, head, headerPart, rows, layout) : PictureProblem::TooLarge;
+    if (result == PictureProblem::None) {
         picture = GlobalAlloc(GMEM_FIXED, headerPart + rows.imageSize);
         block = picture ? static_cast<BYTE*>(GlobalLock(picture)) : nullptr;
         if (block) hmemcpy(block, head, static_cast<LONG>(headerPart));
+        if (!block) result = PictureProblem::TooLarge;
     }
     GlobalUnlock(headerBlock);
     GlobalFree(headerBlock);
     if (!block) {
         FreeDib(picture);
+        Report(problem, result);
         return nullptr;
     }
 
-    // The file position is now just past the color table.
-    ReadRows(file, block + headerPart, rows);
+    const bool whole = ReadRows(file, layout.rowsOffset, block + headerPart, rows);
     GlobalUnlock(picture);
+    Report(problem, whole ? PictureProblem::None : PictureProblem::EndsInsideData);
     return picture;
 }
 

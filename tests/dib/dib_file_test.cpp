@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -166,9 +167,10 @@ TEST_F(DibFile, OneBitRowsAreReadAtTheirStride)
     EXPECT_EQ(Bytes(block.begin() + 48, block.end()), Bytes(file.begin() + 62, file.end()));
 }
 
-TEST_F(DibFile, AGapBeforeThePixelsIsReadAsPixels)
+TEST_F(DibFile, WithoutAFileHeaderAGapBeforeThePixelsIsReadAsPixels)
 {
     DibFields f;
+    f.signature[0] = 'X';  // not "BM": bfOffBits is not to be trusted
     f.width = 4;
     f.height = 2;
     f.offBits = 54 + 1024 + 4;  // the file says its pixels start 4 bytes after the table
@@ -178,6 +180,90 @@ TEST_F(DibFile, AGapBeforeThePixelsIsReadAsPixels)
     ASSERT_EQ(block.size(), 40u + 1024 + 8);
     EXPECT_EQ(Bytes(block.begin() + 1064, block.end()), Joined({gap, Bytes(rows.begin(), rows.begin() + 4)}));
 }
+
+// Files with a file header ("BM" and a bfOffBits) and how the reader takes
+// them: from bfOffBits with the table biClrUsed gives when the header can be
+// trusted, the plain way otherwise.
+struct LayoutCase {
+    const char* name;
+    char signature = 'M';  // the second byte of "BM"
+    unsigned bitCount = 8;
+    std::uint32_t clrUsed = 0;
+    std::uint32_t tableInFile = 256;  // entries written after the header
+    std::uint32_t gap = 0;            // bytes between the table and the rows
+    std::int64_t offBitsChange = 0;   // added to the true start of the rows
+    std::uint32_t tail = 0;           // bytes after the rows
+    bool trusted = true;              // rows and table found where the file says
+};
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DibFileLayout : public DibFile, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(DibFileLayout, RowsAndTableComeFromWhereTheFileSays)
+{
+    const LayoutCase& c = GetParam();
+    DibFields f;
+    f.signature[1] = c.signature;
+    f.width = 4;
+    f.height = 2;
+    f.bitCount = c.bitCount;
+    f.clrUsed = c.clrUsed;
+    const std::uint32_t stride = c.bitCount == 24 ? 12 : 4;
+    const std::uint32_t rowsAt = 54 + 4 * c.tableInFile + c.gap;
+    f.offBits = static_cast<std::uint32_t>(rowsAt + c.offBitsChange);
+    const Bytes table = Numbered(4 * c.tableInFile, 3);
+    const Bytes rows = Numbered(2 * stride, 200);
+    const Bytes file = Joined({WriteHeaders(f), table, Bytes(c.gap, 0xEE), rows, Numbered(c.tail, 77)});
+    PictureProblem problem = PictureProblem::Damaged;
+    const Bytes block = TakeBlock(LoadDibFile(Write(file).c_str(), &problem));
+
+    const std::uint32_t blockTable = c.bitCount == 24 ? 0 : 4u << c.bitCount;
+    ASSERT_EQ(block.size(), 40u + blockTable + 2 * stride);
+    EXPECT_EQ(HeaderOf(block).biClrUsed, blockTable / 4);
+    const Bytes blockRows(block.begin() + 40 + blockTable, block.end());
+    if (c.trusted) {
+        EXPECT_EQ(problem, PictureProblem::None);
+        EXPECT_EQ(blockRows, rows);
+        const std::uint32_t copied = std::min<std::uint32_t>(table.size(), blockTable);
+        EXPECT_EQ(Bytes(block.begin() + 40, block.begin() + 40 + copied), Bytes(table.begin(), table.begin() + copied));
+        EXPECT_EQ(Bytes(block.begin() + 40 + copied, block.begin() + 40 + blockTable), Bytes(blockTable - copied, 0))
+            << "the entries the file does not hold are black";
+    } else {
+        // The plain way: the full table and the rows right after the header.
+        const Bytes body(file.begin() + 54, file.end());
+        Bytes expected(body.begin(), body.begin() + std::min<std::size_t>(body.size(), blockTable + 2 * stride));
+        expected.resize(blockTable + 2 * stride, 0);
+        EXPECT_EQ(Bytes(block.begin() + 40, block.end()), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DibFileLayout,
+    ::testing::Values(
+        LayoutCase{.name = "GapBeforeTheRows", .gap = 4},
+        LayoutCase{.name = "ShorterTable", .clrUsed = 16, .tableInFile = 16},
+        LayoutCase{.name = "ShorterTableAndGap", .clrUsed = 2, .tableInFile = 2, .gap = 9},
+        LayoutCase{.name = "FourBitsShorterTable", .bitCount = 4, .clrUsed = 3, .tableInFile = 3},
+        LayoutCase{.name = "ClrUsedAboveTheFullTable", .clrUsed = 300, .tableInFile = 256},
+        LayoutCase{.name = "TwentyFourBitsWithATable", .bitCount = 24, .clrUsed = 5, .tableInFile = 5},
+        LayoutCase{.name = "TwentyFourBitsGap", .bitCount = 24, .tableInFile = 0, .gap = 6},
+        LayoutCase{.name = "NotBM", .signature = 'A', .clrUsed = 16, .tableInFile = 16, .tail = 1100, .trusted = false},
+        LayoutCase{.name = "OffBitsInsideTheTable",
+                   .clrUsed = 16,
+                   .tableInFile = 16,
+                   .offBitsChange = -4,
+                   .tail = 1100,
+                   .trusted = false},
+        LayoutCase{.name = "OffBitsPastTheEnd",
+                   .clrUsed = 16,
+                   .tableInFile = 16,
+                   .offBitsChange = 1109,
+                   .tail = 1100,
+                   .trusted = false}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DibFile, TheFileHeaderIsNeverLookedAt)
 {
@@ -332,6 +418,11 @@ INSTANTIATE_TEST_SUITE_P(Files, DibFileRefuses,
                          ::testing::Values(RefusedCase{"CoreHeader", [](DibFields& f) { f.headerSize = 12; }, 0, false},
                                            RefusedCase{"V4Header", [](DibFields& f) { f.headerSize = 108; }, 0, false},
                                            RefusedCase{"V5Header", [](DibFields& f) { f.headerSize = 124; }, 0, false},
+                                           RefusedCase{"Bits0", [](DibFields& f) { f.bitCount = 0; }, 0, true},
+                                           RefusedCase{"Bits3", [](DibFields& f) { f.bitCount = 3; }, 0, true},
+                                           RefusedCase{"Bits5", [](DibFields& f) { f.bitCount = 5; }, 0, true},
+                                           RefusedCase{"Bits6", [](DibFields& f) { f.bitCount = 6; }, 0, true},
+                                           RefusedCase{"Bits7", [](DibFields& f) { f.bitCount = 7; }, 0, true},
                                            RefusedCase{"Bits9", [](DibFields& f) { f.bitCount = 9; }, 0, true},
                                            RefusedCase{"Bits16", [](DibFields& f) { f.bitCount = 16; }, 0, true},
                                            RefusedCase{"Bits23", [](DibFields& f) { f.bitCount = 23; }, 0, true},
@@ -369,6 +460,79 @@ INSTANTIATE_TEST_SUITE_P(Files, DibFileRefuses,
                          [](const ::testing::TestParamInfo<RefusedCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// What the loader says about a file, and whether it still hands out a block.
+struct ProblemCase {
+    const char* name;
+    void (*change)(DibFields&) = [](DibFields&) {};
+    std::size_t keep = 0;  // bytes of the file kept; 0 for all
+    PictureProblem problem;
+    bool loads = false;
+};
+void PrintTo(const ProblemCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DibFileProblem : public DibFile, public ::testing::WithParamInterface<ProblemCase> {};
+
+TEST_P(DibFileProblem, IsReported)
+{
+    const ProblemCase& c = GetParam();
+    DibFields f;
+    f.width = 6;
+    f.height = 2;
+    c.change(f);
+    Bytes file = Joined({WriteHeaders(f), Numbered(1024, 0), Numbered(16, 1)});
+    if (c.keep) file.resize(c.keep);
+    PictureProblem problem = PictureProblem::None;
+    PackedDib dib = LoadDibFile(Write(file).c_str(), &problem);
+    EXPECT_EQ(dib != nullptr, c.loads);
+    EXPECT_EQ(problem, c.problem);
+    FreeDib(dib);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DibFileProblem,
+    ::testing::Values(
+        ProblemCase{.name = "Whole", .problem = PictureProblem::None, .loads = true},
+        ProblemCase{.name = "CutInsideTheRows",
+                    .keep = 54 + 1024 + 9,
+                    .problem = PictureProblem::EndsInsideData,
+                    .loads = true},
+        ProblemCase{.name = "CutInsideTheTable", .keep = 54 + 100, .problem = PictureProblem::EndsInsideData},
+        ProblemCase{.name = "CutInsideTheHeader", .keep = 30, .problem = PictureProblem::EndsInsideData},
+        ProblemCase{.name = "CutInsideTheSizeField", .keep = 16, .problem = PictureProblem::NotAPicture},
+        ProblemCase{.name = "CoreHeader",
+                    .change = [](DibFields& f) { f.headerSize = 12; },
+                    .problem = PictureProblem::NotAPicture},
+        ProblemCase{.name = "SixteenBits",
+                    .change = [](DibFields& f) { f.bitCount = 16; },
+                    .problem = PictureProblem::Unsupported},
+        ProblemCase{.name = "ThreeBits",
+                    .change = [](DibFields& f) { f.bitCount = 3; },
+                    .problem = PictureProblem::Unsupported},
+        ProblemCase{.name = "Rle8",
+                    .change = [](DibFields& f) { f.compression = BI_RLE8; },
+                    .problem = PictureProblem::Unsupported},
+        ProblemCase{
+            .name = "TopDown", .change = [](DibFields& f) { f.height = -2; }, .problem = PictureProblem::Unsupported},
+        ProblemCase{.name = "BeyondTheBlockLimit",
+                    .change =
+                        [](DibFields& f) {
+                            f.bitCount = 24;
+                            f.width = 10000;
+                            f.height = 10000;
+                        },
+                    .problem = PictureProblem::TooLarge}),
+    [](const ::testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DibFile, AMissingFileIsReportedAsMissing)
+{
+    PictureProblem problem = PictureProblem::None;
+    EXPECT_EQ(LoadDibFile((m_dir / "nowhere.bmp").c_str(), &problem), nullptr);
+    EXPECT_EQ(problem, PictureProblem::NotFound);
+}
 
 TEST_F(DibFile, MissingFilesFail)
 {
