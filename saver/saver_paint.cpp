@@ -1,7 +1,9 @@
 // Painting the saver's picture: the heading's picture at the current
 // position, after painting black what is left of the one drawn before.
+#include <cstdio>
+
 #include "dib/dib_draw.h"
-#include "dib/dib_file.h"
+#include "formats/picture_path.h"
 #include "saver/motion.h"
 #include "saver/saver_wnd.h"
 
@@ -22,8 +24,32 @@ void CSaverWnd::PaintPicture(HGLOBAL* phDib, Heading heading)
     }
     // The first paint of this heading, or its picture could not be read
     // before: measure and load it again. No trail is erased in this paint.
-    GetDibFileSize(strPath, &m_sizePicture);
-    *phDib = LoadAndDrawDib(dc.m_hDC, strPath, m_ptPos.x, m_ptPos.y, m_sizePicture.cx, m_sizePicture.cy);
+    GetPictureFileSize(strPath, &m_sizePicture);
+    *phDib = LoadPicture(heading);
+    if (*phDib) DrawPackedDib(dc.m_hDC, *phDib, m_ptPos.x, m_ptPos.y, m_sizePicture.cx, m_sizePicture.cy);
+}
+
+// A file named for several headings is read once: the heading takes the
+// block another heading already holds for the same name.
+HGLOBAL CSaverWnd::LoadPicture(Heading heading)
+{
+    const CString& strPath = m_strPicture[heading];
+    for (int other = 0; other < kHeadingCount; ++other) {
+        if (other != heading && m_hDib[other] && m_strPicture[other] == strPath) return m_hDib[other];
+    }
+    const PictureRead read = ReadPictureFile(strPath);
+    if (read.problem != PictureProblem::None) ReportPicture(strPath, read);
+    return read.dib;
+}
+
+// One line on the standard error for each file that cannot be shown whole,
+// however often it is tried again. An empty path names no picture.
+void CSaverWnd::ReportPicture(const CString& strPath, const PictureRead& read)
+{
+    const std::string path(static_cast<LPCSTR>(strPath));
+    if (path.empty() || !m_reportedPictures.insert(path).second) return;
+    const char* what = read.dib ? "is shown in part" : "cannot be shown";
+    std::fprintf(stderr, "quirlo: the picture %s %s: %s\n", path.c_str(), what, DescribePictureProblem(read.problem));
 }
 
 // The old picture's part beside the new one (over the old height) and its

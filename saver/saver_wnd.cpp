@@ -59,8 +59,13 @@ CSaverWnd::CSaverWnd(const SettingOverrides& overrides)
 
 CSaverWnd::~CSaverWnd()
 {
-    for (HGLOBAL dib : m_hDib)
-        if (dib) FreeDib(dib);
+    // Headings that name the same file share one block: each block is freed once.
+    for (int heading = 0; heading < kHeadingCount; ++heading) {
+        bool shared = false;
+        for (int earlier = 0; earlier < heading; ++earlier)
+            shared = shared || m_hDib[earlier] == m_hDib[heading];
+        if (m_hDib[heading] && !shared) FreeDib(m_hDib[heading]);
+    }
 }
 
 UINT CSaverWnd::TimerInterval(std::int16_t nFramesPerSecond)

@@ -3,6 +3,10 @@
 // draws the picture of the current heading (see saver_paint.cpp).
 #pragma once
 
+#include <set>
+#include <string>
+
+#include "formats/picture_path.h"
 #include "platform/afx/afxwin.h"
 #include "saver/fullscreen_wnd.h"
 #include "settings/saver_settings.h"
@@ -51,6 +55,10 @@ protected:
 
 private:
     void EraseTrail(CDC& dc);
+    HGLOBAL LoadPicture(Heading heading);
+    void ReportPicture(const CString& strPath, const PictureRead& read);
+
+    std::set<std::string> m_reportedPictures;  // the files whose problem was told already
 
     DECLARE_MESSAGE_MAP()
 };

@@ -1,17 +1,15 @@
-// Writing a packed DIB as a DIB file: the 14-byte file header, then the block as it stands.
+// The DIB file the converter writes: the file header before the packed DIB, and
+// pictures of depths other programs do not open widened first.
 #include "tools/convert/dib_file_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/kernel/kernel.h"
+#include "tools/convert/output_file.h"
 
 namespace {
 
@@ -48,49 +46,32 @@ bool IsWholeDib(const BITMAPINFOHEADER& header, DWORD blockSize)
     return needed <= blockSize;
 }
 
-bool WriteAll(int fd, const void* data, std::size_t size)
+// A 2-bit picture as 4 bits, which every program opens: each pixel's index
+// moves into a nibble, the four colors stay the first of 16 entries.
+std::vector<BYTE> WidenTwoBits(const BYTE* block, const BITMAPINFOHEADER& header)
 {
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t put = ::write(fd, bytes, size);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        bytes += put;
-        size -= static_cast<std::size_t>(put);
+    const DWORD oldColors = ColorCount(header);
+    const std::uint64_t oldStride = DibRowStride(static_cast<std::uint64_t>(header.biWidth), 2);
+    const std::uint64_t newStride = DibRowStride(static_cast<std::uint64_t>(header.biWidth), 4);
+    const std::size_t rowsAt = sizeof header + 4 * 16;
+    std::vector<BYTE> wide(rowsAt + newStride * static_cast<std::uint64_t>(header.biHeight), 0);
+    BITMAPINFOHEADER widened = header;
+    widened.biBitCount = 4;
+    widened.biClrUsed = 16;
+    widened.biClrImportant = 0;
+    widened.biSizeImage = static_cast<DWORD>(newStride * static_cast<std::uint64_t>(header.biHeight));
+    std::memcpy(wide.data(), &widened, sizeof widened);
+    std::memcpy(wide.data() + sizeof header, block + sizeof header, 4 * std::min<DWORD>(oldColors, 16));
+    const BYTE* oldRows = block + sizeof header + 4 * oldColors;
+    for (LONG y = 0; y < header.biHeight; ++y) {
+        const BYTE* from = oldRows + oldStride * static_cast<std::uint64_t>(y);
+        BYTE* to = wide.data() + rowsAt + newStride * static_cast<std::uint64_t>(y);
+        for (LONG x = 0; x < header.biWidth; ++x) {
+            const BYTE index = from[x / 4] >> (6 - 2 * (x % 4)) & 3;
+            to[x / 2] |= static_cast<BYTE>(x % 2 ? index : index << 4);
+        }
     }
-    return true;
-}
-
-// A new file beside `path` with the permissions a plain create would give.
-int CreateTemporary(const std::string& path, std::string& temporary)
-{
-    std::vector<char> name(path.begin(), path.end());
-    const char suffix[] = ".tmp-XXXXXX";
-    name.insert(name.end(), suffix, suffix + sizeof suffix);
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return -1;
-    temporary = name.data();
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    return fd;
-}
-
-std::string WriteBytes(const std::string& path, const std::vector<BYTE>& fileHeader, const void* block, DWORD size)
-{
-    std::string temporary;
-    int fd = CreateTemporary(path, temporary);
-    if (fd < 0) return std::strerror(errno);
-    bool written = WriteAll(fd, fileHeader.data(), fileHeader.size()) && WriteAll(fd, block, size);
-    int error = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return "";
-    if (written) error = errno;
-    ::unlink(temporary.c_str());
-    return std::strerror(error);
+    return wide;
 }
 
 }  // namespace
@@ -106,12 +87,21 @@ std::string WriteDibFile(HGLOBAL dib, const std::string& path)
         GlobalUnlock(dib);
         return "the reader returned an inconsistent picture";
     }
+    std::vector<BYTE> widened;
+    const BYTE* bytes = block;
+    DWORD size = blockSize;
+    if (header.biBitCount == 2) {
+        widened = WidenTwoBits(block, header);
+        std::memcpy(&header, widened.data(), sizeof header);
+        bytes = widened.data();
+        size = static_cast<DWORD>(widened.size());
+    }
     std::vector<BYTE> fileHeader{'B', 'M'};
-    Put32(fileHeader, kFileHeaderSize + blockSize);
+    Put32(fileHeader, kFileHeaderSize + size);
     Put16(fileHeader, 0);
     Put16(fileHeader, 0);
     Put32(fileHeader, kFileHeaderSize + static_cast<DWORD>(sizeof header) + 4 * ColorCount(header));
-    std::string error = WriteBytes(path, fileHeader, block, blockSize);
+    std::string error = ReplaceFile(path, {{fileHeader.data(), fileHeader.size()}, {bytes, size}});
     GlobalUnlock(dib);
     return error;
 }

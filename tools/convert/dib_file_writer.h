@@ -6,7 +6,8 @@
 #include "platform/win16.h"
 
 // Writes the 14-byte file header ("BM", the file size, the offset of the
-// pixel rows) and then the block as it is. The file is written beside `path`
-// under a temporary name and renamed over it only when complete, so `path`
-// is never left half-written. Returns "" on success, else why it failed.
-std::string WriteDibFile(HGLOBAL dib, const std::string& path);
+// pixel rows) and then the block as it is; a 2-bit picture is written with
+// 4 bits, which other programs open. `target` is replaced whole (see
+// ReplaceFile), never left half-written. Returns "" on success, else why it
+// failed.
+std::string WriteDibFile(HGLOBAL dib, const std::string& target);

@@ -1,0 +1,493 @@
+// The pictures read through the libraries: BMP, PCX and JPEG through
+// SDL2_image, PNG through libpng itself, since SDL2_image turns a grey PNG
+// with a transparent colour into a picture of the wrong pixel format. The
+// file is read through the kernel (so bare names are searched for as every
+// reader does), its format and size are told from its header before anything
+// is decoded, and only the one decoder of that format is asked, so nothing
+// else the library knows is taken for a picture.
+#include "formats/library_picture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "formats/png_decode.h"
+#include "platform/bitmap.h"
+#include "platform/kernel/kernel.h"
+
+namespace {
+
+constexpr BYTE kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr LONG kPelsPerMeter = 2953;  // about 75 per inch, like the other readers
+
+void Report(PictureProblem* problem, PictureProblem value)
+{
+    if (problem) *problem = value;
+}
+
+std::uint32_t Little16(const BYTE* b)
+{
+    return b[0] | (b[1] << 8);
+}
+std::uint32_t Little32(const BYTE* b)
+{
+    return Little16(b) | (Little16(b + 2) << 16);
+}
+std::uint32_t Big16(const BYTE* b)
+{
+    return (b[0] << 8) | b[1];
+}
+std::uint32_t Big32(const BYTE* b)
+{
+    return (Big16(b) << 16) | Big16(b + 2);
+}
+
+// An open file for the length of a scope; closed on every path.
+class CPictureFile {
+public:
+    explicit CPictureFile(LPCSTR path)
+    {
+        OFSTRUCT info{};
+        m_hFile = path ? OpenFile(path, &info, OF_READ) : HFILE_ERROR;
+        m_bMissing = !path || info.nErrCode == ENOENT;
+    }
+    ~CPictureFile()
+    {
+        if (IsOpen()) _lclose(m_hFile);
+    }
+    CPictureFile(const CPictureFile&) = delete;
+    CPictureFile& operator=(const CPictureFile&) = delete;
+
+    bool IsOpen() const { return m_hFile != HFILE_ERROR && m_hFile != 0; }
+    PictureProblem OpenProblem() const { return m_bMissing ? PictureProblem::NotFound : PictureProblem::CannotRead; }
+    LONG Length() const { return _llseek(m_hFile, 0, 2); }
+
+    // Reads exactly `bytes` bytes from `offset`; false when the file ends first.
+    bool ReadAt(LONG offset, void* buffer, DWORD bytes) const
+    {
+        return offset >= 0 && _llseek(m_hFile, offset, 0) == offset &&
+               _lread(m_hFile, buffer, bytes) == static_cast<LONG>(bytes);
+    }
+
+private:
+    HFILE m_hFile;
+    bool m_bMissing = false;
+};
+
+struct PictureSize {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
+bool BmpSize(const CPictureFile& file, PictureSize& size)
+{
+    BYTE header[26];
+    if (!file.ReadAt(0, header, sizeof header)) return false;
+    if (Little32(header + 14) == 12) {  // the OS/2 core header: 16-bit sizes
+        size = {Little16(header + 18), Little16(header + 20)};
+        return true;
+    }
+    const auto width = static_cast<std::int32_t>(Little32(header + 18));
+    const auto height = static_cast<std::int32_t>(Little32(header + 22));
+    size = {width, height < 0 ? -static_cast<std::int64_t>(height) : height};  // negative: rows top-down
+    return true;
+}
+
+bool PcxSize(const CPictureFile& file, PictureSize& size)
+{
+    BYTE header[12];
+    if (!file.ReadAt(0, header, sizeof header)) return false;
+    size = {static_cast<std::int64_t>(Little16(header + 8)) - Little16(header + 4) + 1,
+            static_cast<std::int64_t>(Little16(header + 10)) - Little16(header + 6) + 1};
+    return true;
+}
+
+bool PngSize(const CPictureFile& file, PictureSize& size)
+{
+    BYTE header[24];
+    if (!file.ReadAt(0, header, sizeof header) || std::memcmp(header + 12, "IHDR", 4) != 0) return false;
+    size = {Big32(header + 16), Big32(header + 20)};
+    return true;
+}
+
+// The frame header (SOF0 to SOF15, not DHT, JPG or DAC) holds the size; the
+// segments before it are stepped over by their lengths.
+bool IsFrameMarker(BYTE marker)
+{
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+bool JpegSize(const CPictureFile& file, PictureSize& size)
+{
+    const LONG length = file.Length();
+    LONG offset = 2;  // past the start-of-image marker
+    while (offset >= 0 && offset + 4 <= length) {
+        BYTE marker[4];
+        if (!file.ReadAt(offset, marker, sizeof marker) || marker[0] != 0xFF) return false;
+        if (marker[1] == 0xFF) {  // a fill byte before the marker
+            ++offset;
+            continue;
+        }
+        if (marker[1] == 0xD9 || marker[1] == 0xDA) return false;  // image end or scan before any frame header
+        if (marker[1] == 0x01 || (marker[1] >= 0xD0 && marker[1] <= 0xD7)) {  // markers without a length
+            offset += 2;
+            continue;
+        }
+        if (IsFrameMarker(marker[1])) {
+            BYTE frame[5];
+            if (!file.ReadAt(offset + 4, frame, sizeof frame)) return false;
+            size = {Big16(frame + 3), Big16(frame + 1)};
+            return true;
+        }
+        const LONG segment = static_cast<LONG>(Big16(marker + 2));
+        if (segment < 2) return false;
+        offset += 2 + segment;
+    }
+    return false;
+}
+
+bool PictureSizeOf(const CPictureFile& file, LibraryFormat format, PictureSize& size)
+{
+    switch (format) {
+        case LibraryFormat::Bmp:
+            return BmpSize(file, size);
+        case LibraryFormat::Pcx:
+            return PcxSize(file, size);
+        case LibraryFormat::Png:
+            return PngSize(file, size);
+        case LibraryFormat::Jpeg:
+            return JpegSize(file, size);
+        case LibraryFormat::None:
+            break;
+    }
+    return false;
+}
+
+LibraryFormat FormatOf(const CPictureFile& file)
+{
+    BYTE head[16] = {};
+    const LONG length = file.Length();
+    const DWORD count = length < 0 ? 0 : static_cast<DWORD>(length < 16 ? length : 16);
+    if (count == 0 || !file.ReadAt(0, head, count)) return LibraryFormat::None;
+    return FindLibraryFormat(head, count);
+}
+
+// A 24-bit block for this size fits the global block limit.
+bool FitsTheBlockLimit(const PictureSize& size)
+{
+    if (size.width <= 0 || size.height <= 0) return false;
+    const std::uint64_t stride = DibRowStride(static_cast<std::uint64_t>(size.width), 24);
+    return stride <= kGlobalBlockLimit &&
+           stride * static_cast<std::uint64_t>(size.height) <= kGlobalBlockLimit - sizeof(BITMAPINFOHEADER);
+}
+
+// The whole file in memory, or empty when it cannot be read.
+std::vector<BYTE> ReadWhole(const CPictureFile& file)
+{
+    const LONG length = file.Length();
+    std::vector<BYTE> bytes;
+    if (length <= 0) return bytes;
+    bytes.resize(static_cast<std::size_t>(length));
+    if (!file.ReadAt(0, bytes.data(), static_cast<DWORD>(length))) bytes.clear();
+    return bytes;
+}
+
+// The library fills a JPEG that ends early with grey and calls it a success;
+// a whole one ends its scan data with the end-of-image marker. Inside scan
+// data a 0xFF byte is always followed by 0 or a restart marker, so the first
+// end-of-image marker after the first scan header is the real one.
+bool JpegEndsWhole(const std::vector<BYTE>& bytes)
+{
+    for (std::size_t i = 2; i + 1 < bytes.size(); ++i) {
+        if (bytes[i] != 0xFF || bytes[i + 1] != 0xDA) continue;
+        for (std::size_t j = i + 2; j + 1 < bytes.size(); ++j) {
+            if (bytes[j] == 0xFF && bytes[j + 1] == 0xD9) return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+SDL_Surface* Decode(LibraryFormat format, const std::vector<BYTE>& bytes)
+{
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!source) return nullptr;
+    SDL_Surface* surface = nullptr;
+    switch (format) {
+        case LibraryFormat::Bmp:
+            surface = IMG_LoadBMP_RW(source);
+            break;
+        case LibraryFormat::Pcx:
+            surface = IMG_LoadPCX_RW(source);
+            break;
+        case LibraryFormat::Png:
+            surface = IMG_LoadPNG_RW(source);
+            break;
+        case LibraryFormat::Jpeg:
+            surface = IMG_LoadJPG_RW(source);
+            break;
+        case LibraryFormat::None:
+            break;
+    }
+    SDL_RWclose(source);
+    return surface;
+}
+
+// A colour laid onto black with its opacity.
+BYTE OntoBlack(BYTE value, BYTE alpha)
+{
+    return static_cast<BYTE>((value * alpha + 127) / 255);
+}
+
+// A new zero-filled packed DIB with its header written; null when it cannot
+// be had.
+HGLOBAL NewDib(int width, int height, WORD bitCount, BYTE*& block, DWORD& stride)
+{
+    const DWORD colors = bitCount == 8 ? 256 : 0;
+    stride = static_cast<DWORD>(DibRowStride(static_cast<std::uint64_t>(width), bitCount));
+    const std::uint64_t bytes =
+        sizeof(BITMAPINFOHEADER) + 4ull * colors + static_cast<std::uint64_t>(stride) * static_cast<DWORD>(height);
+    if (bytes > kGlobalBlockLimit) return nullptr;
+    HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<DWORD>(bytes));
+    block = dib ? static_cast<BYTE*>(GlobalLock(dib)) : nullptr;
+    if (!block) {
+        if (dib) GlobalFree(dib);
+        return nullptr;
+    }
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = bitCount;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = stride * static_cast<DWORD>(height);
+    header.biXPelsPerMeter = kPelsPerMeter;
+    header.biYPelsPerMeter = kPelsPerMeter;
+    header.biClrUsed = colors;
+    std::memcpy(block, &header, sizeof header);
+    return dib;
+}
+
+// An 8-bit surface with a palette: the same indices, the palette laid onto
+// black, the colour key's entry black.
+HGLOBAL PalettedDib(SDL_Surface* surface)
+{
+    BYTE* block = nullptr;
+    DWORD stride = 0;
+    HGLOBAL dib = NewDib(surface->w, surface->h, 8, block, stride);
+    if (!dib) return nullptr;
+    const SDL_Palette* palette = surface->format->palette;
+    Uint32 key = 0;
+    const bool keyed = SDL_GetColorKey(surface, &key) == 0;
+    auto* table = reinterpret_cast<RGBQUAD*>(block + sizeof(BITMAPINFOHEADER));
+    for (int i = 0; i < palette->ncolors && i < 256; ++i) {
+        const SDL_Color& c = palette->colors[i];
+        const BYTE alpha = keyed && key == static_cast<Uint32>(i) ? 0 : c.a;
+        table[i] = {OntoBlack(c.b, alpha), OntoBlack(c.g, alpha), OntoBlack(c.r, alpha), 0};
+    }
+    BYTE* rows = block + sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);
+    const auto* pixels = static_cast<const BYTE*>(surface->pixels);
+    for (int y = 0; y < surface->h; ++y) {
+        std::memcpy(rows + static_cast<std::size_t>(surface->h - 1 - y) * stride,
+                    pixels + static_cast<std::size_t>(y) * surface->pitch, static_cast<std::size_t>(surface->w));
+    }
+    GlobalUnlock(dib);
+    return dib;
+}
+
+// A channel of `bits` bits widened to 8, rounded as a scale of 0 to 255.
+BYTE Widen(Uint32 value, int bits)
+{
+    if (bits <= 0) return 0;
+    if (bits >= 8) return static_cast<BYTE>(value >> (bits - 8));
+    const Uint32 largest = (1u << bits) - 1;
+    return static_cast<BYTE>((value * 255 + largest / 2) / largest);
+}
+
+int MaskBits(Uint32 mask)
+{
+    int bits = 0;
+    for (; mask; mask &= mask - 1)
+        ++bits;
+    return bits;
+}
+
+// 8-bit RGBA pixels, rows top-down, from the library's picture in any
+// format: 16-bit pixels widened here (the library's own widening comes out
+// one short of full brightness), others converted by the library.
+bool SurfaceToRgba(SDL_Surface* surface, RgbaPicture& rgba)
+{
+    Uint32 key = 0;
+    const bool keyed = SDL_GetColorKey(surface, &key) == 0;
+    rgba.width = surface->w;
+    rgba.height = surface->h;
+    rgba.pixels.assign(static_cast<std::size_t>(surface->w) * surface->h * 4, 0);
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel == 2 && !f->palette) {
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = static_cast<const BYTE*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch;
+            for (int x = 0; x < surface->w; ++x) {
+                const Uint32 pixel = row[2 * x] | row[2 * x + 1] << 8;
+                BYTE* out = &rgba.pixels[(static_cast<std::size_t>(y) * surface->w + x) * 4];
+                out[0] = Widen((pixel & f->Rmask) >> f->Rshift, MaskBits(f->Rmask));
+                out[1] = Widen((pixel & f->Gmask) >> f->Gshift, MaskBits(f->Gmask));
+                out[2] = Widen((pixel & f->Bmask) >> f->Bshift, MaskBits(f->Bmask));
+                out[3] = f->Amask ? Widen((pixel & f->Amask) >> f->Ashift, MaskBits(f->Amask)) : 0xFF;
+                if (keyed && pixel == key) out[3] = 0;
+            }
+        }
+        return true;
+    }
+    Uint8 keyRed = 0, keyGreen = 0, keyBlue = 0;
+    if (keyed) SDL_GetRGB(key, surface->format, &keyRed, &keyGreen, &keyBlue);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return false;
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const BYTE*>(argb->pixels) +
+                                                          static_cast<std::size_t>(y) * argb->pitch);
+        for (int x = 0; x < argb->w; ++x) {
+            const Uint32 pixel = row[x];
+            BYTE* out = &rgba.pixels[(static_cast<std::size_t>(y) * argb->w + x) * 4];
+            out[0] = pixel >> 16 & 0xFF;
+            out[1] = pixel >> 8 & 0xFF;
+            out[2] = pixel & 0xFF;
+            out[3] = pixel >> 24 & 0xFF;
+            if (keyed && out[0] == keyRed && out[1] == keyGreen && out[2] == keyBlue) out[3] = 0;
+        }
+    }
+    SDL_FreeSurface(argb);
+    return true;
+}
+
+// A 24-bit packed DIB of RGBA pixels, each laid onto black.
+HGLOBAL RgbaToDib(const RgbaPicture& rgba)
+{
+    BYTE* block = nullptr;
+    DWORD stride = 0;
+    HGLOBAL dib = NewDib(rgba.width, rgba.height, 24, block, stride);
+    if (!dib) return nullptr;
+    BYTE* rows = block + sizeof(BITMAPINFOHEADER);
+    for (int y = 0; y < rgba.height; ++y) {
+        BYTE* target = rows + static_cast<std::size_t>(rgba.height - 1 - y) * stride;
+        for (int x = 0; x < rgba.width; ++x) {
+            const BYTE* in = &rgba.pixels[(static_cast<std::size_t>(y) * rgba.width + x) * 4];
+            target[3 * x] = OntoBlack(in[2], in[3]);
+            target[3 * x + 1] = OntoBlack(in[1], in[3]);
+            target[3 * x + 2] = OntoBlack(in[0], in[3]);
+        }
+    }
+    GlobalUnlock(dib);
+    return dib;
+}
+
+HGLOBAL SurfaceToDib(SDL_Surface* surface)
+{
+    if (surface->w <= 0 || surface->h <= 0) return nullptr;
+    if (surface->format->palette && surface->format->BitsPerPixel == 8) return PalettedDib(surface);
+    RgbaPicture rgba;
+    return SurfaceToRgba(surface, rgba) ? RgbaToDib(rgba) : nullptr;
+}
+
+}  // namespace
+
+LibraryFormat FindLibraryFormat(const BYTE* head, DWORD length)
+{
+    if (length >= 8 && std::memcmp(head, kPngSignature, 8) == 0) return LibraryFormat::Png;
+    if (length >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return LibraryFormat::Jpeg;
+    if (length >= 2 && head[0] == 'B' && head[1] == 'M') return LibraryFormat::Bmp;
+    // Manufacturer 10, a version the format has, run-length encoding.
+    if (length >= 3 && head[0] == 10 && head[1] <= 5 && head[1] != 1 && head[2] == 1) return LibraryFormat::Pcx;
+    return LibraryFormat::None;
+}
+
+const char* LibraryFormatName(LibraryFormat format)
+{
+    switch (format) {
+        case LibraryFormat::Bmp:
+            return "BMP";
+        case LibraryFormat::Pcx:
+            return "PCX";
+        case LibraryFormat::Png:
+            return "PNG";
+        case LibraryFormat::Jpeg:
+            return "JPEG";
+        case LibraryFormat::None:
+            break;
+    }
+    return "";
+}
+
+bool GetLibraryPictureSize(LPCSTR path, LONG* width, LONG* height)
+{
+    CPictureFile file(path);
+    if (!file.IsOpen()) return false;
+    PictureSize size;
+    if (!PictureSizeOf(file, FormatOf(file), size) || size.width <= 0 || size.height <= 0 || size.width > 0x7FFFFFFF ||
+        size.height > 0x7FFFFFFF) {
+        return false;
+    }
+    if (width) *width = static_cast<LONG>(size.width);
+    if (height) *height = static_cast<LONG>(size.height);
+    return true;
+}
+
+HGLOBAL LoadLibraryPicture(LPCSTR path, PictureProblem* problem)
+{
+    CPictureFile file(path);
+    if (!file.IsOpen()) {
+        Report(problem, file.OpenProblem());
+        return nullptr;
+    }
+    const LibraryFormat format = FormatOf(file);
+    if (format == LibraryFormat::None) {
+        Report(problem, PictureProblem::NotAPicture);
+        return nullptr;
+    }
+    PictureSize size;
+    if (!PictureSizeOf(file, format, size)) {
+        Report(problem, PictureProblem::EndsInsideData);
+        return nullptr;
+    }
+    if (size.width <= 0 || size.height <= 0) {
+        Report(problem, PictureProblem::Damaged);
+        return nullptr;
+    }
+    if (!FitsTheBlockLimit(size) || file.Length() > static_cast<LONG>(kGlobalBlockLimit)) {
+        Report(problem, PictureProblem::TooLarge);
+        return nullptr;
+    }
+    const std::vector<BYTE> bytes = ReadWhole(file);
+    if (bytes.empty()) {
+        Report(problem, PictureProblem::CannotRead);
+        return nullptr;
+    }
+    if (format == LibraryFormat::Jpeg && !JpegEndsWhole(bytes)) {
+        Report(problem, PictureProblem::EndsInsideData);
+        return nullptr;
+    }
+    if (format == LibraryFormat::Png) {
+        RgbaPicture rgba;
+        if (!DecodePng(bytes, static_cast<std::uint64_t>(size.width) * size.height, rgba)) {
+            Report(problem, PictureProblem::Damaged);
+            return nullptr;
+        }
+        HGLOBAL dib = RgbaToDib(rgba);
+        Report(problem, dib ? PictureProblem::None : PictureProblem::TooLarge);
+        return dib;
+    }
+    SDL_Surface* surface = Decode(format, bytes);
+    if (!surface) {
+        Report(problem, PictureProblem::Damaged);
+        return nullptr;
+    }
+    HGLOBAL dib = SurfaceToDib(surface);
+    SDL_FreeSurface(surface);
+    Report(problem, dib ? PictureProblem::None : PictureProblem::TooLarge);
+    return dib;
+}

@@ -1,0 +1,27 @@
+// Pictures that no reader of ours handles, read through SDL2_image and libpng: BMP with
+// the OS/2 core header or the 108- and 124-byte headers, top-down, RLE or
+// bitfield BMP, PCX of other depths (24 bits in three planes), PNG of every
+// colour type and JPEG. Each comes out as a packed DIB of 8 bits with a
+// palette or of 24 bits; transparent parts are laid onto black.
+#pragma once
+
+#include "formats/picture_problem.h"
+#include "platform/win16.h"
+
+enum class LibraryFormat { None, Bmp, Pcx, Png, Jpeg };
+
+// The format the first bytes of a file (`length` of them) belong to, or None.
+LibraryFormat FindLibraryFormat(const BYTE* head, DWORD length);
+
+// The user's name of a format: "BMP", "PCX", "PNG", "JPEG".
+const char* LibraryFormatName(LibraryFormat format);
+
+// The picture's full width and height as its header gives them, without
+// decoding it; false (sizes untouched) when the file is none of the formats
+// above or its header is cut short.
+bool GetLibraryPictureSize(LPCSTR path, LONG* width, LONG* height);
+
+// The picture as a new unlocked packed DIB owned by the caller, or 0 with the
+// reason in `problem` (when given). A picture whose 24-bit block would exceed
+// the global block limit is refused as TooLarge before it is decoded.
+HGLOBAL LoadLibraryPicture(LPCSTR path, PictureProblem* problem = nullptr);

@@ -1,0 +1,182 @@
+// The picture path: a look at the file's first bytes says which readers may
+// take it, and they are asked in a fixed order until one hands out a
+// picture. When none does, the most telling of their reasons is kept: a
+// reader that knew the format says more than one that did not.
+#include "formats/picture_path.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "dib/dib_file.h"
+#include "formats/gif_reader.h"
+#include "formats/library_picture.h"
+#include "formats/pcd_reader.h"
+#include "formats/pcx_reader.h"
+#include "platform/bitmap.h"
+#include "platform/kernel/kernel.h"
+
+namespace {
+
+// Enough for every content test, the Photo CD signature at 2,048 included.
+constexpr DWORD kHeadBytes = 4096;
+
+// What the first bytes of a file tell.
+struct FileHead {
+    bool opened = false;
+    PictureProblem openProblem = PictureProblem::None;
+    std::vector<BYTE> bytes;
+
+    bool Has(DWORD offset, const char* text) const
+    {
+        const std::size_t length = std::strlen(text);
+        return bytes.size() >= offset + length && std::memcmp(bytes.data() + offset, text, length) == 0;
+    }
+    // The 40-byte information header at offset 14, whatever the first bytes.
+    bool HasInfoHeader() const { return bytes.size() >= 18 && Little32(14) == sizeof(BITMAPINFOHEADER); }
+    BITMAPINFOHEADER InfoHeader() const
+    {
+        BITMAPINFOHEADER header{};
+        if (bytes.size() >= 14 + sizeof header) std::memcpy(&header, bytes.data() + 14, sizeof header);
+        return header;
+    }
+    bool IsGif() const { return Has(0, "GIF87a") || Has(0, "GIF89a"); }
+    bool IsPhotoCd() const { return Has(2048, "PCD_IPI"); }
+    bool IsPcx() const { return !bytes.empty() && bytes[0] == 10; }
+    LibraryFormat Library() const { return FindLibraryFormat(bytes.data(), static_cast<DWORD>(bytes.size())); }
+
+private:
+    DWORD Little32(std::size_t at) const
+    {
+        return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (static_cast<DWORD>(bytes[at + 3]) << 24);
+    }
+};
+
+FileHead ReadHead(LPCSTR path)
+{
+    FileHead head;
+    OFSTRUCT info{};
+    const HFILE file = path && *path ? OpenFile(path, &info, OF_READ) : HFILE_ERROR;
+    if (file == HFILE_ERROR || file == 0) {
+        head.openProblem =
+            !path || !*path || info.nErrCode == ENOENT ? PictureProblem::NotFound : PictureProblem::CannotRead;
+        return head;
+    }
+    head.bytes.resize(kHeadBytes);
+    const LONG got = _lread(file, head.bytes.data(), kHeadBytes);
+    _lclose(file);
+    if (got < 0) {
+        head.openProblem = PictureProblem::CannotRead;
+        head.bytes.clear();
+        return head;
+    }
+    head.bytes.resize(static_cast<std::size_t>(got));
+    head.opened = true;
+    return head;
+}
+
+// How much a reason tells a user: more the nearer the reader came to a picture.
+int Weight(PictureProblem problem)
+{
+    switch (problem) {
+        case PictureProblem::NotAPicture:
+            return 1;
+        case PictureProblem::Unsupported:
+            return 2;
+        case PictureProblem::Damaged:
+            return 3;
+        case PictureProblem::EndsInsideData:
+            return 4;
+        case PictureProblem::TooLarge:
+            return 5;
+        default:
+            return 0;
+    }
+}
+
+// The readers' reasons so far, the most telling kept.
+class CRefusals {
+public:
+    void Add(PictureProblem problem)
+    {
+        if (Weight(problem) > Weight(m_problem)) m_problem = problem;
+    }
+    PictureProblem Problem() const { return m_problem; }
+
+private:
+    PictureProblem m_problem = PictureProblem::NotAPicture;
+};
+
+PictureRead Taken(PackedDib dib, PictureProblem problem, const char* format)
+{
+    return {dib, problem, format};
+}
+
+// The readers of our own, in order; a picture, or null with the reasons added.
+PictureRead ReadWithOurReaders(LPCSTR path, const FileHead& head, int photoCdResolution, CRefusals& refusals)
+{
+    PictureProblem problem = PictureProblem::None;
+    if (head.HasInfoHeader()) {
+        if (PackedDib dib = LoadDibFile(path, &problem)) return Taken(dib, problem, "BMP");
+        refusals.Add(problem);
+    }
+    if (head.IsGif()) {
+        if (PackedDib dib = LoadGifFile(path)) return Taken(dib, PictureProblem::None, "GIF");
+        refusals.Add(PictureProblem::Damaged);
+    }
+    if (head.IsPhotoCd()) {
+        if (PackedDib dib = LoadPcdFile(path, photoCdResolution)) return Taken(dib, PictureProblem::None, "Photo CD");
+        refusals.Add(PictureProblem::EndsInsideData);
+    }
+    if (head.IsPcx()) {
+        if (PackedDib dib = LoadPcxFile(path)) return Taken(dib, PictureProblem::None, "PCX");
+        refusals.Add(PictureProblem::Unsupported);  // other depths may still be the library's
+    }
+    return {};
+}
+
+void StoreLow16(SIZE* size, LONG width, LONG height)
+{
+    if (!size) return;
+    size->cx = static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(width)));
+    size->cy = static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(height)));
+}
+
+}  // namespace
+
+PictureRead ReadPictureFile(LPCSTR path, int photoCdResolution)
+{
+    const FileHead head = ReadHead(path);
+    if (!head.opened) return {nullptr, head.openProblem, ""};
+    CRefusals refusals;
+    if (PictureRead read = ReadWithOurReaders(path, head, photoCdResolution, refusals); read.dib) return read;
+    if (const LibraryFormat format = head.Library(); format != LibraryFormat::None) {
+        PictureProblem problem = PictureProblem::None;
+        if (PackedDib dib = LoadLibraryPicture(path, &problem)) return Taken(dib, problem, LibraryFormatName(format));
+        refusals.Add(problem);
+    }
+    return {nullptr, refusals.Problem(), ""};
+}
+
+BOOL GetPictureFileSize(LPCSTR path, SIZE* size, int photoCdResolution)
+{
+    const FileHead head = ReadHead(path);
+    if (!head.opened) return FALSE;
+    // The DIB reader measures what it loads, and also a file no reader
+    // loads (a compressed DIB without "BM"); the library's header gives
+    // the size of a top-down or compressed BMP it reads.
+    const bool dibLoads = head.HasInfoHeader() && IsLoadableDibHeader(head.InfoHeader());
+    const LibraryFormat library = head.Library();
+    if (dibLoads || (head.HasInfoHeader() && library != LibraryFormat::Bmp)) return GetDibFileSize(path, size);
+    if (head.IsGif()) return GetGifFileSize(path, size);
+    if (head.IsPhotoCd()) return GetPcdFileSize(path, size, photoCdResolution);
+    LONG width = 0;
+    LONG height = 0;
+    if (library != LibraryFormat::None && GetLibraryPictureSize(path, &width, &height)) {
+        StoreLow16(size, width, height);
+        return TRUE;
+    }
+    if (head.IsPcx()) return GetPcxFileSize(path, size);
+    return FALSE;
+}

@@ -1,0 +1,89 @@
+// The PNG decoder over libpng. libpng reports errors by a long jump back to
+// the setjmp below, so nothing with a destructor lives between the two: the
+// rows are written into a buffer the caller owns, reached through plain
+// pointers.
+#include "formats/png_decode.h"
+
+#include <png.h>
+
+#include <cstring>
+
+namespace {
+
+struct MemoryReader {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at;
+};
+
+void ReadFromMemory(png_structp png, png_bytep target, png_size_t count)
+{
+    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (count > reader->size - reader->at) png_error(png, "the file ends inside the picture data");
+    std::memcpy(target, reader->data + reader->at, count);
+    reader->at += count;
+}
+
+// libpng's warnings (an unknown chunk, a bad gamma) do not stop the picture.
+void IgnoreWarning(png_structp, png_const_charp) {}
+void StopOnError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+// Every colour type to 8-bit RGBA.
+void AskForRgba(png_structp png, png_infop info)
+{
+    const int colorType = png_get_color_type(png, info);
+    png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, a transparent colour to alpha
+    png_set_scale_16(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+}
+
+// The decoding proper; false on any error libpng reports.
+bool Decode(png_structp png, png_infop info, std::uint64_t pixelLimit, RgbaPicture& picture,
+            std::vector<png_bytep>& rows)
+{
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (width == 0 || height == 0 || static_cast<std::uint64_t>(width) * height > pixelLimit) return false;
+    AskForRgba(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) return false;
+    picture.width = static_cast<int>(width);
+    picture.height = static_cast<int>(height);
+    picture.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = picture.pixels.data() + static_cast<std::size_t>(y) * width * 4;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool DecodePng(const std::vector<std::uint8_t>& bytes, std::uint64_t pixelLimit, RgbaPicture& picture)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, StopOnError, IgnoreWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    MemoryReader reader{bytes.data(), bytes.size(), 0};
+    png_set_read_fn(png, &reader, ReadFromMemory);
+    // Both are made before the jump target, so a long jump leaves nothing to undo.
+    std::vector<png_bytep> rows;
+    picture = RgbaPicture{};
+    picture.pixels.reserve(0);
+    const bool decoded = Decode(png, info, pixelLimit, picture, rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!decoded) picture = RgbaPicture{};
+    return decoded;
+}
