@@ -107,6 +107,21 @@ bool PcxSize(const CPictureFile& file, PictureSize& size)
     return true;
 }
 
+// The library trusts a PCX header's bytes per line and plane count; a
+// header whose numbers do not fit its width is refused before it gets there.
+bool IsSoundPcxHeader(const CPictureFile& file, const PictureSize& size)
+{
+    BYTE header[68];
+    if (!file.ReadAt(0, header, sizeof header)) return false;
+    const std::uint32_t bitsPerPixel = header[3];
+    const std::uint32_t planes = header[65];
+    const std::uint32_t bytesPerLine = Little16(header + 66);
+    if (bitsPerPixel != 1 && bitsPerPixel != 2 && bitsPerPixel != 4 && bitsPerPixel != 8) return false;
+    if (planes < 1 || planes > 4) return false;
+    const std::int64_t needed = (size.width * bitsPerPixel + 7) / 8;
+    return bytesPerLine >= needed && bytesPerLine <= needed + 16;
+}
+
 bool PngSize(const CPictureFile& file, PictureSize& size)
 {
     BYTE header[24];
@@ -454,7 +469,7 @@ HGLOBAL LoadLibraryPicture(LPCSTR path, PictureProblem* problem)
         Report(problem, PictureProblem::EndsInsideData);
         return nullptr;
     }
-    if (size.width <= 0 || size.height <= 0) {
+    if (size.width <= 0 || size.height <= 0 || (format == LibraryFormat::Pcx && !IsSoundPcxHeader(file, size))) {
         Report(problem, PictureProblem::Damaged);
         return nullptr;
     }
@@ -473,17 +488,29 @@ HGLOBAL LoadLibraryPicture(LPCSTR path, PictureProblem* problem)
     }
     if (format == LibraryFormat::Png) {
         RgbaPicture rgba;
-        if (!DecodePng(bytes, static_cast<std::uint64_t>(size.width) * size.height, rgba)) {
-            Report(problem, PictureProblem::Damaged);
-            return nullptr;
+        switch (DecodePng(bytes, static_cast<std::uint64_t>(size.width) * size.height, rgba)) {
+            case PngResult::Decoded:
+                break;
+            case PngResult::EndsEarly:
+                Report(problem, PictureProblem::EndsInsideData);
+                return nullptr;
+            case PngResult::TooLarge:
+                Report(problem, PictureProblem::TooLarge);
+                return nullptr;
+            case PngResult::Damaged:
+                Report(problem, PictureProblem::Damaged);
+                return nullptr;
         }
         HGLOBAL dib = RgbaToDib(rgba);
         Report(problem, dib ? PictureProblem::None : PictureProblem::TooLarge);
         return dib;
     }
+    SDL_ClearError();
     SDL_Surface* surface = Decode(format, bytes);
     if (!surface) {
-        Report(problem, PictureProblem::Damaged);
+        // The library says "not supported" of the variants it does not read.
+        const bool unsupported = std::strstr(SDL_GetError(), "not supported") != nullptr;
+        Report(problem, unsupported ? PictureProblem::Unsupported : PictureProblem::Damaged);
         return nullptr;
     }
     HGLOBAL dib = SurfaceToDib(surface);

@@ -14,12 +14,16 @@ struct MemoryReader {
     const std::uint8_t* data;
     std::size_t size;
     std::size_t at;
+    bool ranOut;
 };
 
 void ReadFromMemory(png_structp png, png_bytep target, png_size_t count)
 {
     auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-    if (count > reader->size - reader->at) png_error(png, "the file ends inside the picture data");
+    if (count > reader->size - reader->at) {
+        reader->ranOut = true;
+        png_error(png, "the file ends inside the picture data");
+    }
     std::memcpy(target, reader->data + reader->at, count);
     reader->at += count;
 }
@@ -43,17 +47,18 @@ void AskForRgba(png_structp png, png_infop info)
     png_read_update_info(png, info);
 }
 
-// The decoding proper; false on any error libpng reports.
-bool Decode(png_structp png, png_infop info, std::uint64_t pixelLimit, RgbaPicture& picture,
-            std::vector<png_bytep>& rows)
+// The decoding proper: Damaged on any error libpng reports.
+PngResult Decode(png_structp png, png_infop info, std::uint64_t pixelLimit, RgbaPicture& picture,
+                 std::vector<png_bytep>& rows)
 {
-    if (setjmp(png_jmpbuf(png))) return false;
+    if (setjmp(png_jmpbuf(png))) return PngResult::Damaged;
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    if (width == 0 || height == 0 || static_cast<std::uint64_t>(width) * height > pixelLimit) return false;
+    if (width == 0 || height == 0) return PngResult::Damaged;
+    if (static_cast<std::uint64_t>(width) * height > pixelLimit) return PngResult::TooLarge;
     AskForRgba(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) return false;
+    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) return PngResult::Damaged;
     picture.width = static_cast<int>(width);
     picture.height = static_cast<int>(height);
     picture.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
@@ -62,28 +67,28 @@ bool Decode(png_structp png, png_infop info, std::uint64_t pixelLimit, RgbaPictu
         rows[y] = picture.pixels.data() + static_cast<std::size_t>(y) * width * 4;
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
-    return true;
+    return PngResult::Decoded;
 }
 
 }  // namespace
 
-bool DecodePng(const std::vector<std::uint8_t>& bytes, std::uint64_t pixelLimit, RgbaPicture& picture)
+PngResult DecodePng(const std::vector<std::uint8_t>& bytes, std::uint64_t pixelLimit, RgbaPicture& picture)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, StopOnError, IgnoreWarning);
-    if (!png) return false;
+    if (!png) return PngResult::TooLarge;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
+        return PngResult::TooLarge;
     }
-    MemoryReader reader{bytes.data(), bytes.size(), 0};
+    MemoryReader reader{bytes.data(), bytes.size(), 0, false};
     png_set_read_fn(png, &reader, ReadFromMemory);
     // Both are made before the jump target, so a long jump leaves nothing to undo.
     std::vector<png_bytep> rows;
     picture = RgbaPicture{};
-    picture.pixels.reserve(0);
-    const bool decoded = Decode(png, info, pixelLimit, picture, rows);
+    PngResult result = Decode(png, info, pixelLimit, picture, rows);
     png_destroy_read_struct(&png, &info, nullptr);
-    if (!decoded) picture = RgbaPicture{};
-    return decoded;
+    if (result == PngResult::Damaged && reader.ranOut) result = PngResult::EndsEarly;
+    if (result != PngResult::Decoded) picture = RgbaPicture{};
+    return result;
 }

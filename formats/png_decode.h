@@ -12,6 +12,9 @@ struct RgbaPicture {
     std::vector<std::uint8_t> pixels;  // red, green, blue, alpha; rows top-down
 };
 
-// False when libpng finds the file damaged or cut short, or when the picture
-// has more than `pixelLimit` pixels (checked before anything is decoded).
-bool DecodePng(const std::vector<std::uint8_t>& bytes, std::uint64_t pixelLimit, RgbaPicture& picture);
+enum class PngResult { Decoded, EndsEarly, Damaged, TooLarge };
+
+// Decodes the file; the picture is left empty unless the result is Decoded.
+// A picture of more than `pixelLimit` pixels is refused before anything is
+// decoded.
+PngResult DecodePng(const std::vector<std::uint8_t>& bytes, std::uint64_t pixelLimit, RgbaPicture& picture);

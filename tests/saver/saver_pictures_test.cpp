@@ -1,0 +1,218 @@
+// The saver's pictures of every format: each sample shown on the headless
+// screen as ImageMagick reads it, one file named for several headings read
+// once, and one line on the standard error for a picture that cannot be
+// shown, once per file.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/kernel/kernel.h"
+#include "tests/saver/saver_fixture.h"
+#include "tests/support/picture_samples.h"
+
+using testing_support::PictureSample;
+using testing_support::RgbPicture;
+using testing_support::SaverFixture;
+using testing_support::WriteSolidBmp;
+
+namespace {
+
+// What the process writes to its standard error meanwhile.
+class CapturedStderr {
+public:
+    explicit CapturedStderr(const std::string& file) : m_file(file)
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~CapturedStderr() { Restore(); }
+    CapturedStderr(const CapturedStderr&) = delete;
+    CapturedStderr& operator=(const CapturedStderr&) = delete;
+
+    std::string Text()
+    {
+        Restore();
+        return testing_support::ReadFile(m_file);
+    }
+
+private:
+    void Restore()
+    {
+        if (m_saved < 0) return;
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    std::string m_file;
+    int m_saved = -1;
+};
+
+// The screen's part at the top-left corner, as large as `like`.
+RgbPicture ScreenCorner(const Surface& surface, const RgbPicture& like)
+{
+    RgbPicture corner{like.width, like.height, {}};
+    for (int y = 0; y < like.height && y < surface.height; ++y)
+        for (int x = 0; x < like.width && x < surface.width; ++x)
+            corner.pixels.push_back(surface.At(x, y) & 0xFFFFFF);
+    return corner;
+}
+
+class SaverShowsSample : public SaverFixture, public ::testing::WithParamInterface<PictureSample> {};
+
+TEST_P(SaverShowsSample, AsImageMagickReadsIt)
+{
+    if (!testing_support::HavePictureTools()) GTEST_SKIP() << "ImageMagick and netpbm are not installed";
+    const auto path = testing_support::MakePictureSample(m_dir.path(), GetParam());
+    ASSERT_TRUE(path);
+    const auto reference = testing_support::ReferencePicture(*path);
+    ASSERT_TRUE(reference);
+
+    CSaverWnd* wnd = MakeSaver([&](CSaverWnd& w) { w.m_strPicture[SE] = path->c_str(); });
+    ASSERT_NE(wnd, nullptr);
+    FirstPaint();
+    ASSERT_NE(wnd->m_hDib[SE], nullptr);
+    EXPECT_EQ(wnd->m_sizePicture.cx, reference->width);
+    EXPECT_EQ(wnd->m_sizePicture.cy, reference->height);
+    EXPECT_EQ(testing_support::PictureDifference(*reference, ScreenCorner(Pixels(), *reference), GetParam().tolerance),
+              "");
+    EXPECT_EQ(Pixels().At(reference->width, 0) & 0xFFFFFF, kBlack) << "drawn beyond its size";
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SaverShowsSample, ::testing::ValuesIn(testing_support::PictureSamples()),
+                         [](const ::testing::TestParamInfo<PictureSample>& info) {
+                             return std::string(info.param.name);
+                         });
+
+class SaverPictures : public SaverFixture {
+public:
+    using SaverFixture::Picture;
+
+protected:
+    // Paints every heading in turn, each twice.
+    void PaintEveryHeading(CSaverWnd& wnd)
+    {
+        const std::int16_t speeds[kHeadingCount][2] = {{20, 10}, {20, -10}, {-20, -10}, {-20, 10}};
+        for (const auto& speed : speeds) {
+            wnd.m_nSpeedX = speed[0];
+            wnd.m_nSpeedY = speed[1];
+            Paint();
+            Paint();
+        }
+    }
+};
+
+TEST_F(SaverPictures, AFileNamedForEveryHeadingIsReadOnce)
+{
+    WriteSolidBmp(Picture("logo.bmp"), 40, 30, kGreen);
+    WriteSolidBmp(Picture("other.bmp"), 40, 30, kBlue);
+    const DWORD before = GlobalBlockCount();
+    CSaverWnd* wnd = MakeSaver([&](CSaverWnd& w) {
+        w.m_strPicture[SE] = Picture("logo.bmp");
+        w.m_strPicture[NE] = Picture("logo.bmp");
+        w.m_strPicture[NW] = Picture("other.bmp");
+        w.m_strPicture[SW] = Picture("logo.bmp");
+    });
+    ASSERT_NE(wnd, nullptr);
+    const DWORD made = GlobalBlockCount();
+    FirstPaint();
+    PaintEveryHeading(*wnd);
+    EXPECT_EQ(GlobalBlockCount(), made + 2) << "one block for each file";
+    EXPECT_EQ(wnd->m_hDib[SE], wnd->m_hDib[NE]);
+    EXPECT_EQ(wnd->m_hDib[SE], wnd->m_hDib[SW]);
+    EXPECT_NE(wnd->m_hDib[SE], wnd->m_hDib[NW]);
+    EXPECT_EQ(Pixels().At(wnd->m_ptPos.x, wnd->m_ptPos.y), kGreen) << "the shared picture is drawn";
+
+    ::DestroyWindow(wnd->m_hWnd);
+    EXPECT_LE(GlobalBlockCount(), before) << "every block freed, none twice";
+}
+
+// A heading's file, and what the standard error must say of it.
+struct ReportCase {
+    const char* name;
+    // Makes the file in the folder; its path, or "" for an empty path.
+    std::string (*make)(SaverPictures& test);
+    const char* said;  // the line's end; null when nothing is to be said
+};
+void PrintTo(const ReportCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SaverReports : public SaverPictures, public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(SaverReports, OneLinePerFileThatCannotBeShownWhole)
+{
+    const ReportCase& c = GetParam();
+    const std::string path = c.make(*this);
+    CapturedStderr captured(Picture("stderr.txt"));
+    CSaverWnd* wnd = MakeSaver([&](CSaverWnd& w) {
+        for (CString& picture : w.m_strPicture)
+            picture = path.c_str();  // every heading names it: still one line
+    });
+    ASSERT_NE(wnd, nullptr);
+    FirstPaint();
+    PaintEveryHeading(*wnd);
+    for (int tick = 0; tick < 5; ++tick) {
+        Tick();
+        Paint();
+    }
+    const std::string text = captured.Text();
+    if (!c.said) {
+        EXPECT_EQ(text, "");
+        return;
+    }
+    EXPECT_EQ(text, "quirlo: the picture " + path + " " + c.said + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SaverReports,
+    ::testing::Values(ReportCase{.name = "Missing",
+                                 .make = [](SaverPictures& t) { return t.Picture("nowhere.bmp"); },
+                                 .said = "cannot be shown: the file does not exist"},
+                      ReportCase{.name = "NotAPicture",
+                                 .make =
+                                     [](SaverPictures& t) {
+                                         testing_support::WriteFile(t.Picture("notes.txt"), "shopping: bread, milk\n");
+                                         return t.Picture("notes.txt");
+                                     },
+                                 .said = "cannot be shown: not a picture file"},
+                      ReportCase{.name = "JpegCutShort",
+                                 .make =
+                                     [](SaverPictures& t) {
+                                         const std::string made = t.Picture("cut.jpg");
+                                         const std::string command = "convert -size 64x48 gradient:red-blue " + made;
+                                         EXPECT_EQ(std::system(command.c_str()), 0) << command;
+                                         std::string bytes = testing_support::ReadFile(made);
+                                         testing_support::WriteFile(made, bytes.substr(0, bytes.size() / 2));
+                                         return made;
+                                     },
+                                 .said = "cannot be shown: the file ends inside the picture data"},
+                      ReportCase{.name = "BmpCutShort",
+                                 .make =
+                                     [](SaverPictures& t) {
+                                         WriteSolidBmp(t.Picture("cut.bmp"), 40, 30, 0xFF0000);
+                                         std::string bytes = testing_support::ReadFile(t.Picture("cut.bmp"));
+                                         testing_support::WriteFile(t.Picture("cut.bmp"),
+                                                                    bytes.substr(0, bytes.size() - 100));
+                                         return t.Picture("cut.bmp");
+                                     },
+                                 .said = "is shown in part: the file ends inside the picture data"},
+                      ReportCase{.name = "Whole",
+                                 .make =
+                                     [](SaverPictures& t) {
+                                         WriteSolidBmp(t.Picture("fine.bmp"), 40, 30, 0xFF0000);
+                                         return t.Picture("fine.bmp");
+                                     },
+                                 .said = nullptr},
+                      ReportCase{
+                          .name = "EmptyPath", .make = [](SaverPictures&) { return std::string(); }, .said = nullptr}),
+    [](const ::testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
