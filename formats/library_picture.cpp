@@ -465,7 +465,8 @@ HGLOBAL LoadLibraryPicture(LPCSTR path, PictureProblem* problem)
         return nullptr;
     }
     PictureSize size;
-    if (!PictureSizeOf(file, format, size)) {
+    constexpr LONG kPcxHeaderSize = 128;
+    if (!PictureSizeOf(file, format, size) || (format == LibraryFormat::Pcx && file.Length() < kPcxHeaderSize)) {
         Report(problem, PictureProblem::EndsInsideData);
         return nullptr;
     }

@@ -122,8 +122,8 @@ PictureRead ReadWithOurReaders(LPCSTR path, const FileHead& head, int photoCdRes
         refusals.Add(problem);
     }
     if (head.IsGif()) {
-        if (PackedDib dib = LoadGifFile(path)) return Taken(dib, PictureProblem::None, "GIF");
-        refusals.Add(PictureProblem::Damaged);
+        if (PackedDib dib = LoadGifFile(path, &problem)) return Taken(dib, problem, "GIF");
+        refusals.Add(problem);
     }
     if (head.IsPhotoCd()) {
         if (PackedDib dib = LoadPcdFile(path, photoCdResolution)) return Taken(dib, PictureProblem::None, "Photo CD");

@@ -7,11 +7,11 @@ set -euo pipefail
 build_packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libsdl2-dev libx11-dev libxfixes-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  fonts-wine
+  libpng-dev libsdl2-dev libsdl2-image-dev libx11-dev libxfixes-dev libfreetype-dev libfontconfig-dev
+  fonts-dejavu-core fonts-wine
 )
 check_packages=(
-  fonts-wine xvfb xdotool x11-utils x11-apps xscreensaver dpkg-dev imagemagick netpbm libgif-dev libsdl2-image-dev
+  fonts-wine xvfb xdotool x11-utils x11-apps xscreensaver dpkg-dev imagemagick netpbm libgif-dev
 )
 
 packages=("${build_packages[@]}")

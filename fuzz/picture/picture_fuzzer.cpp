@@ -14,7 +14,7 @@
 
 #include "dib/dib_draw.h"
 #include "dib/dib_file.h"
-#include "formats/picture_file.h"
+#include "formats/picture_path.h"
 #include "platform/bitmap.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"

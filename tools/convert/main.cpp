@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "dib/dib_file.h"
-#include "formats/picture_file.h"
+#include "formats/picture_path.h"
 #include "platform/bitmap.h"
 #include "platform/kernel/kernel.h"
 #include "tools/convert/dib_file_writer.h"

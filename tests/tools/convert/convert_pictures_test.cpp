@@ -322,7 +322,8 @@ TEST(ConvertOutput, ASymbolicLinkIsWrittenThroughBesideItsTarget)
 
     std::filesystem::create_symlink("real/new.bmp", folder / "dangling.bmp");
     ASSERT_EQ(Convert(folder, Quoted(folder / "in.bmp") + " " + Quoted(folder / "dangling.bmp")).status, 0);
-    EXPECT_EQ(ReadFile(folder / "real/new.bmp"), ReadFile(folder / "plain.bmp")) << "a link to nothing makes its target";
+    EXPECT_EQ(ReadFile(folder / "real/new.bmp"), ReadFile(folder / "plain.bmp"))
+        << "a link to nothing makes its target";
 }
 
 TEST(ConvertOutput, AnExistingFileKeepsItsMode)

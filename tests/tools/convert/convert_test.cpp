@@ -107,10 +107,15 @@ TEST(Convert, WritesAGifAsADibFileOtherProgramsRead)
     }
 }
 
-TEST(Convert, InfoPrintsTheFormatAndTheSizeQuerysAnswer)
+TEST(Convert, InfoPrintsTheFormatAndTheSizeOfThePictureItWouldWrite)
 {
     TempDir folder;
-    WriteFile(folder / "logo.gif", GifBuilder(65535, 200, 0, false).Trailer().bytes());
+    GifImageSpec dot;
+    dot.width = 1;
+    dot.height = 1;
+    dot.minCodeSize = 2;
+    dot.pixels = {1};
+    WriteFile(folder / "logo.gif", GifBuilder(65535, 200, 0, true).Image(dot).Trailer().bytes());
     ConverterRun run = Convert("-info " + Quoted(folder / "logo.gif"));
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "GIF 65535x200\n");
@@ -144,7 +149,7 @@ TEST(Convert, ReadsDibFilesAndTakesAResolution)
     const std::string copy = ReadFile(folder / "copy.bmp");
     ASSERT_EQ(copy.size(), 14u + 40 + 16);
     EXPECT_EQ(copy.substr(54), ReadFile(folder / "picture.dat").substr(54)) << "the rows changed";
-    EXPECT_EQ(Convert("-info " + Quoted(folder / "picture.dat")).output, "DIB 2x2\n");
+    EXPECT_EQ(Convert("-info " + Quoted(folder / "picture.dat")).output, "BMP 2x2\n");
 }
 
 struct FailureCase {
@@ -184,6 +189,13 @@ TEST_P(ConvertFailure, SaysWhyInOneLineAndLeavesTheOutputAlone)
     EXPECT_EQ(OtherFiles(folder, keep), std::vector<std::string>{}) << "a temporary file was left";
 }
 
+Bytes DibWithoutPixels()
+{
+    Bytes bytes = SmallDib();
+    bytes[18] = 0;  // width 0
+    return bytes;
+}
+
 Bytes CompressedDib()
 {
     Bytes bytes = SmallDib();
@@ -194,15 +206,19 @@ Bytes CompressedDib()
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConvertFailure,
-    ::testing::Values(FailureCase{"MissingInput", std::nullopt, "IN OUT", "cannot open"},
-                      FailureCase{"UnknownFormat", Bytes{'h', 'e', 'l', 'l', 'o'}, "IN OUT", "unknown picture format"},
-                      FailureCase{"EmptyFile", Bytes{}, "IN OUT", "unknown picture format"},
-                      FailureCase{"CompressedDib", CompressedDib(), "IN OUT", "the DIB reader refused the file"},
+    ::testing::Values(FailureCase{"MissingInput", std::nullopt, "IN OUT", "the file does not exist"},
+                      FailureCase{"UnknownFormat", Bytes{'h', 'e', 'l', 'l', 'o'}, "IN OUT",
+                                  "not a picture file (read: BMP, GIF, PCX, Photo CD, PNG, JPEG)"},
+                      FailureCase{"EmptyFile", Bytes{}, "IN OUT", "not a picture file"},
+                      // Run-length data that runs past the rows it claims.
+                      FailureCase{"CompressedDib", CompressedDib(), "IN OUT", "the picture data is damaged"},
                       FailureCase{"CanvasTooLarge", GifBuilder(65535, 65535, 7, true).Trailer().bytes(), "IN OUT",
-                                  "the GIF reader refused the file"},
+                                  "the picture is too large"},
                       FailureCase{"NotAGifAfterAll", Bytes{'G', 'I', 'F', '8', '9', 'b', 0, 0}, "IN OUT",
-                                  "unknown picture format"},
-                      FailureCase{"NoPixels", GifBuilder(0, 10, 0, false).Trailer().bytes(), "IN OUT", "no pixels"},
+                                  "not a picture file"},
+                      FailureCase{"GifWithoutAnImage", GifBuilder(4, 10, 0, false).Trailer().bytes(), "IN OUT",
+                                  "the picture data is damaged"},
+                      FailureCase{"NoPixels", DibWithoutPixels(), "IN OUT", "the picture has no pixels"},
                       FailureCase{"OutputFolderMissing", SixteenColorGif(), "IN NODIR", "cannot write"},
                       FailureCase{"NoArguments", std::nullopt, "", "usage"},
                       FailureCase{"OneFile", std::nullopt, "IN", "usage"},
@@ -211,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"ResolutionMissing", std::nullopt, "IN OUT -res", "usage"},
                       FailureCase{"UnknownOption", std::nullopt, "-x IN OUT", "usage"},
                       FailureCase{"InfoWithTwoFiles", std::nullopt, "-info IN OUT", "usage"},
-                      FailureCase{"InfoOfAMissingFile", std::nullopt, "-info IN", "cannot open"}),
+                      FailureCase{"InfoOfAMissingFile", std::nullopt, "-info IN", "the file does not exist"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST(PcdConvert, ImageDataCutShortFailsAndWritesNothing)
     WriteFile(dir / "image.pcd", bytes);
     ConverterRun run = RunConverter(Quoted(dir / "image.pcd") + " " + Quoted(dir / "image.bmp"));
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("the Photo CD reader refused the file"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(": the file ends inside the picture data"), std::string::npos) << run.output;
     EXPECT_FALSE(FileExists(dir / "image.bmp"));
     // The smaller images lie before the cut and still convert.
     EXPECT_EQ(RunConverter("-res 1 " + Quoted(dir / "image.pcd") + " " + Quoted(dir / "image.bmp")).status, 0);

@@ -103,16 +103,16 @@ TEST(PcxConvert, WritesTheDecodedPictureAsADibFile)
     }
 }
 
-TEST(PcxConvert, ARefusedPictureFailsAndWritesNothing)
+TEST(PcxConvert, APictureWhoseRowsDoNotFitItsHeaderFailsAndWritesNothing)
 {
     TempDir dir;
     PcxFile file = SixteenColorPicture();
     file.bitsPerPixel = 8;
-    file.planes = 3;  // 24 bits: not read
+    file.planes = 3;  // 24 bits, with the rows of 16 colors: too short for them
     WriteFile(dir / "picture.pcx", file.Serialize());
     ConverterRun run = RunConverter(Quoted(dir / "picture.pcx") + " " + Quoted(dir / "picture.bmp"));
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("the PCX reader refused the file"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(": the picture data is damaged"), std::string::npos) << run.output;
     EXPECT_FALSE(FileExists(dir / "picture.bmp"));
 }
 
@@ -124,7 +124,7 @@ TEST(PcxConvert, AHeaderCutShortIsRefusedByInfo)
     WriteFile(dir / "picture.pcx", bytes);
     ConverterRun run = RunConverter("-info " + Quoted(dir / "picture.pcx"));
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("the PCX reader refused the file"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(": the file ends inside the picture data"), std::string::npos) << run.output;
 }
 
 }  // namespace
