@@ -14,9 +14,12 @@ LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgrou
     std::snprintf(name, sizeof name, "Afx:%p:%x:%p:%p:%p", static_cast<void*>(AfxGetInstanceHandle()),
                   static_cast<unsigned>(nClassStyle), static_cast<void*>(hCursor), static_cast<void*>(hbrBackground),
                   static_cast<void*>(hIcon));
-    for (const std::string& known : s_names)
-        if (known == name) return known.c_str();
+    const std::string* known = nullptr;
+    for (const std::string& seen : s_names)
+        if (seen == name) known = &seen;
 
+    // A class lives as long as the USER session it was registered in, so a
+    // name handed out before is registered again in a later session.
     WNDCLASS wndClass{};
     wndClass.style = nClassStyle;
     wndClass.lpfnWndProc = AfxWndProc;
@@ -27,6 +30,7 @@ LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgrou
     wndClass.lpszClassName = name;
     WNDCLASS existing;
     if (!::GetClassInfo(wndClass.hInstance, name, &existing) && !::RegisterClass(&wndClass)) return nullptr;
+    if (known) return known->c_str();
     s_names.push_back(name);
     return s_names.back().c_str();
 }

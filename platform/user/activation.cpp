@@ -1,23 +1,14 @@
 // Activation: which top-level window is active, and the messages that tell
 // windows when the program gains or loses the focus.
-#include "platform/user/internal.h"
-#include "platform/user/window_record.h"
+#include "platform/user/session_state.h"
 
 namespace user {
 
 namespace {
 
-struct ActivationState {
-    bool bProgramActive = false;
-    HWND active = nullptr;
-    HWND lastActive = nullptr;  // activated again when the program gets the focus back
-    HWND focus = nullptr;
-};
-
 ActivationState& State()
 {
-    static ActivationState state;
-    return state;
+    return CurrentSession().activation;
 }
 
 bool IsUsable(HWND window)
@@ -126,11 +117,6 @@ HWND FocusWindow()
     const ActivationState& state = State();
     if (IsWindow(state.focus)) return state.focus;
     return IsWindow(state.active) ? state.active : nullptr;
-}
-
-void ForgetActivation()
-{
-    State() = ActivationState{};
 }
 
 }  // namespace user

@@ -16,7 +16,7 @@ constexpr int kCheckBoxSize = 13;
 constexpr int kCheckTextGap = 4;
 constexpr int kGroupTextIndent = 8;
 
-struct ButtonState {
+struct ButtonState : WindowExtra {
     HFONT font = nullptr;
     UINT check = BST_UNCHECKED;
     bool bFocus = false;
@@ -25,10 +25,9 @@ struct ButtonState {
     bool bSpaceDown = false;
 };
 
-ControlStates<ButtonState>& States()
+ControlStates<ButtonState> States()
 {
-    static ControlStates<ButtonState> states;
-    return states;
+    return {};
 }
 
 DWORD ButtonType(HWND window)

@@ -24,7 +24,7 @@ constexpr int kSunkenBorder = 2;
 constexpr int kTextMargin = 2;
 constexpr WPARAM kKeyF4 = VK_F1 + 3;
 
-struct ComboState {
+struct ComboState : WindowExtra {
     HWND list = nullptr;  // the list box that holds the items
     HFONT font = nullptr;
     int extent = 0;  // the height the program gave the control: field and open list
@@ -34,10 +34,9 @@ struct ComboState {
     int selectionBefore = -1;    // while open: the selection to keep when nothing is chosen
 };
 
-ControlStates<ComboState>& States()
+ControlStates<ComboState> States()
 {
-    static ControlStates<ComboState> states;
-    return states;
+    return {};
 }
 
 const WindowRecord* RecordOf(HWND window)

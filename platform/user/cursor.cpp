@@ -1,22 +1,16 @@
 // The cursor: its shape, its display count and its position on the screen.
 #include <algorithm>
 
-#include "platform/user/internal.h"
 #include "platform/user/resources.h"
+#include "platform/user/session_state.h"
 
 namespace user {
 
 namespace {
 
-struct CursorState {
-    HCURSOR cursor = nullptr;
-    int nShowCount = 0;
-};
-
 CursorState& State()
 {
-    static CursorState state;
-    return state;
+    return CurrentSession().cursor;
 }
 
 void ShowShape(HCURSOR cursor)
@@ -33,16 +27,6 @@ void ShowShape(HCURSOR cursor)
 }
 
 }  // namespace
-
-HCURSOR CurrentCursor()
-{
-    return State().cursor;
-}
-
-void ForgetCursorState()
-{
-    State() = CursorState{};
-}
 
 }  // namespace user
 

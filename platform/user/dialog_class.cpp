@@ -14,10 +14,9 @@ namespace {
 
 constexpr char kDialogClass[] = "#32770";
 
-ControlStates<DialogState>& Dialogs()
+ControlStates<DialogState> Dialogs()
 {
-    static ControlStates<DialogState> dialogs;
-    return dialogs;
+    return {};
 }
 
 // The control that had the focus last, or else the first tab stop, gets it back.

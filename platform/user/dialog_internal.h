@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/user/dialog.h"
 #include "platform/user/internal.h"
+#include "platform/user/window_record.h"
 
 namespace user {
 
@@ -18,24 +18,38 @@ namespace user {
 
 bool IsWithin(HWND ancestor, HWND window);  // the window itself or one of its descendants
 
-// Per-window state of a control class, made on WM_NCCREATE and dropped on
-// WM_NCDESTROY. Look it up again after anything that sends a message: the
-// window may be gone by then.
+// Per-window state of a control class, kept in the window's record: made on
+// WM_NCCREATE and dropped on WM_NCDESTROY, and gone with the window in any
+// case. Look it up again after anything that sends a message: the window may
+// be gone by then.
 template <typename State>
 class ControlStates {
 public:
     State* Find(HWND window)
     {
-        auto found = m_states.find(window);
-        return found == m_states.end() ? nullptr : found->second.get();
+        WindowRecord* record = LookUpWindow(window);
+        if (!record) return nullptr;
+        for (const std::unique_ptr<WindowExtra>& extra : record->extras)
+            if (auto* state = dynamic_cast<State*>(extra.get())) return state;
+        return nullptr;
     }
     State* Make(HWND window)
     {
-        auto& slot = m_states[window];
-        slot = std::make_unique<State>();
-        return slot.get();
+        WindowRecord* record = LookUpWindow(window);
+        if (!record) return nullptr;
+        Drop(window);
+        auto made = std::make_unique<State>();
+        State* state = made.get();
+        record->extras.push_back(std::move(made));
+        return state;
     }
-    void Drop(HWND window) { m_states.erase(window); }
+    void Drop(HWND window)
+    {
+        if (WindowRecord* record = LookUpWindow(window))
+            std::erase_if(record->extras, [](const std::unique_ptr<WindowExtra>& extra) {
+                return dynamic_cast<State*>(extra.get()) != nullptr;
+            });
+    }
 
     // A control's window procedure: the state is made with the window and
     // dropped (with any mouse capture) with it; every other message goes to
@@ -57,14 +71,11 @@ public:
         if (!state) return DefWindowProc(window, message, wParam, lParam);
         return handle(window, *state, message, wParam, lParam);
     }
-
-private:
-    std::unordered_map<HWND, std::unique_ptr<State>> m_states;
 };
 
 // ---- Dialogs ------------------------------------------------------------------
 
-struct DialogState {
+struct DialogState : WindowExtra {
     DLGPROC proc = nullptr;
     HFONT font = nullptr;  // made for the dialog and deleted with it
     SIZE baseUnits{8, 16};

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kTextMargin = 2;
 
-struct EditState {
+struct EditState : WindowExtra {
     EditBuffer buffer;
     HFONT font = nullptr;
     bool bFocus = false;
@@ -35,10 +35,9 @@ struct EditState {
     int lineHeight = 0;
 };
 
-ControlStates<EditState>& States()
+ControlStates<EditState> States()
 {
-    static ControlStates<EditState> states;
-    return states;
+    return {};
 }
 
 void LayOut(EditState& state)

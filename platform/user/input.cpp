@@ -2,8 +2,7 @@
 // coordinates, double clicks; and the backend events handed out by kind.
 #include <cstdlib>
 
-#include "platform/user/internal.h"
-#include "platform/user/window_record.h"
+#include "platform/user/session_state.h"
 
 namespace user {
 
@@ -13,22 +12,9 @@ namespace {
 constexpr std::uint64_t kDoubleClickMs = 500;
 constexpr int kDoubleClickDistance = 2;
 
-struct Click {
-    HWND window = nullptr;
-    backend::MouseButton button = backend::MouseButton::Left;
-    std::uint64_t time = 0;
-    POINT pt{0, 0};
-};
-
-struct MouseState {
-    WPARAM buttons = 0;  // MK_LBUTTON, MK_RBUTTON, MK_MBUTTON held
-    std::optional<Click> lastClick;
-};
-
 MouseState& Mouse()
 {
-    static MouseState state;
-    return state;
+    return CurrentSession().mouse;
 }
 
 bool Contains(const RECT& rect, int x, int y)
@@ -197,12 +183,6 @@ void HandleBackendEvent(const backend::Event& event)
             FollowDesktopPlacement(event);
             break;
     }
-}
-
-void ForgetInputState()
-{
-    Mouse() = MouseState{};
-    ForgetKeyboardState();
 }
 
 }  // namespace user

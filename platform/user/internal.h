@@ -40,12 +40,10 @@ void FollowScreenSize(SIZE previous);
 // Input: turns one backend event into input messages (or, for activation,
 // sends the activation messages at once).
 void HandleBackendEvent(const backend::Event& event);
-void ForgetInputState();
 // The keyboard's part, in keyboard.cpp.
 void HandleKeyEvent(const backend::Event& event);
 void HandleTextEvent(const backend::Event& event);
 unsigned HeldModifiers();  // backend::Modifier bits of the last key event
-void ForgetKeyboardState();
 
 // A top-level the desktop placed, moved or framed: its record follows the
 // Moved event, so hit-testing and positions match what the user sees.
@@ -61,7 +59,6 @@ HWND FocusWindow();
 // WM_KILLFOCUS to the window that loses it and WM_SETFOCUS to the one that gets it.
 HWND CurrentFocus();
 void ChangeFocus(HWND window);
-void ForgetActivation();
 
 // The text a window keeps for itself: what DefWindowProc does with WM_SETTEXT,
 // WM_GETTEXT and WM_GETTEXTLENGTH.
@@ -77,17 +74,12 @@ std::size_t CopyTextToBuffer(std::string_view text, char* buffer, std::size_t bu
 std::optional<std::uint64_t> NextTimerDue();
 bool TakeDueTimer(HWND filter, MSG* msg, bool remove);
 void KillWindowTimers(HWND window);
-void ForgetTimers();
 
 // Painting.
 HWND FindWindowToPaint(HWND filter);
 // Sends WM_PAINT and shows what it drew; a window that does not paint is
 // validated, so an unpainted window never asks again and again.
 void DeliverPaint(HWND window);
-
-// Cursor.
-void ForgetCursorState();
-HCURSOR CurrentCursor();
 
 // Enabled, and inside no disabled window: a window that may take input.
 bool IsEnabledWithAncestors(HWND window);

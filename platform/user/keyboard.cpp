@@ -1,7 +1,6 @@
 // Keyboard input: key messages to the focus window, typed text as WM_CHAR,
 // and the characters TranslateMessage makes of keys that type no text.
-#include "platform/user/internal.h"
-#include "platform/user/window_record.h"
+#include "platform/user/session_state.h"
 #include "platform/utf8.h"
 
 namespace user {
@@ -13,8 +12,7 @@ constexpr DWORD kReleaseBits = (1u << 30) | (1u << 31);  // previously down, now
 
 unsigned& Modifiers()
 {
-    static unsigned modifiers = 0;
-    return modifiers;
+    return CurrentSession().keyModifiers;
 }
 
 // Alt without Ctrl makes a system key, and so does F10, which opens menus.
@@ -54,11 +52,6 @@ void HandleTextEvent(const backend::Event& event)
     if (!characters) return;
     for (char32_t character : *characters)
         Queue().input.push_back(MakeMessage(target, WM_CHAR, character, 1));
-}
-
-void ForgetKeyboardState()
-{
-    Modifiers() = 0;
 }
 
 }  // namespace user

@@ -23,7 +23,7 @@ namespace {
 constexpr int kSunkenBorder = 2;
 constexpr int kTextMargin = 2;
 
-struct ListBoxState {
+struct ListBoxState : WindowExtra {
     ListItems items;
     HFONT font = nullptr;
     int itemHeight = 0;  // 0 until measured in the font
@@ -35,10 +35,9 @@ struct ListBoxState {
     int thumbGrab = 0;                        // where on the thumb it was taken
 };
 
-ControlStates<ListBoxState>& States()
+ControlStates<ListBoxState> States()
 {
-    static ControlStates<ListBoxState> states;
-    return states;
+    return {};
 }
 
 // Indices travel in 16-bit words: -1 (0xFFFF) means none, or the end.

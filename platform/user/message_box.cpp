@@ -23,17 +23,16 @@ constexpr char kDefaultCaption[] = "Error";
 constexpr int kWrapCharacters = 50;
 constexpr UINT kTextFormat = DT_LEFT | DT_WORDBREAK | DT_NOPREFIX;
 
-struct BoxInfo {
+struct BoxInfo : WindowExtra {
     const MessageIcon* icon = nullptr;
     POINT iconAt{0, 0};
     bool bHasCancel = false;
     WORD defaultId = IDOK;
 };
 
-ControlStates<BoxInfo>& Boxes()
+ControlStates<BoxInfo> Boxes()
 {
-    static ControlStates<BoxInfo> boxes;
-    return boxes;
+    return {};
 }
 
 const MessageIcon* IconFor(UINT type)
@@ -163,7 +162,7 @@ BOOL MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
         case WM_INITDIALOG: {
             const BoxInfo* info = reinterpret_cast<const BoxInfo*>(lParam);
-            *Boxes().Make(box) = *info;
+            if (BoxInfo* kept = Boxes().Make(box)) *kept = *info;
             if (HWND button = GetDlgItem(box, info->defaultId)) SetFocus(button);
             return FALSE;
         }

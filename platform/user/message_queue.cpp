@@ -2,8 +2,7 @@
 // platform's order of priority.
 #include <algorithm>
 
-#include "platform/user/internal.h"
-#include "platform/user/window_record.h"
+#include "platform/user/session_state.h"
 
 namespace user {
 
@@ -100,8 +99,7 @@ void WaitForWork()
 
 QueueState& Queue()
 {
-    static QueueState state;
-    return state;
+    return CurrentSession().queue;
 }
 
 backend::Backend* CurrentBackend()

@@ -1,30 +1,35 @@
-// Starting and ending a session on a backend.
+// Starting and ending a session on a backend. The session's state lives in
+// one object from StartSession to EndSession; outside a session an empty one
+// stands in, so a call made before the start or after the end finds no
+// windows, no backend and no resources instead of what an earlier session left.
 #include "platform/user/session.h"
 
-#include "platform/user/internal.h"
-#include "platform/user/window_record.h"
+#include <memory>
+
+#include "platform/user/session_state.h"
 
 namespace user {
 
 namespace {
 
-void ForgetEverything()
+std::unique_ptr<Session>& Current()
 {
-    Queue() = QueueState{};
-    ForgetTimers();
-    ForgetInputState();
-    ForgetActivation();
-    ForgetCursorState();
+    static std::unique_ptr<Session> session = std::make_unique<Session>();
+    return session;
 }
 
 }  // namespace
+
+Session& CurrentSession()
+{
+    return *Current();
+}
 
 void StartSession(backend::Backend& backend, const ResourceTable& programResources)
 {
     // Windows an earlier session left behind go without touching its backend.
     Queue().pBackend = nullptr;
     EndSession();
-    ForgetEverything();
     Queue().pBackend = &backend;
     Queue().pProgramResources = &programResources;
 }
@@ -37,7 +42,7 @@ void EndSession()
         DestroyWindow(*it);
     for (HWND window : AllWindows())
         DestroyWindow(window);
-    ForgetEverything();
+    Current() = std::make_unique<Session>();
 }
 
 std::optional<int> BackendEndStatus()

@@ -16,15 +16,14 @@ namespace {
 
 constexpr DWORD kStaticTypeMask = 0x000F;
 
-struct StaticState {
+struct StaticState : WindowExtra {
     HFONT font = nullptr;
     const IconImage* icon = nullptr;
 };
 
-ControlStates<StaticState>& States()
+ControlStates<StaticState> States()
 {
-    static ControlStates<StaticState> states;
-    return states;
+    return {};
 }
 
 DWORD StaticType(const WindowRecord& record)

@@ -4,25 +4,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/user/internal.h"
-#include "platform/user/window_record.h"
+#include "platform/user/session_state.h"
 
 namespace user {
 
 namespace {
 
-struct Timer {
-    HWND window;
-    UINT id;
-    std::uint64_t intervalMs;
-    TIMERPROC proc;
-    std::uint64_t due;
-};
-
 std::vector<Timer>& Timers()
 {
-    static std::vector<Timer> timers;
-    return timers;
+    return CurrentSession().timers;
 }
 
 }  // namespace
@@ -52,11 +42,6 @@ bool TakeDueTimer(HWND filter, MSG* msg, bool remove)
 void KillWindowTimers(HWND window)
 {
     std::erase_if(Timers(), [window](const Timer& timer) { return timer.window == window; });
-}
-
-void ForgetTimers()
-{
-    Timers().clear();
 }
 
 }  // namespace user

@@ -2,7 +2,7 @@
 #include <deque>
 
 #include "platform/kernel/kernel.h"
-#include "platform/user/window_record.h"
+#include "platform/user/session_state.h"
 
 namespace {
 
@@ -14,11 +14,9 @@ namespace user {
 
 namespace {
 
-// A deque keeps each record at its address, so windows may point at their class.
 std::deque<ClassRecord>& Classes()
 {
-    static std::deque<ClassRecord> classes;
-    return classes;
+    return CurrentSession().classes;
 }
 
 }  // namespace

@@ -25,6 +25,12 @@ struct Insets {
     int bottom = 0;
 };
 
+// What a window class keeps for each of its windows beside the record (a
+// control's or a dialog's state), as the platform's window extra bytes.
+struct WindowExtra {
+    virtual ~WindowExtra() = default;
+};
+
 struct WindowRecord {
     HWND hwnd = nullptr;
     const ClassRecord* pClass = nullptr;
@@ -51,6 +57,8 @@ struct WindowRecord {
     std::unique_ptr<Surface> caption;  // the caption bar with the title, for framed top-levels
     backend::TopLevelId topLevel = 0;
     std::vector<RECT> damage;  // painted since the last present, surface coordinates
+
+    std::vector<std::unique_ptr<WindowExtra>> extras;
 
     bool IsChild() const { return (style & WS_CHILD) != 0; }
     int ClientWidth() const;

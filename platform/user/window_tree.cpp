@@ -2,8 +2,7 @@
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"
-#include "platform/kernel/handle_table.h"
-#include "platform/user/window_record.h"
+#include "platform/user/session_state.h"
 
 namespace user {
 
@@ -15,8 +14,7 @@ constexpr int kCaptionHeight = 18;
 
 HandleTable<WindowRecord>& Table()
 {
-    static HandleTable<WindowRecord> table;
-    return table;
+    return CurrentSession().windows;
 }
 
 }  // namespace
@@ -68,8 +66,7 @@ std::vector<HWND> AllWindows()
 
 std::vector<HWND>& TopLevelWindows()
 {
-    static std::vector<HWND> windows;
-    return windows;
+    return CurrentSession().topLevels;
 }
 
 WindowRecord* TopLevelOf(WindowRecord* record)

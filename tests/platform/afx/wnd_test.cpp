@@ -1,3 +1,5 @@
+// The framework's windows: message maps, the handle map, self-deleting
+// windows and the classes it registers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -219,6 +221,20 @@ TEST_F(Framework, RegisteredClassesAreSharedByTheirAttributes)
     EXPECT_EQ(wndClass.hbrBackground, brush);
     EXPECT_EQ(wndClass.lpfnWndProc, &AfxWndProc);
     DeleteObject(brush);
+}
+
+TEST(FrameworkSessions, AClassNameHandedOutBeforeWorksInTheNextSession)
+{
+    LPCSTR name = nullptr;
+    {
+        HeadlessSession first;
+        name = AfxRegisterWndClass(CS_DBLCLKS);
+        ASSERT_NE(name, nullptr);
+    }
+    HeadlessSession next;
+    EXPECT_EQ(AfxRegisterWndClass(CS_DBLCLKS), name);
+    CBaseTestWnd wnd;
+    EXPECT_TRUE(wnd.Create(name));
 }
 
 TEST_F(Framework, DefaultEraseUsesTheClassBrush)
