@@ -206,4 +206,35 @@ MeasuringDC::~MeasuringDC()
     if (m_dc) DeleteSurfaceDC(m_dc);
 }
 
+namespace {
+
+constexpr int kArrowWidth = 7;  // the triangle's base, in pixels
+
+}  // namespace
+
+void PaintRaisedFace(HDC dc, const RECT& rect, bool pushed)
+{
+    FillSolid(dc, rect, kFaceColor);
+    if (pushed) {
+        FrameSolid(dc, rect, kShadowColor);
+        return;
+    }
+    DrawEdge(dc, rect, kHighlightColor, kFrameColor, 1);
+    DrawEdge(dc, InsetRect(rect, 1, 1), kFaceColor, kShadowColor, 1);
+}
+
+void PaintArrow(HDC dc, const RECT& rect, bool pointsUp, bool pushed)
+{
+    PaintRaisedFace(dc, rect, pushed);
+    const int rows = (kArrowWidth + 1) / 2;
+    const int shift = pushed ? 1 : 0;
+    const int left = rect.left + (rect.right - rect.left - kArrowWidth) / 2 + shift;
+    const int top = rect.top + (rect.bottom - rect.top - rows) / 2 + shift;
+    for (int row = 0; row < rows; ++row) {
+        // Pointing down the widest row comes first.
+        const int inset = pointsUp ? rows - 1 - row : row;
+        FillSolid(dc, MakeRect(left + inset, top + row, left + kArrowWidth - inset, top + row + 1), kFrameColor);
+    }
+}
+
 }  // namespace user

@@ -82,4 +82,13 @@ private:
     HDC m_dc = nullptr;
 };
 
+// The width of a scroll bar, the height of its arrow buttons, and the width
+// of a drop-down list's button.
+constexpr int kScrollBarWidth = 16;
+
+// A raised button face with the platform's bevel, pushed in or not, and the
+// black triangle of a drop-down or scroll arrow inside a rectangle.
+void PaintRaisedFace(HDC dc, const RECT& rect, bool pushed);
+void PaintArrow(HDC dc, const RECT& rect, bool pointsUp, bool pushed);
+
 }  // namespace user

@@ -1,5 +1,6 @@
 // Mouse input: the window under the cursor, mouse messages in its client
-// coordinates, double clicks; and the backend events handed out by kind.
+// coordinates, double clicks and the mouse capture; and the backend events
+// handed out by kind.
 #include <cstdlib>
 
 #include "platform/user/session_state.h"
@@ -183,6 +184,23 @@ void HandleBackendEvent(const backend::Event& event)
             FollowDesktopPlacement(event);
             break;
     }
+}
+
+HWND CaptureWindow()
+{
+    const HWND holder = CurrentSession().mouse.capture;
+    return IsWindow(holder) ? holder : nullptr;
+}
+
+void SetCaptureWindow(HWND window)
+{
+    CurrentSession().mouse.capture = IsWindow(window) ? window : nullptr;
+}
+
+void ReleaseCaptureWindow(HWND window)
+{
+    HWND& holder = CurrentSession().mouse.capture;
+    if (holder == window) holder = nullptr;
 }
 
 }  // namespace user
