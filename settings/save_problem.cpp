@@ -27,6 +27,8 @@ const char* DescribeSaveProblem(ProfileProblem problem)
             return "Auf dem Datenträger ist kein Platz mehr frei.";
         case ProfileProblem::CannotWrite:
             return "Die Einstellungsdatei kann nicht geschrieben werden.";
+        case ProfileProblem::BadEntry:
+            return "Ein Wert enthält einen Zeilenumbruch und passt nicht in die Datei.";
     }
     return "Unbekannter Fehler.";
 }

@@ -104,9 +104,7 @@ BOOL CWinApp::WriteProfileInt(LPCSTR section, LPCSTR entry, int value)
 BOOL CWinApp::WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value)
 {
     if (!m_pProfileTransaction) return WritePrivateProfileString(section, entry, value, m_pszProfileName);
-    if (!section || !entry || !value) return FALSE;
-    m_pProfileTransaction->SetValue(section, entry, value);
-    return TRUE;
+    return m_pProfileTransaction->SetValue(section, entry, value) ? TRUE : FALSE;
 }
 
 void CWinApp::BeginProfileTransaction()

@@ -34,7 +34,8 @@ public:
     // memory and reach the file in one save: all of them or none. Reads go
     // to the file as it was last saved.
     void BeginProfileTransaction();
-    // Saves the collected writes; None, or why the file was left unchanged.
+    // Saves the collected writes; None, or why the file was left unchanged
+    // (a write that was refused inside the transaction stops the whole save).
     // Without an open transaction there is nothing to save: None.
     kernel::ProfileProblem CommitProfileTransaction();
 

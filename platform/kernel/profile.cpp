@@ -51,6 +51,6 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
 {
     if (!section || !key || !value || !fileName || !*fileName) return FALSE;
     kernel::Profile profile(fileName);
-    profile.SetValue(section, key, value);
+    if (!profile.SetValue(section, key, value)) return FALSE;
     return profile.Save() == kernel::ProfileProblem::None ? TRUE : FALSE;
 }

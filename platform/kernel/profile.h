@@ -27,6 +27,7 @@ enum class ProfileProblem {
     NoFolder,      // its folder does not exist and cannot be made
     DiskFull,      // no space left on the device (or the quota is used up)
     CannotWrite,   // any other failure while writing or replacing the file
+    BadEntry,      // a name or value that cannot be kept on one line of the file
 };
 
 class Profile {
@@ -38,8 +39,13 @@ public:
     // The trimmed value of a key; nullopt when the section or key is missing.
     std::optional<std::string> Value(const char* section, const char* key) const;
     // Replaces the key where it stands, or appends it to its section (the
-    // section to the file), in memory only.
-    void SetValue(const char* section, const char* key, const char* value);
+    // section to the file), in memory only. False, and the text unchanged,
+    // for a name or value that would not read back as written: an empty
+    // name or one with blanks at either end, a line break anywhere, '=' or
+    // a leading ';' or '[' in a key, ']' in a section. A profile that
+    // refused a value refuses to be saved, so a batch of writes is never
+    // saved in part.
+    bool SetValue(const char* section, const char* key, const char* value);
 
     // Writes the whole text to a temporary file beside the target, flushes
     // it, renames it over the target and flushes the folder. On any problem
@@ -66,6 +72,7 @@ private:
     std::vector<Line> m_lines;
     bool m_bByteOrderMark = false;
     ProfileProblem m_readProblem = ProfileProblem::None;
+    bool m_bRefusedEntry = false;
 };
 
 }  // namespace kernel

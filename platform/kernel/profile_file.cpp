@@ -219,6 +219,7 @@ void Profile::Read()
 
 ProfileProblem Profile::Save()
 {
+    if (m_bRefusedEntry) return ProfileProblem::BadEntry;
     // A missing folder reads as a missing file; the save makes the folder.
     if (m_readProblem != ProfileProblem::None && m_readProblem != ProfileProblem::NoFolder) return m_readProblem;
     if (m_path.empty()) return ProfileProblem::NoFolder;

@@ -3,6 +3,8 @@
 // it stands and a new one goes after the last line of its section that is
 // not blank. Every line keeps its own ending; comments and lines we do not
 // understand stay as they are.
+#include <cstring>
+
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/profile.h"
 
@@ -43,6 +45,28 @@ bool KeyValue(const std::string& line, std::string& key, std::string& value)
     key = Trim(trimmed.substr(0, equals));
     value = Trim(trimmed.substr(equals + 1));
     return true;
+}
+
+bool HasLineBreak(const char* text)
+{
+    return std::strpbrk(text, "\r\n") != nullptr;
+}
+
+// A name the file keeps as it is: not empty, no blanks around it, one line.
+bool IsKeptName(const char* name)
+{
+    const std::size_t length = std::strlen(name);
+    if (length == 0 || HasLineBreak(name)) return false;
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    return !blank(name[0]) && !blank(name[length - 1]);
+}
+
+bool IsWritable(const char* section, const char* key, const char* value)
+{
+    if (!section || !key || !value) return false;
+    if (!IsKeptName(section) || std::strchr(section, ']')) return false;
+    if (!IsKeptName(key) || std::strchr(key, '=') || key[0] == ';' || key[0] == '[') return false;
+    return !HasLineBreak(value);
 }
 
 }  // namespace
@@ -98,8 +122,12 @@ std::optional<std::string> Profile::Value(const char* section, const char* key) 
     return std::nullopt;
 }
 
-void Profile::SetValue(const char* section, const char* key, const char* value)
+bool Profile::SetValue(const char* section, const char* key, const char* value)
 {
+    if (!IsWritable(section, key, value)) {
+        m_bRefusedEntry = true;
+        return false;
+    }
     const std::string entry = std::string(key) + "=" + value;
     const std::string ending = NewLineEnding();
     auto insertAt = [&](std::size_t index, std::string text) {
@@ -111,7 +139,7 @@ void Profile::SetValue(const char* section, const char* key, const char* value)
     if (header < 0) {
         insertAt(m_lines.size(), std::string("[") + section + "]");
         insertAt(m_lines.size(), entry);
-        return;
+        return true;
     }
     std::size_t lastKept = static_cast<std::size_t>(header);
     std::string name, current;
@@ -119,11 +147,12 @@ void Profile::SetValue(const char* section, const char* key, const char* value)
         if (SectionName(m_lines[i].text, name)) break;
         if (KeyValue(m_lines[i].text, name, current) && SameName(name, key)) {
             m_lines[i].text = entry;
-            return;
+            return true;
         }
         if (!Trim(m_lines[i].text).empty()) lastKept = i;  // comments stay inside the section
     }
     insertAt(lastKept + 1, entry);
+    return true;
 }
 
 }  // namespace kernel

@@ -104,6 +104,16 @@ TEST_F(SettingsSave, AFailedSaveSaysWhyAndLeavesTheFile)
     }
 }
 
+TEST_F(SettingsSave, APicturePathWithALineBreakStopsTheWholeSave)
+{
+    // A file name may hold a line break; written as it is, it would add keys.
+    WriteIni(kOldText);
+    SaverSettings s = Version(42);
+    s.strPicture[NW] = "evil\n[Quirlo2]\nPictures=999.bmp";
+    EXPECT_EQ(WriteSettings(s), ProfileProblem::BadEntry);
+    EXPECT_EQ(ReadFile(IniPath()), kOldText);
+}
+
 TEST_F(SettingsSave, AGoodSaveWritesAllTenKeysAtOnce)
 {
     WriteIni(kOldText);

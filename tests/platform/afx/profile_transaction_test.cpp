@@ -64,10 +64,20 @@ TEST_F(ProfileTransaction, WithoutOneEachWriteIsSavedAtOnce)
     EXPECT_TRUE(m_app.WriteProfileInt("S", "a", 5));
     EXPECT_EQ(ReadFile(IniPath()), "[S]\na=5\n");
     EXPECT_FALSE(m_app.WriteProfileString("S", nullptr, "x"));
+    EXPECT_TRUE(m_app.WriteProfileString("S", "b", "6"));
+    EXPECT_EQ(ReadFile(IniPath()), "[S]\na=5\nb=6\n");
+}
+
+TEST_F(ProfileTransaction, ARefusedWriteStopsTheWholeSave)
+{
+    WriteIni("[S]\na=0\n");
     m_app.BeginProfileTransaction();
-    EXPECT_FALSE(m_app.WriteProfileString("S", "a", nullptr)) << "a missing value is refused inside one too";
-    EXPECT_EQ(m_app.CommitProfileTransaction(), ProfileProblem::None);
-    EXPECT_EQ(ReadFile(IniPath()), "[S]\na=5\n");
+    EXPECT_TRUE(m_app.WriteProfileInt("S", "a", 1));
+    EXPECT_FALSE(m_app.WriteProfileString("S", "b", nullptr));
+    EXPECT_FALSE(m_app.WriteProfileString("S", "c", "two\nlines"));
+    EXPECT_TRUE(m_app.WriteProfileInt("S", "d", 4));
+    EXPECT_EQ(m_app.CommitProfileTransaction(), ProfileProblem::BadEntry);
+    EXPECT_EQ(ReadFile(IniPath()), "[S]\na=0\n");
 }
 
 TEST_F(ProfileTransaction, AnApplicationWithoutAProfileNameCannotSave)

@@ -354,3 +354,56 @@ TEST(ProfileSave, KeepsTheOldPermissionsAndGivesNewFilesReadableOnes)
     EXPECT_EQ(StateOf(dir / "old.INI").mode, 0600u);
     EXPECT_EQ(StateOf(dir / "new.INI").mode, 0644u);
 }
+
+namespace {
+
+struct BadEntryCase {
+    const char* name;
+    KeyWrite write;
+};
+
+const BadEntryCase kBadEntryCases[] = {
+    {.name = "value that would add a section", .write = {"S", "k", "x\n[S]\nother=1"}},
+    {.name = "value with a carriage return", .write = {"S", "k", "x\ry"}},
+    {.name = "key with an equals sign", .write = {"S", "a=b", "1"}},
+    {.name = "key that reads as a comment", .write = {"S", ";k", "1"}},
+    {.name = "key that reads as a section", .write = {"S", "[T]", "1"}},
+    {.name = "key with a blank in front", .write = {"S", " k", "1"}},
+    {.name = "key with a tab behind", .write = {"S", "k\t", "1"}},
+    {.name = "empty key", .write = {"S", "", "1"}},
+    {.name = "key with a line break", .write = {"S", "k\nj", "1"}},
+    {.name = "section with a closing bracket", .write = {"S]x", "k", "1"}},
+    {.name = "section with a blank behind", .write = {"S ", "k", "1"}},
+    {.name = "empty section", .write = {"", "k", "1"}},
+};
+
+void PrintTo(const BadEntryCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ProfileBadEntry : public ::testing::TestWithParam<BadEntryCase> {};
+
+}  // namespace
+
+TEST_P(ProfileBadEntry, IsRefusedAndStopsTheWholeSave)
+{
+    const KeyWrite& bad = GetParam().write;
+    TempDir dir;
+    const std::string path = dir / "test.INI";
+    const std::string before = "[S]\nk=old\n";
+    WriteFile(path, before);
+
+    EXPECT_FALSE(WritePrivateProfileString(bad.section, bad.key, bad.value, path.c_str()));
+    EXPECT_EQ(ReadFile(path), before);
+
+    Profile profile(path.c_str());
+    EXPECT_TRUE(profile.SetValue("S", "good", "1"));
+    EXPECT_FALSE(profile.SetValue(bad.section, bad.key, bad.value));
+    EXPECT_EQ(profile.Text(), "[S]\nk=old\ngood=1\n") << "the refused entry left the text alone";
+    EXPECT_EQ(profile.Save(), ProfileProblem::BadEntry);
+    EXPECT_EQ(ReadFile(path), before) << "the good write is not saved without the refused one";
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"test.INI"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileBadEntry, ::testing::ValuesIn(kBadEntryCases), profile_test::CaseName());
