@@ -12,6 +12,7 @@ build_packages=(
 )
 check_packages=(
   fonts-wine xvfb xdotool x11-utils x11-apps xscreensaver dpkg-dev imagemagick netpbm libgif-dev
+  clang libclang-rt-14-dev
 )
 
 packages=("${build_packages[@]}")

@@ -1,43 +1,20 @@
 // Feeds arbitrary bytes to the GIF size query and loader as a file. A canvas
 // that comes back must have the size and header the reader promises, agree
 // with the size query, be unlocked, and be the only block left allocated.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 
 #include "formats/gif_reader.h"
+#include "fuzz/memory_file.h"
 #include "platform/bitmap.h"
 #include "platform/kernel/kernel.h"
 
 namespace {
 
-// The input lives in an anonymous memory file, opened by its /proc path.
-int InputDescriptor()
+fuzz_support::MemoryFile& Input()
 {
-    static const int fd = memfd_create("quirlo-gif-fuzz", 0);
-    if (fd < 0) std::abort();
-    return fd;
-}
-
-const std::string& InputPath()
-{
-    static const std::string path = "/proc/self/fd/" + std::to_string(InputDescriptor());
-    return path;
-}
-
-void WriteInput(const std::uint8_t* data, std::size_t size)
-{
-    const int fd = InputDescriptor();
-    if (ftruncate(fd, 0) != 0) std::abort();
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t put = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-        if (put <= 0) std::abort();
-        done += static_cast<std::size_t>(put);
-    }
+    static fuzz_support::MemoryFile file("quirlo-gif-fuzz");
+    return file;
 }
 
 void CheckCanvas(HGLOBAL canvas, BOOL sized, const SIZE& size)
@@ -63,11 +40,11 @@ void CheckCanvas(HGLOBAL canvas, BOOL sized, const SIZE& size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    WriteInput(data, size);
+    Input().Write(data, size);
     const DWORD before = GlobalBlockCount();
     SIZE measured{};
-    const BOOL sized = GetGifFileSize(InputPath().c_str(), &measured);
-    HGLOBAL canvas = LoadGifFile(InputPath().c_str());
+    const BOOL sized = GetGifFileSize(Input().Path().c_str(), &measured);
+    HGLOBAL canvas = LoadGifFile(Input().Path().c_str());
     if (canvas) {
         CheckCanvas(canvas, sized, measured);
         GlobalFree(canvas);

@@ -29,6 +29,30 @@ GifImageSpec Image(int left, int top, int width, int height, int minCodeSize, in
     return image;
 }
 
+// Codes that fill the 4096-entry table and then go on without a clear: the
+// decoder must keep the full table and its 12-bit codes until the image
+// ends. After the one clear at the start, every code but the first adds an
+// entry, so 3839 literals fill the table; 100 uses of its last entry (two
+// pixels each) and 61 more literals follow, 4100 pixels in all.
+constexpr int kFullTableWidth = 100;
+constexpr int kFullTableHeight = 41;
+
+Bytes FullTableWithoutClear()
+{
+    constexpr std::uint16_t kClear = 256;
+    constexpr std::uint16_t kEnd = 257;
+    constexpr std::uint16_t kLastEntry = 4095;
+    gif_test::Codes codes = {kClear};
+    for (int i = 0; i < 3839; ++i)
+        codes.push_back(static_cast<std::uint16_t>((i * 7 + i / 256) % 256));
+    for (int i = 0; i < 100; ++i)
+        codes.push_back(kLastEntry);
+    for (int i = 0; i < 61; ++i)
+        codes.push_back(static_cast<std::uint16_t>(i));
+    codes.push_back(kEnd);
+    return gif_test::FrameSubBlocks(gif_test::PackGifCodes(8, codes));
+}
+
 std::vector<std::pair<std::string, Bytes>> Seeds()
 {
     std::vector<std::pair<std::string, Bytes>> seeds;
@@ -58,6 +82,14 @@ std::vector<std::pair<std::string, Bytes>> Seeds()
                                      .bytes());
 
     seeds.emplace_back("fulltable", GifBuilder(128, 96, 7, true).Image(Image(0, 0, 128, 96, 8, 131)).Trailer().bytes());
+    GifImageSpec full;
+    full.width = kFullTableWidth;
+    full.height = kFullTableHeight;
+    full.minCodeSize = 8;
+    seeds.emplace_back("fulltable-noclear", GifBuilder(kFullTableWidth, kFullTableHeight, 7, true)
+                                                .ImageData(full, FullTableWithoutClear())
+                                                .Trailer()
+                                                .bytes());
     seeds.emplace_back("roots9", GifBuilder(64, 8, 7, true).Image(Image(0, 0, 64, 8, 9, 1)).Trailer().bytes());
 
     GifImageSpec chain;

@@ -4,17 +4,14 @@
 // orientation byte, where the file is cut off, whether the signature is
 // there, and the samples that fill the image data. With bit 0 of the flags
 // the rest of the input is the file itself instead.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "formats/pcd_reader.h"
+#include "fuzz/memory_file.h"
 #include "platform/bitmap.h"
 #include "platform/kernel/kernel.h"
 
@@ -25,19 +22,15 @@ constexpr std::size_t kOrientationAt = 194635;
 constexpr std::size_t kFirstImageAt = 8192;
 constexpr std::size_t kFullSize = 196608 + 3 * 768 * 256;  // the end of the largest image
 
-const std::string& InputPath()
+fuzz_support::MemoryFile& Input()
 {
-    static const std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
-                                    "/quirlo-pcd-fuzz-" + std::to_string(getpid()) + ".pcd";
-    return path;
+    static fuzz_support::MemoryFile file("quirlo-pcd-fuzz");
+    return file;
 }
 
 void WriteInput(const std::vector<std::uint8_t>& bytes)
 {
-    FILE* file = std::fopen(InputPath().c_str(), "wb");
-    if (!file) std::abort();
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) std::abort();
-    std::fclose(file);
+    Input().Write(bytes.data(), bytes.size());
 }
 
 std::vector<std::uint8_t> MakeFile(std::uint8_t flags, std::uint8_t orientation, unsigned cut,
@@ -85,10 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         WriteInput(MakeFile(flags, orientation, cut, data + 5, size - 5));
 
     DWORD before = GlobalBlockCount();
-    IsPcdFile(InputPath().c_str());
+    IsPcdFile(Input().Path().c_str());
     SIZE measured{-1, -1};
-    BOOL known = GetPcdFileSize(InputPath().c_str(), &measured, resolution);
-    HGLOBAL block = LoadPcdFile(InputPath().c_str(), resolution);
+    BOOL known = GetPcdFileSize(Input().Path().c_str(), &measured, resolution);
+    HGLOBAL block = LoadPcdFile(Input().Path().c_str(), resolution);
     if (block) {
         if (!known) std::abort();
         CheckBlock(block, measured);

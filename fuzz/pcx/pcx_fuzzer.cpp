@@ -1,33 +1,21 @@
 // Feeds arbitrary bytes to the PCX size query and loader as a file. Every
 // loaded block must be as large as its header says, and nothing may be left
 // allocated.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "formats/pcx_reader.h"
+#include "fuzz/memory_file.h"
 #include "platform/bitmap.h"
 #include "platform/kernel/kernel.h"
 
 namespace {
 
-const std::string& InputPath()
+fuzz_support::MemoryFile& Input()
 {
-    static const std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
-                                    "/quirlo-pcx-fuzz-" + std::to_string(getpid()) + ".pcx";
-    return path;
-}
-
-void WriteInput(const std::uint8_t* data, std::size_t size)
-{
-    FILE* file = std::fopen(InputPath().c_str(), "wb");
-    if (!file) std::abort();
-    if (size && std::fwrite(data, 1, size, file) != size) std::abort();
-    std::fclose(file);
+    static fuzz_support::MemoryFile file("quirlo-pcx-fuzz");
+    return file;
 }
 
 void CheckBlock(HGLOBAL block)
@@ -44,11 +32,11 @@ void CheckBlock(HGLOBAL block)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    WriteInput(data, size);
+    Input().Write(data, size);
     DWORD before = GlobalBlockCount();
     SIZE measured{};
-    GetPcxFileSize(InputPath().c_str(), &measured);
-    HGLOBAL block = LoadPcxFile(InputPath().c_str());
+    GetPcxFileSize(Input().Path().c_str(), &measured);
+    HGLOBAL block = LoadPcxFile(Input().Path().c_str());
     if (block) {
         CheckBlock(block);
         GlobalFree(block);

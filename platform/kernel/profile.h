@@ -60,7 +60,7 @@ public:
 private:
     struct Line {
         std::string text;    // without its line ending
-        std::string ending;  // "\n", "\r\n", or empty for a last line without one
+        std::string ending;  // "\n", "\r\n"; for the last line also "\r" or nothing
     };
 
     void Read();

@@ -78,7 +78,12 @@ void Profile::Parse(const std::string& content)
     while (pos < content.size()) {
         std::string::size_type end = content.find('\n', pos);
         if (end == std::string::npos) {
-            m_lines.push_back(Line{content.substr(pos), ""});
+            // A carriage return that ends the file is that last line's ending,
+            // so a line added after it cannot merge with it.
+            std::string text = content.substr(pos);
+            const bool cr = !text.empty() && text.back() == '\r';
+            if (cr) text.pop_back();
+            m_lines.push_back(Line{std::move(text), cr ? "\r" : ""});
             break;
         }
         bool crlf = end > pos && content[end - 1] == '\r';
@@ -97,8 +102,8 @@ std::string Profile::Text() const
 
 std::string Profile::NewLineEnding() const
 {
-    if (!m_lines.empty() && !m_lines.front().ending.empty()) return m_lines.front().ending;
-    return "\n";
+    if (m_lines.empty() || m_lines.front().ending.empty() || m_lines.front().ending == "\n") return "\n";
+    return "\r\n";
 }
 
 long Profile::FindSection(const char* section) const
@@ -131,8 +136,9 @@ bool Profile::SetValue(const char* section, const char* key, const char* value)
     const std::string entry = std::string(key) + "=" + value;
     const std::string ending = NewLineEnding();
     auto insertAt = [&](std::size_t index, std::string text) {
-        // The line before may have been the file's last one, without an ending.
-        if (index > 0 && m_lines[index - 1].ending.empty()) m_lines[index - 1].ending = ending;
+        // The line before may have been the file's last one, without a full ending.
+        if (index > 0 && m_lines[index - 1].ending != "\n" && m_lines[index - 1].ending != "\r\n")
+            m_lines[index - 1].ending = ending;
         m_lines.insert(m_lines.begin() + static_cast<long>(index), Line{std::move(text), ending});
     };
     long header = FindSection(section);

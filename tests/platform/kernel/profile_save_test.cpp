@@ -71,6 +71,11 @@ const TextCase kTextCases[] = {
      .before = "[Quirlo2]\n  x Speed =  3 \n; mine\n  PixSE = a.bmp\n\n[Other]\n k = v \n",
      .writes = {{"Quirlo2", "x Speed", "4"}, {"Quirlo2", "PixNE", "b.bmp"}, {"quirlo2", "PIXSE", "c.bmp"}},
      .after = "[Quirlo2]\nx Speed=4\n; mine\nPIXSE=c.bmp\nPixNE=b.bmp\n\n[Other]\n k = v \n"},
+    {.name = "a carriage return at the very end ends the last line",
+     .bFileExists = true,
+     .before = "[S]\na=1\r",
+     .writes = {{"S", "b", "2"}},
+     .after = "[S]\na=1\nb=2\n"},
     {.name = "an empty file", .bFileExists = true, .before = "", .writes = {{"S", "k", "v"}}, .after = "[S]\nk=v\n"},
 };
 
