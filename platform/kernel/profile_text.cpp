@@ -136,9 +136,13 @@ bool Profile::SetValue(const char* section, const char* key, const char* value)
     const std::string entry = std::string(key) + "=" + value;
     const std::string ending = NewLineEnding();
     auto insertAt = [&](std::size_t index, std::string text) {
-        // The line before may have been the file's last one, without a full ending.
-        if (index > 0 && m_lines[index - 1].ending != "\n" && m_lines[index - 1].ending != "\r\n")
-            m_lines[index - 1].ending = ending;
+        // The line before may have been the file's last one, without a full
+        // ending: a lone carriage return becomes CR LF, none becomes the file's.
+        if (index > 0) {
+            std::string& before = m_lines[index - 1].ending;
+            if (before.empty()) before = ending;
+            if (before == "\r") before = "\r\n";
+        }
         m_lines.insert(m_lines.begin() + static_cast<long>(index), Line{std::move(text), ending});
     };
     long header = FindSection(section);

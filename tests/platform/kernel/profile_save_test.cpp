@@ -75,7 +75,12 @@ const TextCase kTextCases[] = {
      .bFileExists = true,
      .before = "[S]\na=1\r",
      .writes = {{"S", "b", "2"}},
-     .after = "[S]\na=1\nb=2\n"},
+     .after = "[S]\na=1\r\nb=2\n"},
+    {.name = "two carriage returns at the very end: the first stays in the line",
+     .bFileExists = true,
+     .before = "[S]\na=1\r\r",
+     .writes = {{"T", "b", "2"}},
+     .after = "[S]\na=1\r\r\n[T]\nb=2\n"},
     {.name = "an empty file", .bFileExists = true, .before = "", .writes = {{"S", "k", "v"}}, .after = "[S]\nk=v\n"},
 };
 
