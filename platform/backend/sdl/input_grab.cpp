@@ -35,9 +35,16 @@ void InputGrab::Start(SDL_Window* window, std::uint64_t now)
     Retry(now);
 }
 
+void InputGrab::Reassert()
+{
+    if (!m_window) return;
+    m_bKeyboard = m_bPointer = false;
+    TryMissing();
+}
+
 void InputGrab::Retry(std::uint64_t now)
 {
-    if (!m_window || now < m_nextTry || now > m_giveUpAt) return;
+    if (!m_window || (m_bKeyboard && m_bPointer) || now < m_nextTry || now > m_giveUpAt) return;
     TryMissing();
     m_nextTry = now + kRetryEveryMs;
 }
@@ -62,6 +69,7 @@ void InputGrab::TryMissing()
         m_bPointer = XGrabPointer(x->display, x->window, True, mask, GrabModeAsync, GrabModeAsync, None, None,
                                   CurrentTime) == GrabSuccess;
     }
+
     XFlush(x->display);
 }
 

@@ -27,6 +27,9 @@ public:
     void Start(SDL_Window* window, std::uint64_t now);
     // Tries again what is still missing, when a retry is due.
     void Retry(std::uint64_t now);
+    // Grabs again what SDL let go of: it ends every grab it did not make
+    // itself whenever one of its windows gains or loses the focus.
+    void Reassert();
     // When the next retry is due; none once everything is held or given up.
     std::optional<std::uint64_t> Deadline() const;
     // Lets go of what is held; the window no longer needs it.

@@ -76,8 +76,8 @@ std::unique_ptr<Backend> OpenSdlBackend(std::string* error)
     // Every pixel is drawn in 24-bit colour; fewer than 15 bits would show
     // nothing or nonsense.
     if (monitors && SDL_GetDesktopDisplayMode(0, &mode) == 0 && SDL_BITSPERPIXEL(mode.format) < kFewestBits) {
-        *error = "the display has " + std::to_string(SDL_BITSPERPIXEL(mode.format)) +
-                 " bits a pixel; Quirlo needs a display of 15 bits or more";
+        // (A palette display's format is none SDL names, and counts 0.)
+        *error = "this display has too few colours: Quirlo needs a display of 15 bits a pixel or more";
         monitors.reset();
     }
     if (!monitors) {

@@ -62,6 +62,7 @@ bool SdlBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
         if (WaitRaw(&raw, until)) {
             Event translated;
             if (Translate(raw, translated)) m_pending.push_back(std::move(translated));
+            if (raw.type == SDL_WINDOWEVENT) m_grab.Reassert();
             continue;
         }
         if (Now() >= deadline && !(m_focus.Deadline() && Now() >= *m_focus.Deadline()) &&
@@ -207,7 +208,10 @@ bool SdlBackend::TranslateWindowEvent(const SDL_WindowEvent& change, Event& even
             }
             return false;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            m_focus.Lost(id, Now());
+            // While the saver holds the keyboard every key still reaches it:
+            // the program has not lost the keyboard, whichever window the
+            // desktop calls focused.
+            if (!m_grab.HoldsKeyboard()) m_focus.Lost(id, Now());
             return false;
         case SDL_WINDOWEVENT_CLOSE:
             if (!AcceptsInput(change.windowID)) {

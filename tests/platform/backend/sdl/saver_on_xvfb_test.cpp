@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <thread>
 
 #include "tests/support/temp_dir.h"
 #include "xvfb_session.h"
@@ -136,15 +138,87 @@ TEST_F(SaverOnXvfbTest, AMouseMoveEndsItWithStatusZero)
     EXPECT_EQ(ExitWithin(kPatience), 0);
 }
 
-TEST_F(SaverOnXvfbTest, LosingTheFocusWithTheCursorMovedAwayEndsIt)
+// The saver holds the pointer: a window of another program over it (none of
+// ours keeps a topmost window above windows mapped later when no window
+// manager runs) does not take the cursor's moves from it.
+TEST_F(SaverOnXvfbTest, MovingTheCursorOverAnotherProgramsWindowStillEndsIt)
 {
-    // Another program's window over the saver: the cursor goes there, so
-    // the saver sees no move, only where the cursor is when it loses the focus.
-    xtest::XWindow other = m_x->MakeForeignWindow(kWidth - 60, kHeight - 60);
+    m_x->MakeForeignWindow(kWidth - 60, kHeight - 60);
     ASSERT_TRUE(m_x->Xdotool({"mousemove", std::to_string(kWidth - 40), std::to_string(kHeight - 40)}));
-    EXPECT_FALSE(ExitWithin(kIgnoredFor)) << "the cursor leaving the saver is no move of its own";
-    m_x->Focus(other);
     EXPECT_EQ(ExitWithin(kPatience), 0) << testing_support::ReadFile(m_config / "saver.log");
+}
+
+// The saver holds the keyboard: another window activated while it runs (a
+// program raising itself, a user's hotkey) gets no key the user types.
+TEST_F(SaverOnXvfbTest, AWindowActivatedWhileItRunsGetsNoKeysAndAKeyStillEndsIt)
+{
+    EXPECT_TRUE(m_x->KeyboardHeldByAnother());
+    xtest::XWindow other = m_x->MakeForeignWindow(kWidth - 60, kHeight - 60);
+    m_x->Focus(other);
+    // The cursor has not moved, so losing the focus is no reason to end.
+    EXPECT_FALSE(ExitWithin(kIgnoredFor)) << testing_support::ReadFile(m_config / "saver.log");
+    EXPECT_EQ(m_x->FocusWindow(), other);
+    ASSERT_TRUE(m_x->Xdotool({"key", "a"}));
+    EXPECT_EQ(ExitWithin(kPatience), 0);
+    EXPECT_EQ(m_x->KeyPressesReaching(other), 0);
+    // The grab ended with the saver.
+    EXPECT_FALSE(m_x->KeyboardHeldByAnother());
+}
+
+TEST_F(SaverOnXvfbTest, LosingTheDisplayEndsItAtOnceWithOneLineAndAFailure)
+{
+    m_x->KillServer();
+    std::optional<int> status = ExitWithin(std::chrono::seconds(1));
+    ASSERT_TRUE(status.has_value()) << "still running a second after the display went";
+    EXPECT_NE(*status, 0);
+    std::string said = testing_support::ReadFile(m_config / "saver.log");
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.rfind("quirlo: ", 0), 0u) << said;
+}
+
+TEST(ConfigurationOnXvfbTest, LosingTheDisplayUnderTheDialogLeavesTheSettingsAsTheyWere)
+{
+    std::string why;
+    std::unique_ptr<XvfbSession> x = XvfbSession::Start(kWidth, kHeight, &why);
+    if (!x) GTEST_SKIP() << "no virtual X display here: " << why;
+    if (xtest::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+    testing_support::TempDir config;
+    const std::string settings = "[Quirlo2]\nx Speed=7\n; the user's own remark\n";
+    std::filesystem::create_directories(config / "quirlo");
+    testing_support::WriteFile(config / "quirlo/quirlo.INI", settings);
+    ChildProcess dialog({QUIRLO_PROGRAM, "/c"},
+                        {{"DISPLAY", x->DisplayName()}, {"XDG_CONFIG_HOME", config.path()}, {"SDL_VIDEODRIVER", ""}},
+                        config / "dialog.log");
+    ASSERT_TRUE(dialog.Started());
+    ASSERT_TRUE(xtest::WaitUntil([&] { return x->FindByTitle("Konfiguration einstellen") != 0; }, kPatience));
+    // A change the user has not confirmed yet.
+    ASSERT_TRUE(x->Xdotool({"key", "9"}));
+    std::this_thread::sleep_for(kIgnoredFor);
+
+    x->KillServer();
+    std::optional<int> status = dialog.WaitForExit(std::chrono::seconds(1));
+    ASSERT_TRUE(status.has_value()) << "still running a second after the display went";
+    EXPECT_NE(*status, 0);
+    std::string said = testing_support::ReadFile(config / "dialog.log");
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(testing_support::ReadFile(config / "quirlo/quirlo.INI"), settings);
+}
+
+TEST(ShallowDisplayTest, AnEightBitDisplayIsRefusedInOneLineWithStatusOne)
+{
+    std::string why;
+    std::unique_ptr<XvfbSession> x = XvfbSession::Start(640, 480, &why, 8);
+    if (!x) GTEST_SKIP() << "no virtual X display of 8 bits here: " << why;
+    testing_support::TempDir scratch;
+    ChildProcess saver({QUIRLO_PROGRAM, "/s"},
+                       {{"DISPLAY", x->DisplayName()}, {"XDG_CONFIG_HOME", scratch.path()}, {"SDL_VIDEODRIVER", ""}},
+                       scratch / "saver.log");
+    ASSERT_TRUE(saver.Started());
+    EXPECT_EQ(saver.WaitForExit(kPatience), 1);
+    std::string said = testing_support::ReadFile(scratch / "saver.log");
+    EXPECT_NE(said.find("15 bits"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(x->MappedWindows().empty());
 }
 
 TEST(SaverWithoutDisplayTest, SaysSoInOneLineAndEndsWithStatusOne)

@@ -43,36 +43,53 @@ bool WaitUntil(const std::function<bool()>& done, Clock::duration within)
     }
 }
 
-std::unique_ptr<XvfbSession> XvfbSession::Start(int width, int height, std::string* why)
+std::unique_ptr<XvfbSession> XvfbSession::Start(int width, int height, std::string* why, int depth)
 {
     std::string server = FindProgram("Xvfb");
     if (server.empty()) {
         *why = "Xvfb is not installed (Debian package xvfb)";
         return nullptr;
     }
-    int fds[2];
-    if (pipe(fds) != 0) {
-        *why = "no pipe for Xvfb";
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+    // -noreset: the server stays as it is when a test's last client goes.
+    return Launch({server, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, "", why);
+}
+
+std::unique_ptr<XvfbSession> XvfbSession::StartXorg(const std::string& configFile, const std::string& logFile,
+                                                    std::string* why)
+{
+    std::string server = FindProgram("Xorg");
+    if (server.empty()) {
+        *why = "Xorg is not installed (Debian packages xserver-xorg-core, xserver-xorg-video-dummy)";
         return nullptr;
     }
+    return Launch({server, "-config", configFile, "-logfile", logFile, "-nolisten", "tcp", "-noreset", "-novtswitch",
+                   "-sharevts"},
+                  logFile, why);
+}
+
+std::unique_ptr<XvfbSession> XvfbSession::Launch(std::vector<std::string> argv, const std::string& logFile,
+                                                 std::string* why)
+{
+    int fds[2];
+    if (pipe(fds) != 0) {
+        *why = "no pipe for the X server";
+        return nullptr;
+    }
+    argv.insert(argv.begin() + 1, {"-displayfd", std::to_string(fds[1])});
     std::unique_ptr<XvfbSession> session(new XvfbSession);
-    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    // -noreset: the server stays as it is when a test's last client goes.
-    session->m_server =
-        std::make_unique<ChildProcess>(std::vector<std::string>{server, "-displayfd", std::to_string(fds[1]), "-screen",
-                                                                "0", screen, "-nolisten", "tcp", "-noreset"},
-                                       std::map<std::string, std::string>{}, "", fds[1]);
+    session->m_server = std::make_unique<ChildProcess>(argv, std::map<std::string, std::string>{}, "", fds[1]);
     close(fds[1]);
     std::optional<int> number = ReadDisplayNumber(fds[0], std::chrono::seconds(15));
     close(fds[0]);
     if (!session->m_server->Started() || !number) {
-        *why = "Xvfb could not start a display";
+        *why = argv[0] + " could not start a display" + (logFile.empty() ? "" : " (see " + logFile + ")");
         return nullptr;
     }
     session->m_name = ":" + std::to_string(*number);
     session->m_display = XOpenDisplay(session->m_name.c_str());
     if (!session->m_display) {
-        *why = "Xvfb started but " + session->m_name + " cannot be opened";
+        *why = argv[0] + " started but " + session->m_name + " cannot be opened";
         return nullptr;
     }
     return session;
@@ -80,8 +97,56 @@ std::unique_ptr<XvfbSession> XvfbSession::Start(int width, int height, std::stri
 
 XvfbSession::~XvfbSession()
 {
+    m_windowManager.reset();
     if (m_display) XCloseDisplay(m_display);
-    // m_server's destructor ends Xvfb.
+    // m_server's destructor ends the server.
+}
+
+void XvfbSession::KillServer()
+{
+    m_windowManager.reset();
+    m_server->Kill();
+    // The connection is dead: Xlib would end the test on any use of it,
+    // closing included, so it is left as it is.
+    m_display = nullptr;
+}
+
+bool XvfbSession::StartWindowManager(const std::string& program, std::string* why)
+{
+    std::string path = FindProgram(program);
+    if (path.empty()) {
+        *why = program + " is not installed (Debian package " + program + ")";
+        return false;
+    }
+    m_windowManager = std::make_unique<ChildProcess>(std::vector<std::string>{path},
+                                                     std::map<std::string, std::string>{{"DISPLAY", m_name}});
+    Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+    bool running = WaitUntil(
+        [&] {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            bool set = XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       count == 1;
+            if (data) XFree(data);
+            return set;
+        },
+        std::chrono::seconds(10));
+    if (!running) *why = program + " did not take the screen";
+    // Settled: its own windows are up and the root's events are its.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return running;
+}
+
+bool XvfbSession::RunClient(const std::vector<std::string>& argv) const
+{
+    std::string program = FindProgram(argv.front());
+    if (program.empty()) return false;
+    std::vector<std::string> full = argv;
+    full.front() = program;
+    return RunToEnd(full, {{"DISPLAY", m_name}});
 }
 
 Screenshot XvfbSession::Grab() const
@@ -174,13 +239,18 @@ std::string XvfbSession::Title(XWindow window) const
 
 std::vector<std::string> XvfbSession::NetWmState(XWindow window) const
 {
-    Atom state = XInternAtom(m_display, "_NET_WM_STATE", False);
+    return AtomsOf(window, "_NET_WM_STATE");
+}
+
+std::vector<std::string> XvfbSession::AtomsOf(XWindow window, const char* property) const
+{
+    Atom named = XInternAtom(m_display, property, False);
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::vector<std::string> names;
-    if (XGetWindowProperty(m_display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) !=
+    if (XGetWindowProperty(m_display, window, named, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) !=
             Success ||
         !data)
         return names;
@@ -192,6 +262,38 @@ std::vector<std::string> XvfbSession::NetWmState(XWindow window) const
     }
     XFree(data);
     return names;
+}
+
+XWindow XvfbSession::TransientFor(XWindow window) const
+{
+    Window owner = 0;
+    return XGetTransientForHint(m_display, window, &owner) ? owner : 0;
+}
+
+bool XvfbSession::FixedSize(XWindow window) const
+{
+    XSizeHints hints{};
+    long supplied = 0;
+    XWindowAttributes attributes;
+    if (!XGetWMNormalHints(m_display, window, &hints, &supplied) ||
+        !XGetWindowAttributes(m_display, window, &attributes))
+        return false;
+    bool bounded = (hints.flags & PMinSize) && (hints.flags & PMaxSize);
+    return bounded && hints.min_width == attributes.width && hints.max_width == attributes.width &&
+           hints.min_height == attributes.height && hints.max_height == attributes.height;
+}
+
+XWindow XvfbSession::FindByTitle(const std::string& title) const
+{
+    std::vector<XWindow> pending{DefaultRootWindow(m_display)};
+    while (!pending.empty()) {
+        XWindow window = pending.back();
+        pending.pop_back();
+        if (Title(window) == title) return window;
+        std::vector<XWindow> children = ChildrenOf(window);
+        pending.insert(pending.end(), children.begin(), children.end());
+    }
+    return 0;
 }
 
 std::pair<int, int> XvfbSession::PointerPosition() const
@@ -225,10 +327,38 @@ void XvfbSession::Focus(XWindow window) const
 XWindow XvfbSession::MakeForeignWindow(int x, int y)
 {
     Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), x, y, 40, 40, 0, 0, 0xFFFFFF);
+    XSelectInput(m_display, window, KeyPressMask);
     XMapWindow(m_display, window);
     XSync(m_display, False);
     m_ownWindows.push_back(window);
     return window;
+}
+
+int XvfbSession::KeyPressesReaching(XWindow window) const
+{
+    XSync(m_display, False);
+    int presses = 0;
+    XEvent event;
+    while (XCheckWindowEvent(m_display, window, KeyPressMask, &event))
+        ++presses;
+    return presses;
+}
+
+bool XvfbSession::KeyboardHeldByAnother() const
+{
+    int result =
+        XGrabKeyboard(m_display, DefaultRootWindow(m_display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (result == GrabSuccess) XUngrabKeyboard(m_display, CurrentTime);
+    XSync(m_display, False);
+    return result == AlreadyGrabbed;
+}
+
+XWindow XvfbSession::FocusWindow() const
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    return focus == PointerRoot || focus == DefaultRootWindow(m_display) ? 0 : focus;
 }
 
 bool XvfbSession::Xdotool(const std::vector<std::string>& arguments) const

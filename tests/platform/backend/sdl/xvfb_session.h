@@ -40,10 +40,14 @@ bool WaitUntil(const std::function<bool()>& done, Clock::duration within);
 
 class XvfbSession {
 public:
-    // A new Xvfb with one 24-bit screen of the size, and the test's own
+    // A new Xvfb with one screen of the size and depth, and the test's own
     // connection to it. Null, with the reason, when it cannot be had (the
     // test then skips).
-    static std::unique_ptr<XvfbSession> Start(int width, int height, std::string* why);
+    static std::unique_ptr<XvfbSession> Start(int width, int height, std::string* why, int depth = 24);
+    // A real X server over the dummy video driver, with the configuration
+    // file, where RandR can make monitors; null with the reason like Start.
+    static std::unique_ptr<XvfbSession> StartXorg(const std::string& configFile, const std::string& logFile,
+                                                  std::string* why);
     ~XvfbSession();
     XvfbSession(const XvfbSession&) = delete;
     XvfbSession& operator=(const XvfbSession&) = delete;
@@ -61,21 +65,48 @@ public:
     std::vector<XWindow> ChildrenOf(XWindow window) const;
     std::string Title(XWindow window) const;
     std::vector<std::string> NetWmState(XWindow window) const;
+    // The names of the atoms in an ATOM property of the window.
+    std::vector<std::string> AtomsOf(XWindow window, const char* property) const;
+    XWindow TransientFor(XWindow window) const;
+    // Whether the size hints ask for exactly the window's size, no other.
+    bool FixedSize(XWindow window) const;
+    // The window of this title anywhere in the tree (inside a window
+    // manager's frame as well); 0 for none.
+    XWindow FindByTitle(const std::string& title) const;
     std::pair<int, int> PointerPosition() const;
 
     // What a window manager does when the user clicks a window's close box.
     void RequestClose(XWindow window) const;
     void Focus(XWindow window) const;
     // A mapped window of the test's own, somewhere the program's are not.
+    // It hears the keys that reach it.
     XWindow MakeForeignWindow(int x, int y);
+    // How many key presses have reached a window of MakeForeignWindow.
+    int KeyPressesReaching(XWindow window) const;
+    // Whether another client holds the keyboard: the test cannot grab it.
+    bool KeyboardHeldByAnother() const;
+    // The window with the X keyboard focus; 0 for none (or the root).
+    XWindow FocusWindow() const;
+
+    // Starts the window manager (openbox, icewm, ...) on this display and
+    // waits until it has taken the screen; false with the reason otherwise.
+    bool StartWindowManager(const std::string& program, std::string* why);
+    // Runs a program of the X utilities (setxkbmap, xrandr, xsetroot) on this
+    // display; true when it succeeded.
+    bool RunClient(const std::vector<std::string>& argv) const;
+    // Ends the server as a crash would; the session is of no use afterwards.
+    void KillServer();
 
     // Runs xdotool with the arguments on this display; true when it succeeded.
     bool Xdotool(const std::vector<std::string>& arguments) const;
 
 private:
     XvfbSession() = default;
+    static std::unique_ptr<XvfbSession> Launch(std::vector<std::string> argv, const std::string& logFile,
+                                               std::string* why);
 
     std::unique_ptr<ChildProcess> m_server;
+    std::unique_ptr<ChildProcess> m_windowManager;
     std::string m_name;
     _XDisplay* m_display = nullptr;
     std::vector<XWindow> m_ownWindows;
