@@ -13,6 +13,7 @@ build_packages=(
 check_packages=(
   fonts-wine xvfb xdotool x11-utils x11-apps xscreensaver dpkg-dev imagemagick netpbm libgif-dev
   clang libclang-rt-14-dev
+  openbox icewm x11-xkb-utils x11-xserver-utils xserver-xorg-core xserver-xorg-video-dummy
 )
 
 packages=("${build_packages[@]}")
