@@ -102,12 +102,12 @@ HFONT CreateDialogFont(WORD pointSize, LPCSTR faceName)
 
 RECT KeepOnScreen(RECT window)
 {
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const RECT area = MonitorOfCursor();
     int dx = 0, dy = 0;
-    if (window.right > screenWidth) dx = screenWidth - window.right;
-    if (window.left + dx < 0) dx = -window.left;
-    if (window.bottom > screenHeight) dy = screenHeight - window.bottom;
-    if (window.top + dy < 0) dy = -window.top;
+    if (window.right > area.right) dx = area.right - window.right;
+    if (window.left + dx < area.left) dx = area.left - window.left;
+    if (window.bottom > area.bottom) dy = area.bottom - window.bottom;
+    if (window.top + dy < area.top) dy = area.top - window.top;
     OffsetRect(&window, dx, dy);
     return window;
 }

@@ -125,8 +125,9 @@ DialogLayout LayOutTemplate(const DialogTemplate& dialogTemplate, HWND owner, HI
 HFONT CreateDialogFont(WORD pointSize, LPCSTR faceName);
 // The dialog base units of a font, those of the system font when it has none.
 SIZE BaseUnitsOf(HFONT font);
-// Moves a window rectangle (screen coordinates) so that it lies on the
-// screen, its top left kept on it when it is larger than the screen.
+// Moves a window rectangle (screen coordinates) the least way that puts it
+// wholly on the monitor holding the cursor, its top left kept on that monitor
+// when it is larger.
 RECT KeepOnScreen(RECT window);
 // The window rectangle around a dialog's client area.
 RECT DialogWindowRect(const DialogLayout& layout);

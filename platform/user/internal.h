@@ -49,6 +49,10 @@ unsigned HeldModifiers();  // backend::Modifier bits of the last key event
 // Moved event, so hit-testing and positions match what the user sees.
 void FollowDesktopPlacement(const backend::Event& event);
 
+// The monitor that holds the cursor, in screen coordinates: the one the user
+// is looking at, where new dialogs open.
+RECT MonitorOfCursor();
+
 // Activation.
 void ActivateWindow(HWND window);
 void ActivateProgram();

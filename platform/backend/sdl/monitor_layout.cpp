@@ -38,7 +38,6 @@ std::optional<MonitorLayout> MonitorLayout::FromMonitors(const std::vector<Deskt
         bottom = std::max(bottom, r.y + r.h);
     }
     MonitorLayout layout;
-    layout.m_desktopRects = shown;
     layout.m_bounds = DesktopRect{left, top, right - left, bottom - top};
     layout.m_screen = SIZE{Coordinate(right - left), Coordinate(bottom - top)};
     for (const DesktopRect& r : shown)

@@ -14,8 +14,6 @@ struct DesktopRect {
     int y = 0;
     int w = 0;
     int h = 0;
-
-    bool operator==(const DesktopRect&) const = default;
 };
 
 class MonitorLayout {
@@ -33,11 +31,7 @@ public:
     // The monitor holding the point, or the nearest one to it.
     RECT MonitorAt(POINT pt) const;
 
-    // The same monitors at the same places.
-    bool operator==(const MonitorLayout& other) const { return m_desktopRects == other.m_desktopRects; }
-
 private:
-    std::vector<DesktopRect> m_desktopRects;
     DesktopRect m_bounds;  // on the desktop
     SIZE m_screen{0, 0};
     std::vector<RECT> m_monitors;

@@ -113,6 +113,7 @@ SdlBackend::~SdlBackend()
 {
     SDL_PumpEvents();  // as in DestroyTopLevel
     m_grab.Release();
+    m_monitorWatch.Stop();
     for (auto& [id, topLevel] : m_topLevels)
         FreeViews(topLevel);
     FreeCursor();

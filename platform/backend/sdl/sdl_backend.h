@@ -24,6 +24,7 @@
 #include "platform/backend/sdl/cursor_image.h"
 #include "platform/backend/sdl/input_grab.h"
 #include "platform/backend/sdl/monitor_layout.h"
+#include "platform/backend/sdl/monitor_watch.h"
 #include "platform/backend/sdl/program_focus.h"
 #include "platform/backend/sdl/warp_filter.h"
 
@@ -103,7 +104,7 @@ private:
     bool TranslateKey(const SDL_KeyboardEvent& key, Event& event);
     bool TranslateText(const SDL_TextInputEvent& text, Event& event);
     bool TranslateWindowEvent(const SDL_WindowEvent& change, Event& event);
-    bool TranslateDisplayEvent(Event& event);
+    bool TranslateMonitorChange(const SDL_SysWMmsg& message, Event& event);
     bool WaitRaw(SDL_Event* raw, std::uint64_t until);
     std::optional<POINT> ScreenPoint(Uint32 windowId, int x, int y) const;
 
@@ -126,6 +127,7 @@ private:
 
     ProgramFocus m_focus;
     InputGrab m_grab;
+    MonitorWatch m_monitorWatch;  // while the saver covers the monitors
     WarpFilter m_warps;
     POINT m_ptCursor{0, 0};  // where the last motion or our last move put it
 

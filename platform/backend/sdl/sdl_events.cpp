@@ -96,8 +96,8 @@ bool SdlBackend::Translate(const SDL_Event& raw, Event& event)
             return TranslateText(raw.text, event);
         case SDL_WINDOWEVENT:
             return TranslateWindowEvent(raw.window, event);
-        case SDL_DISPLAYEVENT:
-            return TranslateDisplayEvent(event);
+        case SDL_SYSWMEVENT:
+            return raw.syswm.msg && TranslateMonitorChange(*raw.syswm.msg, event);
         case SDL_QUIT:
             // The session asks the program to end: the active window is asked.
             event.kind = EventKind::Close;
@@ -245,17 +245,14 @@ bool SdlBackend::TranslateWindowEvent(const SDL_WindowEvent& change, Event& even
     }
 }
 
-bool SdlBackend::TranslateDisplayEvent(Event& event)
+bool SdlBackend::TranslateMonitorChange(const SDL_SysWMmsg& message, Event& event)
 {
-    std::optional<MonitorLayout> now = DesktopMonitors();
-    if (!now || *now == m_monitors) return false;
-    bool covering =
-        std::any_of(m_topLevels.begin(), m_topLevels.end(), [](const auto& entry) { return entry.second.bFullScreen; });
-    // Dialogs stay where they are on the screen the program started with.
-    if (!covering) return false;
+    // (What the server says of its monitors may lag behind its own event,
+    // so the event itself is the news.)
+    if (!m_monitorWatch.IsChange(message)) return false;
     // The saver covered the monitors there were; rather than leave a new one
-    // uncovered or draw where a monitor has gone, it ends as if the user
-    // had come back.
+    // uncovered or draw for one that has gone, it ends as if the user had
+    // come back.
     m_endCode = 0;
     event.kind = EventKind::End;
     event.exitCode = 0;

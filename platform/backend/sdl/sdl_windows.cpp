@@ -110,7 +110,10 @@ TopLevelId SdlBackend::CreateTopLevel(const TopLevelDesc& desc)
         for (View& view : m_topLevels.at(id).views)
             SDL_ShowWindow(view.window);
         RaiseNewest();
-        if (fullScreen) m_grab.Start(views.front().window, Now());
+        if (fullScreen) {
+            m_grab.Start(views.front().window, Now());
+            m_monitorWatch.Start(views.front().window);
+        }
     }
     return id;
 }
@@ -118,7 +121,10 @@ TopLevelId SdlBackend::CreateTopLevel(const TopLevelDesc& desc)
 void SdlBackend::FreeViews(TopLevel& topLevel)
 {
     for (View& view : topLevel.views) {
-        if (view.window == m_grab.Window()) m_grab.Release();
+        if (view.window == m_grab.Window()) {
+            m_grab.Release();
+            m_monitorWatch.Stop();
+        }
         SDL_DestroyWindow(view.window);
         if (view.pixels) SDL_FreeSurface(view.pixels);
     }
