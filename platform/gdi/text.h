@@ -16,9 +16,13 @@ constexpr int FW_BOLD = 700;
 // A logical font. Honoured: the height (negative: character height, that is
 // the em square, in pixels; positive: cell height in pixels; 0: the default
 // size), the weight, italic and the face name, which is matched to an
-// installed face (an unknown name gets the sans-serif face). The other fields
-// are kept for callers that fill the whole structure and do not change the
-// drawing.
+// installed face (an unknown name gets the sans-serif face). "MS Sans Serif"
+// at a size its bitmap font file has a strike for (8, 10 and 12 points at 96
+// dpi) is drawn with that strike, pixel for pixel and in two levels, bold by
+// doubling its strokes. The file is sserife.fon in /usr/share/wine/fonts, or
+// in the folder QUIRLO_BITMAP_FONT_DIR names; without it the name gets the
+// face fontconfig matches. The other fields are kept for callers that fill
+// the whole structure and do not change the drawing.
 struct LOGFONT {
     std::int16_t lfHeight;
     std::int16_t lfWidth;
@@ -40,9 +44,9 @@ HFONT CreateFontIndirect(const LOGFONT* logFont);  // null for a null LOGFONT or
 
 // Selects a font into a context and returns the font it replaces. A context
 // with no font of its own (or whose font was deleted) draws with the default
-// font, 8-point sans-serif, and this returns that font's handle for it, so the
-// usual select-draw-reselect pattern works. Null for a bad context or a handle
-// that is not a font.
+// font, 8-point "MS Sans Serif", and this returns that font's handle for it,
+// so the usual select-draw-reselect pattern works. Null for a bad context or a
+// handle that is not a font.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 
 // ---- Text state -------------------------------------------------------------

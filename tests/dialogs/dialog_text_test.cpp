@@ -235,7 +235,13 @@ TEST_P(DialogTexts, EveryTextIsDrawnWholeInsideItsControlInTwoLevels)
         Command(config, IDOK);
     });
     Visit(900, "Quirlo de Luxe", [](HWND box) { Command(box, IDOK); });
-    Probes::At(1100, [&config] { Command(config, IDC_BROWSE1); });
+    // The longer of the two messages: a number out of its range.
+    Probes::At(1000, [&config] {
+        SetDlgItemText(config, IDC_SPEED_X, "101");
+        Command(config, IDOK);
+    });
+    Visit(1100, "Quirlo de Luxe", [](HWND box) { Command(box, IDOK); });
+    Probes::At(1200, [&config] { Command(config, IDC_BROWSE1); });
     Visit(1300,
           "\xC3\x96"
           "ffnen",
@@ -243,7 +249,7 @@ TEST_P(DialogTexts, EveryTextIsDrawnWholeInsideItsControlInTwoLevels)
     Probes::At(1500, [&config] { Command(config, IDCANCEL); });
     EXPECT_EQ(Run(""), IDCANCEL);
 
-    EXPECT_EQ(m_visited.size(), 5u);
+    EXPECT_EQ(m_visited.size(), 6u);
     ASSERT_FALSE(m_texts.empty());
     if (GetParam().withStrikes) {
         for (const TextLook& look : m_texts) {
