@@ -246,7 +246,7 @@ void FontFace::ComputeStrikeMetrics(int weight)
     m.aveCharWidth = header.avg_width + widening;
     m.maxCharWidth = header.max_width + widening;
     m.underlineThickness = 1;
-    m.underlineOffset = std::clamp(1, 0, std::max(0, m.descent - m.underlineThickness));
+    m.underlineOffset = std::min(1, std::max(0, m.descent - m.underlineThickness));
     m.weight = m_impl->embolden ? weight : header.weight;
     m.italic = header.italic != 0;
 }
