@@ -98,6 +98,22 @@ bool BmpSize(const CPictureFile& file, PictureSize& size)
     return true;
 }
 
+// An uncompressed BMP (plain or bitfields) shorter than its rows: the
+// library only says it failed, this says why.
+bool BmpEndsEarly(const CPictureFile& file, const PictureSize& size)
+{
+    BYTE header[34];
+    if (!file.ReadAt(0, header, sizeof header)) return true;
+    const std::uint32_t headerSize = Little32(header + 14);
+    const std::uint32_t bitCount = headerSize == 12 ? Little16(header + 24) : Little16(header + 28);
+    const std::uint32_t compression = headerSize == 12 ? 0 : Little32(header + 30);
+    constexpr std::uint32_t kBitFields = 3, kAlphaBitFields = 6;
+    if (compression != BI_RGB && compression != kBitFields && compression != kAlphaBitFields) return false;
+    const std::uint64_t rows =
+        DibRowStride(static_cast<std::uint64_t>(size.width), bitCount) * static_cast<std::uint64_t>(size.height);
+    return Little32(header + 10) + rows > static_cast<std::uint64_t>(file.Length());
+}
+
 bool PcxSize(const CPictureFile& file, PictureSize& size)
 {
     BYTE header[12];
@@ -483,7 +499,8 @@ HGLOBAL LoadLibraryPicture(LPCSTR path, PictureProblem* problem)
         Report(problem, PictureProblem::CannotRead);
         return nullptr;
     }
-    if (format == LibraryFormat::Jpeg && !JpegEndsWhole(bytes)) {
+    if ((format == LibraryFormat::Jpeg && !JpegEndsWhole(bytes)) ||
+        (format == LibraryFormat::Bmp && BmpEndsEarly(file, size))) {
         Report(problem, PictureProblem::EndsInsideData);
         return nullptr;
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/kernel/kernel.h"
+#include "tests/formats/pcd_fixture.h"
 #include "tests/saver/saver_fixture.h"
 #include "tests/support/picture_samples.h"
 
@@ -107,6 +108,28 @@ protected:
         }
     }
 };
+
+TEST_F(SaverPictures, APhotoCdShowsItsMiddleImage)
+{
+    // Stored for the middle resolution only; the other images of the file are zero.
+    const pcd_test::Bytes file = pcd_test::MakePcdFile(pcd_test::StoredImage::Noise(1, 7), 0);
+    testing_support::WriteFile(Picture("photo.pcd"), file);
+    const pcd_test::RgbPicture expected = pcd_test::ExpectedPcdPicture(file, 1);
+    Restart(testing_support::ScreenOptions(640, 480, 1000));
+    CSaverWnd* wnd = MakeSaver([&](CSaverWnd& w) { w.m_strPicture[SE] = Picture("photo.pcd"); });
+    ASSERT_NE(wnd, nullptr);
+    FirstPaint();
+    ASSERT_NE(wnd->m_hDib[SE], nullptr);
+    EXPECT_EQ(wnd->m_sizePicture.cx, 384);
+    EXPECT_EQ(wnd->m_sizePicture.cy, 256);
+    for (int y = 0; y < expected.height; ++y) {
+        for (int x = 0; x < expected.width; ++x) {
+            const std::uint8_t* rgb = expected.At(x, y);
+            const std::uint32_t color = static_cast<std::uint32_t>(rgb[0]) << 16 | rgb[1] << 8 | rgb[2];
+            ASSERT_EQ(Pixels().At(x, y) & 0xFFFFFF, color) << x << "," << y;
+        }
+    }
+}
 
 TEST_F(SaverPictures, AFileNamedForEveryHeadingIsReadOnce)
 {

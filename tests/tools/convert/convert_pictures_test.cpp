@@ -227,8 +227,17 @@ INSTANTIATE_TEST_SUITE_P(
                                   .message = "the picture is too large"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
-// Samples of the library's formats cut short: refused, not half shown.
-class ConvertCutSample : public ::testing::TestWithParam<const char*> {};
+// Samples cut short: refused, not half shown.
+struct CutCase {
+    const char* sample;
+    int percentKept;
+};
+void PrintTo(const CutCase& c, std::ostream* os)
+{
+    *os << c.sample << " cut at " << c.percentKept << "%";
+}
+
+class ConvertCutSample : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(ConvertCutSample, IsRefusedAsCutShort)
 {
@@ -236,19 +245,28 @@ TEST_P(ConvertCutSample, IsRefusedAsCutShort)
     TempDir folder;
     const PictureSample* sample = nullptr;
     for (const PictureSample& s : testing_support::PictureSamples())
-        if (std::string(s.name) == GetParam()) sample = &s;
+        if (std::string(s.name) == GetParam().sample) sample = &s;
     ASSERT_NE(sample, nullptr);
     const auto path = testing_support::MakePictureSample(folder.path(), *sample);
     ASSERT_TRUE(path);
     const std::string bytes = ReadFile(*path);
-    WriteFile(*path, bytes.substr(0, bytes.size() * 2 / 3));
+    WriteFile(*path, bytes.substr(0, bytes.size() * GetParam().percentKept / 100));
     const ConverterRun run = Convert(folder, Quoted(*path) + " " + Quoted(folder / "out.bmp"));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(": the file ends inside the picture data"), std::string::npos) << run.err;
     EXPECT_FALSE(FileExists(folder / "out.bmp"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, ConvertCutSample, ::testing::Values("PngRgb8", "Jpeg", "JpegProgressive"));
+INSTANTIATE_TEST_SUITE_P(Samples, ConvertCutSample,
+                         ::testing::Values(CutCase{"Bmp8Bits", 66}, CutCase{"Bmp24Bits", 66},
+                                           CutCase{"BmpV5Header", 66}, CutCase{"BmpOs2CoreHeader", 66},
+                                           CutCase{"Bmp16BitFields", 66}, CutCase{"Bmp32BitFields", 66},
+                                           CutCase{"Gif", 10}, CutCase{"Gif", 90}, CutCase{"GifInterlaced", 50},
+                                           CutCase{"PngRgb8", 66}, CutCase{"PngPaletteAlpha", 50}, CutCase{"Jpeg", 66},
+                                           CutCase{"JpegProgressive", 30}),
+                         [](const ::testing::TestParamInfo<CutCase>& info) {
+                             return std::string(info.param.sample) + "At" + std::to_string(info.param.percentKept);
+                         });
 
 // ---- -info agrees with the conversion ---------------------------------------
 
