@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/picture_file.h"
 #include "formats/png_decode.h"
 #include "platform/bitmap.h"
 #include "platform/kernel/kernel.h"
@@ -25,19 +26,6 @@ namespace {
 constexpr BYTE kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr LONG kPelsPerMeter = 2953;  // about 75 per inch, like the other readers
 
-void Report(PictureProblem* problem, PictureProblem value)
-{
-    if (problem) *problem = value;
-}
-
-std::uint32_t Little16(const BYTE* b)
-{
-    return b[0] | (b[1] << 8);
-}
-std::uint32_t Little32(const BYTE* b)
-{
-    return Little16(b) | (Little16(b + 2) << 16);
-}
 std::uint32_t Big16(const BYTE* b)
 {
     return (b[0] << 8) | b[1];
@@ -50,12 +38,7 @@ std::uint32_t Big32(const BYTE* b)
 // An open file for the length of a scope; closed on every path.
 class CPictureFile {
 public:
-    explicit CPictureFile(LPCSTR path)
-    {
-        OFSTRUCT info{};
-        m_hFile = path ? OpenFile(path, &info, OF_READ) : HFILE_ERROR;
-        m_bMissing = !path || info.nErrCode == ENOENT;
-    }
+    explicit CPictureFile(LPCSTR path) : m_hFile(OpenPictureFile(path, &m_openProblem)) {}
     ~CPictureFile()
     {
         if (IsOpen()) _lclose(m_hFile);
@@ -64,7 +47,7 @@ public:
     CPictureFile& operator=(const CPictureFile&) = delete;
 
     bool IsOpen() const { return m_hFile != HFILE_ERROR && m_hFile != 0; }
-    PictureProblem OpenProblem() const { return m_bMissing ? PictureProblem::NotFound : PictureProblem::CannotRead; }
+    PictureProblem OpenProblem() const { return m_openProblem; }
     LONG Length() const { return _llseek(m_hFile, 0, 2); }
 
     // Reads exactly `bytes` bytes from `offset`; false when the file ends first.
@@ -75,8 +58,8 @@ public:
     }
 
 private:
+    PictureProblem m_openProblem = PictureProblem::None;
     HFILE m_hFile;
-    bool m_bMissing = false;
 };
 
 struct PictureSize {
@@ -88,12 +71,12 @@ bool BmpSize(const CPictureFile& file, PictureSize& size)
 {
     BYTE header[26];
     if (!file.ReadAt(0, header, sizeof header)) return false;
-    if (Little32(header + 14) == 12) {  // the OS/2 core header: 16-bit sizes
-        size = {Little16(header + 18), Little16(header + 20)};
+    if (ReadLittleEndian32(header + 14) == 12) {  // the OS/2 core header: 16-bit sizes
+        size = {ReadLittleEndian16(header + 18), ReadLittleEndian16(header + 20)};
         return true;
     }
-    const auto width = static_cast<std::int32_t>(Little32(header + 18));
-    const auto height = static_cast<std::int32_t>(Little32(header + 22));
+    const auto width = static_cast<std::int32_t>(ReadLittleEndian32(header + 18));
+    const auto height = static_cast<std::int32_t>(ReadLittleEndian32(header + 22));
     size = {width, height < 0 ? -static_cast<std::int64_t>(height) : height};  // negative: rows top-down
     return true;
 }
@@ -104,22 +87,22 @@ bool BmpEndsEarly(const CPictureFile& file, const PictureSize& size)
 {
     BYTE header[34];
     if (!file.ReadAt(0, header, sizeof header)) return true;
-    const std::uint32_t headerSize = Little32(header + 14);
-    const std::uint32_t bitCount = headerSize == 12 ? Little16(header + 24) : Little16(header + 28);
-    const std::uint32_t compression = headerSize == 12 ? 0 : Little32(header + 30);
+    const std::uint32_t headerSize = ReadLittleEndian32(header + 14);
+    const std::uint32_t bitCount = headerSize == 12 ? ReadLittleEndian16(header + 24) : ReadLittleEndian16(header + 28);
+    const std::uint32_t compression = headerSize == 12 ? 0 : ReadLittleEndian32(header + 30);
     constexpr std::uint32_t kBitFields = 3, kAlphaBitFields = 6;
     if (compression != BI_RGB && compression != kBitFields && compression != kAlphaBitFields) return false;
     const std::uint64_t rows =
         DibRowStride(static_cast<std::uint64_t>(size.width), bitCount) * static_cast<std::uint64_t>(size.height);
-    return Little32(header + 10) + rows > static_cast<std::uint64_t>(file.Length());
+    return ReadLittleEndian32(header + 10) + rows > static_cast<std::uint64_t>(file.Length());
 }
 
 bool PcxSize(const CPictureFile& file, PictureSize& size)
 {
     BYTE header[12];
     if (!file.ReadAt(0, header, sizeof header)) return false;
-    size = {static_cast<std::int64_t>(Little16(header + 8)) - Little16(header + 4) + 1,
-            static_cast<std::int64_t>(Little16(header + 10)) - Little16(header + 6) + 1};
+    size = {static_cast<std::int64_t>(ReadLittleEndian16(header + 8)) - ReadLittleEndian16(header + 4) + 1,
+            static_cast<std::int64_t>(ReadLittleEndian16(header + 10)) - ReadLittleEndian16(header + 6) + 1};
     return true;
 }
 
@@ -131,7 +114,7 @@ bool IsSoundPcxHeader(const CPictureFile& file, const PictureSize& size)
     if (!file.ReadAt(0, header, sizeof header)) return false;
     const std::uint32_t bitsPerPixel = header[3];
     const std::uint32_t planes = header[65];
-    const std::uint32_t bytesPerLine = Little16(header + 66);
+    const std::uint32_t bytesPerLine = ReadLittleEndian16(header + 66);
     if (bitsPerPixel != 1 && bitsPerPixel != 2 && bitsPerPixel != 4 && bitsPerPixel != 8) return false;
     if (planes < 1 || planes > 4) return false;
     const std::int64_t needed = (size.width * bitsPerPixel + 7) / 8;
@@ -290,17 +273,7 @@ HGLOBAL NewDib(int width, int height, WORD bitCount, BYTE*& block, DWORD& stride
         if (dib) GlobalFree(dib);
         return nullptr;
     }
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = bitCount;
-    header.biCompression = BI_RGB;
-    header.biSizeImage = stride * static_cast<DWORD>(height);
-    header.biXPelsPerMeter = kPelsPerMeter;
-    header.biYPelsPerMeter = kPelsPerMeter;
-    header.biClrUsed = colors;
+    const BITMAPINFOHEADER header = MakeDibHeader(width, height, bitCount, colors, kPelsPerMeter);
     std::memcpy(block, &header, sizeof header);
     return dib;
 }
@@ -472,36 +445,36 @@ HGLOBAL LoadLibraryPicture(LPCSTR path, PictureProblem* problem)
 {
     CPictureFile file(path);
     if (!file.IsOpen()) {
-        Report(problem, file.OpenProblem());
+        SetPictureProblem(problem, file.OpenProblem());
         return nullptr;
     }
     const LibraryFormat format = FormatOf(file);
     if (format == LibraryFormat::None) {
-        Report(problem, PictureProblem::NotAPicture);
+        SetPictureProblem(problem, PictureProblem::NotAPicture);
         return nullptr;
     }
     PictureSize size;
     constexpr LONG kPcxHeaderSize = 128;
     if (!PictureSizeOf(file, format, size) || (format == LibraryFormat::Pcx && file.Length() < kPcxHeaderSize)) {
-        Report(problem, PictureProblem::EndsInsideData);
+        SetPictureProblem(problem, PictureProblem::EndsInsideData);
         return nullptr;
     }
     if (size.width <= 0 || size.height <= 0 || (format == LibraryFormat::Pcx && !IsSoundPcxHeader(file, size))) {
-        Report(problem, PictureProblem::Damaged);
+        SetPictureProblem(problem, PictureProblem::Damaged);
         return nullptr;
     }
     if (!FitsTheBlockLimit(size) || file.Length() > static_cast<LONG>(kGlobalBlockLimit)) {
-        Report(problem, PictureProblem::TooLarge);
+        SetPictureProblem(problem, PictureProblem::TooLarge);
         return nullptr;
     }
     const std::vector<BYTE> bytes = ReadWhole(file);
     if (bytes.empty()) {
-        Report(problem, PictureProblem::CannotRead);
+        SetPictureProblem(problem, PictureProblem::CannotRead);
         return nullptr;
     }
     if ((format == LibraryFormat::Jpeg && !JpegEndsWhole(bytes)) ||
         (format == LibraryFormat::Bmp && BmpEndsEarly(file, size))) {
-        Report(problem, PictureProblem::EndsInsideData);
+        SetPictureProblem(problem, PictureProblem::EndsInsideData);
         return nullptr;
     }
     if (format == LibraryFormat::Png) {
@@ -510,17 +483,17 @@ HGLOBAL LoadLibraryPicture(LPCSTR path, PictureProblem* problem)
             case PngResult::Decoded:
                 break;
             case PngResult::EndsEarly:
-                Report(problem, PictureProblem::EndsInsideData);
+                SetPictureProblem(problem, PictureProblem::EndsInsideData);
                 return nullptr;
             case PngResult::TooLarge:
-                Report(problem, PictureProblem::TooLarge);
+                SetPictureProblem(problem, PictureProblem::TooLarge);
                 return nullptr;
             case PngResult::Damaged:
-                Report(problem, PictureProblem::Damaged);
+                SetPictureProblem(problem, PictureProblem::Damaged);
                 return nullptr;
         }
         HGLOBAL dib = RgbaToDib(rgba);
-        Report(problem, dib ? PictureProblem::None : PictureProblem::TooLarge);
+        SetPictureProblem(problem, dib ? PictureProblem::None : PictureProblem::TooLarge);
         return dib;
     }
     SDL_ClearError();
@@ -528,11 +501,11 @@ HGLOBAL LoadLibraryPicture(LPCSTR path, PictureProblem* problem)
     if (!surface) {
         // The library says "not supported" of the variants it does not read.
         const bool unsupported = std::strstr(SDL_GetError(), "not supported") != nullptr;
-        Report(problem, unsupported ? PictureProblem::Unsupported : PictureProblem::Damaged);
+        SetPictureProblem(problem, unsupported ? PictureProblem::Unsupported : PictureProblem::Damaged);
         return nullptr;
     }
     HGLOBAL dib = SurfaceToDib(surface);
     SDL_FreeSurface(surface);
-    Report(problem, dib ? PictureProblem::None : PictureProblem::TooLarge);
+    SetPictureProblem(problem, dib ? PictureProblem::None : PictureProblem::TooLarge);
     return dib;
 }

@@ -4,7 +4,6 @@
 // reader that knew the format says more than one that did not.
 #include "formats/picture_path.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "formats/library_picture.h"
 #include "formats/pcd_reader.h"
 #include "formats/pcx_reader.h"
+#include "formats/picture_file.h"
 #include "platform/bitmap.h"
 #include "platform/kernel/kernel.h"
 
@@ -34,7 +34,10 @@ struct FileHead {
         return bytes.size() >= offset + length && std::memcmp(bytes.data() + offset, text, length) == 0;
     }
     // The 40-byte information header at offset 14, whatever the first bytes.
-    bool HasInfoHeader() const { return bytes.size() >= 18 && Little32(14) == sizeof(BITMAPINFOHEADER); }
+    bool HasInfoHeader() const
+    {
+        return bytes.size() >= 18 && ReadLittleEndian32(bytes.data() + 14) == sizeof(BITMAPINFOHEADER);
+    }
     BITMAPINFOHEADER InfoHeader() const
     {
         BITMAPINFOHEADER header{};
@@ -45,24 +48,13 @@ struct FileHead {
     bool IsPhotoCd() const { return Has(2048, "PCD_IPI"); }
     bool IsPcx() const { return !bytes.empty() && bytes[0] == 10; }
     LibraryFormat Library() const { return FindLibraryFormat(bytes.data(), static_cast<DWORD>(bytes.size())); }
-
-private:
-    DWORD Little32(std::size_t at) const
-    {
-        return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (static_cast<DWORD>(bytes[at + 3]) << 24);
-    }
 };
 
 FileHead ReadHead(LPCSTR path)
 {
     FileHead head;
-    OFSTRUCT info{};
-    const HFILE file = path && *path ? OpenFile(path, &info, OF_READ) : HFILE_ERROR;
-    if (file == HFILE_ERROR || file == 0) {
-        head.openProblem =
-            !path || !*path || info.nErrCode == ENOENT ? PictureProblem::NotFound : PictureProblem::CannotRead;
-        return head;
-    }
+    const HFILE file = OpenPictureFile(path, &head.openProblem);
+    if (file == HFILE_ERROR) return head;
     head.bytes.resize(kHeadBytes);
     const LONG got = _lread(file, head.bytes.data(), kHeadBytes);
     _lclose(file);
