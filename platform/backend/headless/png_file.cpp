@@ -1,3 +1,4 @@
+// The headless screen written as an 8-bit RGB PNG file, one for each recorded frame.
 #include <png.h>
 
 #include <cstring>
@@ -9,6 +10,9 @@ namespace backend::headless {
 bool WriteScreenPng(const ScreenImage& image, const std::string& path)
 {
     if (image.width <= 0 || image.height <= 0) return false;
+    // An image whose pixels do not fill its size exactly is no picture to write.
+    if (image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
+        return false;
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(image.width) * image.height * 3);
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
         std::uint32_t pixel = image.pixels[i];
