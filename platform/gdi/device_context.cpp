@@ -58,9 +58,3 @@ int SetStretchBltMode(HDC dc, int mode)
     context->stretchMode = mode;
     return previous;
 }
-
-int GetStretchBltMode(HDC dc)
-{
-    DeviceContext* context = LookUpDC(dc);
-    return context ? context->stretchMode : 0;
-}

@@ -188,9 +188,9 @@ FontFace::FontFace(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
 FontFace::~FontFace() = default;
 
-// Ascent and descent come from the face's Windows metrics where it has them,
-// so the cell height matches what the same face gives on the original
-// platform; the external leading is the part of the typographic line gap that
+// Ascent and descent come from the face's usWinAscent and usWinDescent where
+// it has them: the screen metrics its makers set, which hold every glyph of
+// the face; the external leading is the part of the typographic line gap that
 // the cell does not already hold.
 void FontFace::ComputeMetrics(int weight, bool italic)
 {

@@ -36,7 +36,6 @@ constexpr int WHITEONBLACK = 2;
 constexpr int COLORONCOLOR = 3;
 
 int SetStretchBltMode(HDC dc, int mode);  // the previous mode, 0 on failure
-int GetStretchBltMode(HDC dc);
 
 // Both return the number of scan lines drawn, 0 on failure.
 int SetDIBitsToDevice(HDC dc, int destX, int destY, int width, int height, int srcX, int srcY, UINT startScan,

@@ -83,9 +83,8 @@ SIZE GetDialogBaseUnits(HFONT font)
     SIZE units{0, 0};
     gdi::FontFace* face = gdi::FaceOfFont(font);
     if (!face) return units;
-    // The average letter width, rounded to the nearest pixel the way the
-    // dialog manager has always done it, so that layouts made in dialog units
-    // come out the same size as they were designed.
+    // The average letter width, rounded to the nearest pixel, so that layouts
+    // made in dialog units come out the size they were designed at.
     const std::int64_t total = WidthOf(*face, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     units.cx = Clamped16((total / 26 + 1) / 2);
     units.cy = Clamped16(face->Metrics().height);

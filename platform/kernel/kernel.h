@@ -71,4 +71,3 @@ int GetModuleFileName(HINSTANCE instance, LPSTR buffer, int bufferSize);
 int wsprintf(LPSTR buffer, LPCSTR format, ...);
 int lstrcmp(LPCSTR first, LPCSTR second);
 int lstrcmpi(LPCSTR first, LPCSTR second);
-int lstrlen(LPCSTR text);

@@ -1,4 +1,4 @@
-// KERNEL's string helpers: wsprintf, lstrcmp, lstrcmpi, lstrlen.
+// KERNEL's string helpers: wsprintf, lstrcmp and lstrcmpi.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -113,9 +113,4 @@ int lstrcmpi(LPCSTR first, LPCSTR second)
         int cb = (*b >= 'A' && *b <= 'Z') ? *b - 'A' + 'a' : *b;
         if (ca != cb || ca == 0) return ca - cb;
     }
-}
-
-int lstrlen(LPCSTR text)
-{
-    return text ? static_cast<int>(std::strlen(text)) : 0;
 }

@@ -96,7 +96,7 @@ TEST_P(DibDrawBits, AtItsOwnSizeEveryPixelIsCopied)
     DrawPackedDib(m_dc, dib, 30, 20, 100, 50);
     EXPECT_TRUE(SurfaceMatches(m_surface, CopyAt(picture, 30, 20), kUntouched));
     EXPECT_EQ(LookUpDC(m_dc)->palette, nullptr);  // the earlier (default) palette is back
-    EXPECT_EQ(GetStretchBltMode(m_dc), COLORONCOLOR);
+    EXPECT_EQ(LookUpDC(m_dc)->stretchMode, COLORONCOLOR);
     FreeDib(dib);
 }
 

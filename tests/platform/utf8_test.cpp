@@ -141,6 +141,9 @@ const DecodeCase kDecodeCases[] = {
     {.name = "truncated at the end", .text = "ab\xE2\x82", .lenient = {U'a', U'b', kBad}, .wellFormed = false},
     {.name = "lead without its bytes", .text = "\xC3x", .lenient = {kBad, U'x'}, .wellFormed = false},
     {.name = "byte that leads nothing", .text = "\xFF", .lenient = {kBad}, .wellFormed = false},
+    {.name = "stray continuation bytes", .text = "\x80\xBF", .lenient = {kBad, kBad}, .wellFormed = false},
+    {.name = "four-byte form cut short", .text = "\xF0\x9F\x98", .lenient = {kBad}, .wellFormed = false},
+    {.name = "lead interrupted by a lead", .text = "\xC3\xC3\xA4", .lenient = {kBad, 0xE4}, .wellFormed = false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, Decoding, ::testing::ValuesIn(kDecodeCases));

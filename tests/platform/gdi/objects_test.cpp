@@ -53,11 +53,11 @@ TEST(DeviceContexts, ClipIsCutToTheSurfaceAndModesAreChecked)
     EXPECT_EQ(context->clip.right, 30);
     EXPECT_EQ(context->clip.bottom, 15);
 
-    EXPECT_EQ(GetStretchBltMode(dc), BLACKONWHITE);
+    EXPECT_EQ(LookUpDC(dc)->stretchMode, BLACKONWHITE);
     EXPECT_EQ(SetStretchBltMode(dc, COLORONCOLOR), BLACKONWHITE);
     EXPECT_EQ(SetStretchBltMode(dc, 0), 0);
     EXPECT_EQ(SetStretchBltMode(dc, 9), 0);
-    EXPECT_EQ(GetStretchBltMode(dc), COLORONCOLOR);
+    EXPECT_EQ(LookUpDC(dc)->stretchMode, COLORONCOLOR);
 
     EXPECT_EQ(DeleteSurfaceDC(dc), TRUE);
     EXPECT_EQ(LookUpDC(dc), nullptr);

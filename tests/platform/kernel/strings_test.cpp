@@ -35,5 +35,4 @@ TEST(Strings, CompareCaseSensitiveAndNot)
     EXPECT_NE(lstrcmp("/S", "/s"), 0);
     EXPECT_EQ(lstrcmpi("Quirlo2", "QUIRLO2"), 0);
     EXPECT_LT(lstrcmpi("a", "B"), 0);
-    EXPECT_EQ(lstrlen("abc"), 3);
 }
