@@ -175,6 +175,42 @@ ProfileProblem ReplaceableProblem(const std::string& target, struct stat& info, 
     return ProfileProblem::None;
 }
 
+// A new file gets what the user's file-creation mask leaves of rw-rw-rw-.
+mode_t NewFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes the text to a new temporary file beside the target and renames it
+// over the target, keeping the old file's permissions and, where allowed, its
+// owner. On failure the temporary file is gone and the target untouched.
+ProfileProblem ReplaceFile(const std::string& folder, const std::string& target, const std::string& text,
+                           const struct stat* old)
+{
+    std::string prefix(1, '.');
+    prefix.append(NameOf(target)).append(kTemporaryTag);
+    RemoveAbandonedTemporaries(folder, prefix);
+    std::string temporary;
+    int fd = CreateTemporary(folder + "/" + prefix + "XXXXXX", temporary);
+    if (fd < 0) return ProblemOf(errno);
+
+    int error = 0;
+    if (!WriteWhole(fd, text) || ::fchmod(fd, old ? (old->st_mode & 07777) : NewFileMode()) != 0) error = errno;
+    if (!error && old) {
+        // Giving back the old owner needs privileges; without them the file stays ours.
+        [[maybe_unused]] int owned = ::fchown(fd, old->st_uid, old->st_gid);
+    }
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+    if (error) ::unlink(temporary.c_str());
+    ::close(fd);  // the lock keeps other saves' clean-up away until here
+    if (error) return ProblemOf(error);
+    FlushFolder(folder);
+    return ProfileProblem::None;
+}
+
 }  // namespace
 
 Profile::Profile(const char* fileName) : m_path(fileName && *fileName ? ProfilePath(fileName) : "")
@@ -232,28 +268,7 @@ ProfileProblem Profile::Save()
     bool exists = false;
     if (ProfileProblem problem = ReplaceableProblem(target, old, exists); problem != ProfileProblem::None)
         return problem;
-
-    std::string prefix(1, '.');
-    prefix.append(NameOf(target)).append(kTemporaryTag);
-    RemoveAbandonedTemporaries(folder, prefix);
-    std::string temporary;
-    int fd = CreateTemporary(folder + "/" + prefix + "XXXXXX", temporary);
-    if (fd < 0) return ProblemOf(errno);
-
-    bool written = WriteWhole(fd, Text()) && ::fchmod(fd, exists ? (old.st_mode & 07777) : 0644) == 0;
-    if (written && exists) {
-        // Giving back the old owner needs privileges; without them the file stays ours.
-        [[maybe_unused]] int owned = ::fchown(fd, old.st_uid, old.st_gid);
-    }
-    written = written && ::fsync(fd) == 0;
-    int error = errno;
-    bool replaced = written && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (written && !replaced) error = errno;
-    if (!replaced) ::unlink(temporary.c_str());
-    ::close(fd);  // the lock keeps other saves' clean-up away until here
-    if (!replaced) return ProblemOf(error);
-    FlushFolder(folder);
-    return ProfileProblem::None;
+    return ReplaceFile(folder, target, Text(), exists ? &old : nullptr);
 }
 
 }  // namespace kernel

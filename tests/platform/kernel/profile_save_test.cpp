@@ -354,15 +354,26 @@ TEST(ProfileTemporaries, AbandonedOnesGoWhileAnotherSavesOwnStays)
                                                              "test.INI", "test.INI.save-Ab12Cd"}));
 }
 
-TEST(ProfileSave, KeepsTheOldPermissionsAndGivesNewFilesReadableOnes)
+TEST(ProfileSave, KeepsTheOldPermissionsAndGivesNewFilesTheCreationMasks)
 {
     TempDir dir;
     WriteFile(dir / "old.INI", "[S]\nk=1\n");
     std::filesystem::permissions(dir / "old.INI", std::filesystem::perms(0600));
     ASSERT_TRUE(WritePrivateProfileString("S", "k", "2", (dir / "old.INI").c_str()));
-    ASSERT_TRUE(WritePrivateProfileString("S", "k", "2", (dir / "new.INI").c_str()));
     EXPECT_EQ(StateOf(dir / "old.INI").mode, 0600u);
-    EXPECT_EQ(StateOf(dir / "new.INI").mode, 0644u);
+
+    const struct {
+        mode_t mask;
+        unsigned mode;
+    } masks[] = {{.mask = 022, .mode = 0644}, {.mask = 077, .mode = 0600}, {.mask = 002, .mode = 0664}};
+    for (const auto& m : masks) {
+        const std::string path = dir / ("new" + std::to_string(m.mask) + ".INI");
+        const mode_t before = ::umask(m.mask);
+        const BOOL written = WritePrivateProfileString("S", "k", "2", path.c_str());
+        ::umask(before);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(StateOf(path).mode, m.mode) << "mask " << std::oct << m.mask;
+    }
 }
 
 namespace {
