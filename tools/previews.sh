@@ -32,13 +32,15 @@ fi
 cp "${dialog_frames[-1]}" "$top/docs/config-dialog.png"
 
 # Twelve tabs take the focus from the first field to "Info...", which Space
-# presses; the about box is then left open until the run's time is up.
+# presses; the about box is then left open until the run's time is up. The
+# screen is a little wider, so the box stands where its template puts it
+# rather than pushed back from the edge.
 {
   for i in $(seq 1 12); do echo "$((100 + 10 * i)) key TAB"; done
   echo "400 key SPACE"
 } >"$work/about.txt"
 status=0
-"$quirlo" -platform headless -screen 640x640 -duration 1500 -record "$work/about" -input "$work/about.txt" /c ||
+"$quirlo" -platform headless -screen 720x640 -duration 1500 -record "$work/about" -input "$work/about.txt" /c ||
   status=$?
 about_frames=("$work"/about/frame-*.png)
 if [[ $status -ne 124 || ! -f "${about_frames[0]}" ]]; then
