@@ -50,6 +50,35 @@ DeviceContext* LookUpDC(HDC dc)
     return Contexts().Find(HandleValue(dc));
 }
 
+void NoteWritten(DeviceContext& context, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom)
+{
+    // The clip lies within the surface, and so within 16-bit coordinates.
+    const RECT& clip = context.clip;
+    left = std::max<std::int64_t>(left, clip.left);
+    top = std::max<std::int64_t>(top, clip.top);
+    right = std::min<std::int64_t>(right, clip.right);
+    bottom = std::min<std::int64_t>(bottom, clip.bottom);
+    if (right <= left || bottom <= top) return;
+    const RECT area{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
+                    static_cast<std::int16_t>(bottom)};
+    std::vector<RECT>& written = context.written;
+    for (const RECT& known : written)
+        if (known.left <= area.left && known.top <= area.top && known.right >= area.right &&
+            known.bottom >= area.bottom)
+            return;
+    // A paint of a whole dialog writes hundreds of small pieces; past this
+    // many, showing their bounding box costs less than showing each.
+    constexpr std::size_t kMostRectangles = 32;
+    if (written.size() < kMostRectangles) {
+        written.push_back(area);
+        return;
+    }
+    RECT bounds = area;
+    for (const RECT& known : written)
+        UnionRect(&bounds, &bounds, &known);
+    written.assign(1, bounds);
+}
+
 int SetStretchBltMode(HDC dc, int mode)
 {
     DeviceContext* context = LookUpDC(dc);

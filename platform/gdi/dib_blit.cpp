@@ -316,6 +316,9 @@ void Draw(DeviceContext& context, const DibSource& dib, const Placement& placeme
                                  placement.destTop + placement.vertical.destLength};
     const gdi::DeviceRect area = gdi::ClipToContext(context, wanted);
     if (area.IsEmpty()) return;
+    // Noted whole: pixels the source does not cover inside it stay as they
+    // were, which shows the same.
+    NoteWritten(context, area.left, area.top, area.right, area.bottom);
     if (!DrawKept(context, dib, placement, area)) DrawArea(context, dib, placement, area);
 }
 

@@ -17,6 +17,7 @@ BOOL FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     gdi::DeviceRect area = gdi::ClipToContext(*context, target);
     if (area.IsEmpty()) return TRUE;  // nothing to fill is not a failure
 
+    NoteWritten(*context, area.left, area.top, area.right, area.bottom);
     const std::uint32_t pixel = PixelFromColorRef(solid->color);
     for (auto y = area.top; y < area.bottom; ++y) {
         std::uint32_t* row = context->surface->Row(static_cast<int>(y));

@@ -51,7 +51,15 @@ struct DeviceContext {
     COLORREF textColor = 0;           // black
     COLORREF backColor = 0x00FFFFFF;  // white
     int backMode = 2;                 // OPAQUE
+    // The device rectangles that drawing through this context wrote, each
+    // within the clip: what has to reach the screen, and nothing more.
+    std::vector<RECT> written;
 };
+
+// Notes that drawing through `context` wrote the device rectangle (already
+// cut to the clip; an empty one is ignored). Many small rectangles become
+// their bounding box, so the list stays short.
+void NoteWritten(DeviceContext& context, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
 
 // A device context on `surface` whose logical (0, 0) lies at device `origin`,
 // drawing only inside `clip` (device coordinates, cut to the surface).

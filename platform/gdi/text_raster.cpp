@@ -108,8 +108,21 @@ void DrawGlyphLine(DeviceContext& dc, const FontFace& face, std::span<const Plac
     Surface& surface = *dc.surface;
     const FontMetrics& metrics = face.Metrics();
     if (top >= clip.bottom || top + metrics.height <= clip.top) return;
-    if (dc.backMode == OPAQUE)
-        Fill(surface, Intersect({x, top, x + width, top + metrics.height}, clip), PixelFromColorRef(dc.backColor));
+    // Glyphs may reach past the cell on either side, so what was written is
+    // gathered as it is drawn.
+    DeviceRect touched{x, top, x, top};
+    const auto touch = [&touched](const DeviceRect& area) {
+        if (area.IsEmpty()) return;
+        touched = touched.IsEmpty()
+                      ? area
+                      : DeviceRect{std::min(touched.left, area.left), std::min(touched.top, area.top),
+                                   std::max(touched.right, area.right), std::max(touched.bottom, area.bottom)};
+    };
+    const DeviceRect cell = Intersect({x, top, x + width, top + metrics.height}, clip);
+    if (dc.backMode == OPAQUE) {
+        Fill(surface, cell, PixelFromColorRef(dc.backColor));
+        touch(cell);
+    }
 
     const std::uint32_t ink = PixelFromColorRef(dc.textColor);
     const std::int64_t baseline = top + metrics.ascent;
@@ -120,13 +133,18 @@ void DrawGlyphLine(DeviceContext& dc, const FontFace& face, std::span<const Plac
         // once the pen is that far past the clip nothing more can show.
         if (pen - metrics.emPixels > clip.right) break;
         const Glyph& glyph = *placed.glyph;
-        BlendGlyph(surface, glyph, pen + glyph.left, baseline - glyph.top, clip, ink);
-        if (placed.underlined)
-            Fill(surface,
-                 Intersect({pen, underlineTop, pen + glyph.advance, underlineTop + metrics.underlineThickness}, clip),
-                 ink);
+        const std::int64_t glyphLeft = pen + glyph.left, glyphTop = baseline - glyph.top;
+        BlendGlyph(surface, glyph, glyphLeft, glyphTop, clip, ink);
+        touch(Intersect({glyphLeft, glyphTop, glyphLeft + glyph.width, glyphTop + glyph.rows}, clip));
+        if (placed.underlined) {
+            const DeviceRect underline =
+                Intersect({pen, underlineTop, pen + glyph.advance, underlineTop + metrics.underlineThickness}, clip);
+            Fill(surface, underline, ink);
+            touch(underline);
+        }
         pen += glyph.advance;
     }
+    NoteWritten(dc, touched.left, touched.top, touched.right, touched.bottom);
 }
 
 }  // namespace gdi

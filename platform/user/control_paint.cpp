@@ -63,6 +63,7 @@ void FillSolid(HDC dc, const RECT& rect, std::uint32_t pixel)
     DeviceContext* context = LookUpDC(dc);
     int left, top, right, bottom;
     if (!context || !DeviceArea(*context, rect, &left, &top, &right, &bottom)) return;
+    NoteWritten(*context, left, top, right, bottom);
     for (int y = top; y < bottom; ++y) {
         std::uint32_t* row = context->surface->Row(y);
         std::fill(row + left, row + right, pixel);
@@ -92,6 +93,7 @@ void DrawFocusDots(HDC dc, const RECT& rect)
     if (!context || !context->surface || rect.right <= rect.left || rect.bottom <= rect.top) return;
     const int left = rect.left + context->origin.x, top = rect.top + context->origin.y;
     const int right = rect.right + context->origin.x - 1, bottom = rect.bottom + context->origin.y - 1;
+    NoteWritten(*context, left, top, right + 1, bottom + 1);
     auto invert = [&](int x, int y) {
         // Every other pixel, counted along the screen grid, so the dots of
         // neighbouring edges line up at the corners.
@@ -111,6 +113,8 @@ void DrawArgbImage(HDC dc, int x, int y, int width, int height, const std::uint3
 {
     DeviceContext* context = LookUpDC(dc);
     if (!context || !context->surface || !pixels) return;
+    NoteWritten(*context, std::int64_t{x} + context->origin.x, std::int64_t{y} + context->origin.y,
+                std::int64_t{x} + context->origin.x + width, std::int64_t{y} + context->origin.y + height);
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
             const int dx = x + column + context->origin.x, dy = y + row + context->origin.y;
@@ -172,8 +176,9 @@ void PaintBorder(HWND window, std::uint32_t pixel)
     FillSolid(dc, MakeRect(frame.left, frame.bottom - insets.bottom, frame.right, frame.bottom), pixel);
     FillSolid(dc, MakeRect(frame.left, frame.top, frame.left + insets.left, frame.bottom), pixel);
     FillSolid(dc, MakeRect(frame.right - insets.right, frame.top, frame.right, frame.bottom), pixel);
+    if (const DeviceContext* context = LookUpDC(dc))
+        top->damage.insert(top->damage.end(), context->written.begin(), context->written.end());
     DeleteSurfaceDC(dc);
-    top->damage.push_back(clip);
 }
 
 ScopedClip::ScopedClip(HDC dc, const RECT& rect) : m_dc(dc)

@@ -168,7 +168,9 @@ void EndPaint(HWND window, const PAINTSTRUCT* paint)
     if (!paint || !paint->hdc) return;
     if (DeviceContext* dc = LookUpDC(paint->hdc)) {
         user::WindowRecord* top = user::TopLevelOf(user::LookUpWindow(window));
-        if (top && !IsRectEmpty(&dc->clip)) top->damage.push_back(dc->clip);
+        // Only what the paint really wrote is shown: an update area that
+        // covers the screen costs nothing where nothing was drawn.
+        if (top) top->damage.insert(top->damage.end(), dc->written.begin(), dc->written.end());
     }
     DeleteSurfaceDC(paint->hdc);
 }

@@ -40,16 +40,19 @@ TopLevelId HeadlessBackend::CreateTopLevel(const TopLevelDesc& desc)
 {
     if (m_nLastId == UINT32_MAX) return 0;
     m_topLevels.push_back(TopLevel{++m_nLastId, desc});
+    if (m_options.bCheckDamage) m_damage.Track(m_nLastId, desc.pixels);
     return m_nLastId;
 }
 
 void HeadlessBackend::DestroyTopLevel(TopLevelId id)
 {
     std::erase_if(m_topLevels, [id](const TopLevel& top) { return top.id == id; });
+    m_damage.Forget(id);
 }
 
-void HeadlessBackend::Present(TopLevelId /*id*/, std::span<const RECT> /*damage*/)
+void HeadlessBackend::Present(TopLevelId id, std::span<const RECT> damage)
 {
+    if (m_options.bCheckDamage) m_damage.Present(id, damage);
     // The whole screen is recorded: a frame shows every window, not only the one painted.
     ++m_nFrames;
     if (m_options.recordDir.empty() && !m_options.bKeepFrames) return;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/headless/damage_check.h"
 #include "platform/backend/headless/input_script.h"
 #include "platform/backend/headless/screen_image.h"
 
@@ -25,6 +26,7 @@ struct HeadlessOptions {
     std::optional<std::uint64_t> durationMs;  // none: run until nothing is left to wait for
     std::string recordDir;                    // DIR/frame-00000.png, ... ; empty: none
     bool bKeepFrames = false;                 // keep each presented screen in Frames()
+    bool bCheckDamage = false;                // check every present's damage in Damage()
 };
 
 class HeadlessBackend final : public Backend {
@@ -54,6 +56,7 @@ public:
     std::size_t TopLevelCount() const { return m_topLevels.size(); }
     const std::optional<CursorShape>& CursorShapeShown() const { return m_cursorShape; }
     bool IsCursorShown() const { return m_bCursorShown; }
+    const DamageCheck& Damage() const { return m_damage; }
 
 private:
     struct TopLevel {
@@ -77,6 +80,7 @@ private:
     bool m_bCursorShown = true;
     int m_nFrames = 0;
     std::vector<ScreenImage> m_frames;
+    DamageCheck m_damage;
     std::optional<int> m_endStatus;  // set once the program is to end
 };
 

@@ -1,7 +1,6 @@
 #include "platform/backend/sdl/surface_copy.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace backend::sdl {
 
@@ -18,49 +17,7 @@ SDL_Rect ClipToSurfaces(const RECT& rect, const SDL_Surface* source, const SDL_S
     return SDL_Rect{left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
 }
 
-bool HoldsRgb32(const SDL_Surface* surface)
-{
-    Uint32 format = surface->format->format;
-    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
-}
-
-const std::uint32_t* Row(const SDL_Surface* surface, int y)
-{
-    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
-                                                  static_cast<std::ptrdiff_t>(y) * surface->pitch);
-}
-
-constexpr std::uint32_t kRgb = 0x00FFFFFF;  // the target's top byte is padding or opaque alpha
-
 }  // namespace
-
-SDL_Rect ChangedPart(SDL_Surface* source, SDL_Surface* target, const SDL_Rect& rect)
-{
-    if (!HoldsRgb32(target) || SDL_MUSTLOCK(target)) return rect;
-    // Where the target keeps the source's own top byte, equal rows compare
-    // as memory, which is most of the screen most of the time.
-    bool sameBytes = target->format->format == SDL_PIXELFORMAT_RGB888;
-    std::size_t rowBytes = static_cast<std::size_t>(rect.w) * 4;
-    int left = rect.x + rect.w, right = rect.x, top = -1, bottom = -1;
-    for (int y = rect.y; y < rect.y + rect.h; ++y) {
-        const std::uint32_t* from = Row(source, y);
-        const std::uint32_t* to = Row(target, y);
-        if (sameBytes && std::memcmp(from + rect.x, to + rect.x, rowBytes) == 0) continue;
-        int first = rect.x;
-        while (first < rect.x + rect.w && ((from[first] ^ to[first]) & kRgb) == 0)
-            ++first;
-        if (first == rect.x + rect.w) continue;
-        int last = rect.x + rect.w - 1;
-        while (((from[last] ^ to[last]) & kRgb) == 0)
-            --last;
-        left = std::min(left, first);
-        right = std::max(right, last + 1);
-        if (top < 0) top = y;
-        bottom = y + 1;
-    }
-    if (top < 0) return SDL_Rect{rect.x, rect.y, 0, 0};
-    return SDL_Rect{left, top, right - left, bottom - top};
-}
 
 SDL_Surface* WrapPixels(const PixelBuffer& pixels)
 {
@@ -93,7 +50,7 @@ std::vector<SDL_Rect> CopyDamage(SDL_Surface* source, SDL_Surface* target, std::
     std::vector<SDL_Rect> shown;
     shown.reserve(damage.size());
     for (const RECT& rect : damage) {
-        SDL_Rect clipped = ChangedPart(source, target, ClipToSurfaces(rect, source, target));
+        SDL_Rect clipped = ClipToSurfaces(rect, source, target);
         if (clipped.w == 0 || clipped.h == 0) continue;
         SDL_Rect to = clipped;  // SDL_BlitSurface may change its destination
         if (SDL_BlitSurface(source, &clipped, target, &to) == 0) shown.push_back(clipped);

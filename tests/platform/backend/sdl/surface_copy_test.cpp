@@ -128,62 +128,21 @@ TEST(SurfaceCopyClipTest, DamageIsClippedToTheSmallerSurface)
     EXPECT_EQ(ReadPixel(target.get(), 15, 10), kUntouched);
 }
 
-class SurfaceNarrowingTest : public testing::Test {
-protected:
-    // Source and target alike, as after a copy of everything.
-    void Start(Uint32 format)
-    {
-        m_pixels = Gradient(40, 30);
-        m_source.reset(WrapPixels(PixelBuffer{m_pixels.data(), 40, 30}));
-        m_target = MakeTarget(format, 40, 30);
-        ASSERT_TRUE(m_source && m_target);
-        CopyAll(m_source.get(), m_target.get());
-    }
-
-    std::vector<std::uint32_t> m_pixels;
-    SurfacePtr m_source;
-    SurfacePtr m_target;
-};
-
-TEST_F(SurfaceNarrowingTest, OnlyThePixelsThatChangedAreShownAgain)
+TEST(SurfaceCopyDamageTest, DamageIsShownAsReportedEvenWherePixelsAreAlike)
 {
-    Start(SDL_PIXELFORMAT_RGB888);
-    m_pixels[12 * 40 + 7] = 0xFFFFFF;
-    m_pixels[15 * 40 + 20] = 0x000001;
-    RECT whole[] = {{0, 0, 40, 30}};
+    // The target already holds what the source holds: a desktop may have
+    // been shown these pixels, but USER says they were drawn again.
+    std::vector<std::uint32_t> pixels = Gradient(40, 30);
+    SurfacePtr source(WrapPixels(PixelBuffer{pixels.data(), 40, 30}));
+    SurfacePtr target = MakeTarget(SDL_PIXELFORMAT_RGB888, 40, 30);
+    ASSERT_TRUE(source && target);
+    CopyAll(source.get(), target.get());
 
-    std::vector<SDL_Rect> shown = CopyDamage(m_source.get(), m_target.get(), whole);
-
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].x, 7);
-    EXPECT_EQ(shown[0].y, 12);
-    EXPECT_EQ(shown[0].w, 14);
-    EXPECT_EQ(shown[0].h, 4);
-    EXPECT_EQ(ReadPixel(m_target.get(), 20, 15), 0x000001u);
-    // Nothing changed since: nothing to show.
-    EXPECT_TRUE(CopyDamage(m_source.get(), m_target.get(), whole).empty());
-}
-
-TEST_F(SurfaceNarrowingTest, AnOpaqueAlphaByteIsNoChange)
-{
-    Start(SDL_PIXELFORMAT_ARGB8888);
-    RECT whole[] = {{0, 0, 40, 30}};
-    EXPECT_TRUE(CopyDamage(m_source.get(), m_target.get(), whole).empty());
-    m_pixels[29 * 40 + 39] ^= 0x010000;
-    std::vector<SDL_Rect> shown = CopyDamage(m_source.get(), m_target.get(), whole);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].x, 39);
-    EXPECT_EQ(shown[0].y, 29);
-    EXPECT_EQ(shown[0].w, 1);
-    EXPECT_EQ(shown[0].h, 1);
-}
-
-TEST_F(SurfaceNarrowingTest, OtherFormatsShowTheWholeDamage)
-{
-    Start(SDL_PIXELFORMAT_RGB565);
     RECT part[] = {{5, 6, 25, 16}};
-    std::vector<SDL_Rect> shown = CopyDamage(m_source.get(), m_target.get(), part);
+    std::vector<SDL_Rect> shown = CopyDamage(source.get(), target.get(), part);
     ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].x, 5);
+    EXPECT_EQ(shown[0].y, 6);
     EXPECT_EQ(shown[0].w, 20);
     EXPECT_EQ(shown[0].h, 10);
 }
