@@ -5,6 +5,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
+#include "tests/support/geometry_print.h"
 
 namespace {
 
@@ -47,11 +48,8 @@ TEST(DeviceContexts, ClipIsCutToTheSurfaceAndModesAreChecked)
     DeviceContext* context = LookUpDC(dc);
     ASSERT_NE(context, nullptr);
     EXPECT_EQ(context->surface, &surface);
-    EXPECT_EQ(context->origin.x, -4);
-    EXPECT_EQ(context->clip.left, 0);
-    EXPECT_EQ(context->clip.top, 5);
-    EXPECT_EQ(context->clip.right, 30);
-    EXPECT_EQ(context->clip.bottom, 15);
+    EXPECT_EQ(context->origin, (POINT{-4, 7}));
+    EXPECT_EQ(context->clip, (RECT{0, 5, 30, 15}));
 
     EXPECT_EQ(LookUpDC(dc)->stretchMode, BLACKONWHITE);
     EXPECT_EQ(SetStretchBltMode(dc, COLORONCOLOR), BLACKONWHITE);
@@ -70,9 +68,8 @@ TEST(DeviceContexts, AWholeSurfaceContextCoversIt)
     Surface surface(17, 9);
     HDC dc = CreateSurfaceDC(surface);
     const DeviceContext* context = LookUpDC(dc);
-    EXPECT_EQ(context->clip.left, 0);
-    EXPECT_EQ(context->clip.right, 17);
-    EXPECT_EQ(context->clip.bottom, 9);
+    EXPECT_EQ(context->origin, (POINT{0, 0}));
+    EXPECT_EQ(context->clip, (RECT{0, 0, 17, 9}));
     EXPECT_EQ(context->palette, nullptr);
     DeleteSurfaceDC(dc);
 }

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/gdi.h"
-#include "tests/support/rect_print.h"
+#include "tests/support/geometry_print.h"
 
 namespace {
 

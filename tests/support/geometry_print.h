@@ -1,5 +1,5 @@
-// RECT compared and printed whole in test expectations, so a failure shows
-// both rectangles instead of a bare "false".
+// RECT and POINT compared and printed whole in test expectations, so a
+// failure shows both values instead of a bare "false".
 #pragma once
 
 #include <ostream>
@@ -14,4 +14,14 @@ inline bool operator==(const RECT& a, const RECT& b)
 inline void PrintTo(const RECT& r, std::ostream* out)
 {
     *out << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
+
+inline bool operator==(const POINT& a, const POINT& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+inline void PrintTo(const POINT& p, std::ostream* out)
+{
+    *out << "(" << p.x << ", " << p.y << ")";
 }
