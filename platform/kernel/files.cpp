@@ -82,32 +82,19 @@ void Report(OFSTRUCT* info, const std::string& path, int error)
 
 HFILE OpenFile(LPCSTR fileName, OFSTRUCT* info, UINT style)
 {
-    if (!fileName) return HFILE_ERROR;
-    std::string path;
-    int flags = O_CLOEXEC;
-    if (style & OF_CREATE) {
-        path = kernel::MatchPathCase(kernel::NativePath(fileName));
-        flags |= O_CREAT | O_TRUNC | ((style & 3) == OF_READWRITE ? O_RDWR : O_WRONLY);
-    } else {
-        path =
-            (style & 3) == OF_READ ? LocateForReading(fileName) : kernel::MatchPathCase(kernel::NativePath(fileName));
-        flags |= (style & 3) == OF_WRITE ? O_WRONLY : (style & 3) == OF_READWRITE ? O_RDWR : O_RDONLY;
-    }
+    if (!fileName || style != OF_READ) return HFILE_ERROR;
+    const std::string path = LocateForReading(fileName);
     if (path.empty()) {
         Report(info, kernel::NativePath(fileName), ENOENT);
         return HFILE_ERROR;
     }
-    int fd = ::open(path.c_str(), flags, 0644);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         Report(info, path, errno);
         return HFILE_ERROR;
     }
     Report(info, path, 0);
-    if (style & OF_EXIST) {
-        ::close(fd);
-        return 1;
-    }
-    HFILE file = AddDescriptor(fd);
+    const HFILE file = AddDescriptor(fd);
     if (file == HFILE_ERROR) ::close(fd);
     return file;
 }

@@ -29,10 +29,6 @@ int GlobalLockCount(HGLOBAL block);
 // ---- Files ----------------------------------------------------------------
 
 constexpr UINT OF_READ = 0x0000;
-constexpr UINT OF_WRITE = 0x0001;
-constexpr UINT OF_READWRITE = 0x0002;
-constexpr UINT OF_CREATE = 0x1000;
-constexpr UINT OF_EXIST = 0x4000;
 
 constexpr int kOfsPathSize = 128;
 
@@ -44,7 +40,8 @@ struct OFSTRUCT {
     char szPathName[kOfsPathSize];  // the path that was opened, cut to fit
 };
 
-// Opens a file; a bare name opened for reading is searched for in the current
+// Opens a file for reading, the one style the program uses: any other style is
+// refused with HFILE_ERROR. A bare name is searched for in the current
 // directory, the Windows directory, the system directory, the program's
 // directory and the PATH, in that order. '\' separators and a drive prefix are
 // accepted, and a name that does not match exactly matches case-insensitively.

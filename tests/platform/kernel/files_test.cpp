@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "platform/kernel/kernel.h"
@@ -97,15 +98,47 @@ TEST_F(FileSearch, NamesWithAFolderAreNotSearched)
     EXPECT_EQ(ReadThrough("FOLDER.BMP"), "");  // a folder is not a file
 }
 
-TEST(Files, CreateReadSeekAndClose)
+// Styles that ask for more than reading, by their values:
+// writing, reading and writing, creating, and testing that the file is there.
+struct StyleCase {
+    const char* name;
+    UINT style;
+};
+
+void PrintTo(const StyleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RefusedStyle : public ::testing::TestWithParam<StyleCase> {};
+
+TEST_P(RefusedStyle, OpensNothingAndLeavesTheFileAlone)
+{
+    TempDir dir;
+    const std::string existing = dir / "kept.bin";
+    WriteFile(existing, "kept");
+    const std::string missing = dir / "new.bin";
+    OFSTRUCT info{};
+    EXPECT_EQ(OpenFile(existing.c_str(), &info, GetParam().style), HFILE_ERROR);
+    EXPECT_EQ(OpenFile(missing.c_str(), &info, GetParam().style), HFILE_ERROR);
+    EXPECT_EQ(ReadFile(existing), "kept");
+    EXPECT_FALSE(testing_support::FileExists(missing));
+}
+
+const StyleCase kRefusedStyles[] = {
+    {.name = "write", .style = 0x0001},
+    {.name = "read and write", .style = 0x0002},
+    {.name = "create", .style = 0x1000 | 0x0001},
+    {.name = "exist", .style = 0x4000},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedStyle, ::testing::ValuesIn(kRefusedStyles));
+
+TEST(Files, ReadSeekAndClose)
 {
     TempDir dir;
     std::string path = dir / "data.bin";
     OFSTRUCT info{};
-    HFILE created = OpenFile(path.c_str(), &info, OF_CREATE | OF_WRITE);
-    ASSERT_GT(created, 0);
-    EXPECT_EQ(_lclose(created), 0);
-    EXPECT_EQ(ReadFile(path), "");  // created empty
     WriteFile(path, "0123456789");
 
     HFILE in = OpenFile(path.c_str(), &info, OF_READ);
