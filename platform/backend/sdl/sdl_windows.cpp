@@ -97,7 +97,8 @@ TopLevelId SdlBackend::CreateTopLevel(const TopLevelDesc& desc)
     TopLevelId owner = NewestVisible();
     if (!fullScreen) {
         SDL_Window* ownerWindow = owner ? m_topLevels.at(owner).views.front().window : nullptr;
-        MarkAsDialog(views.front().window, ownerWindow);
+        // A window with a caption is a dialog; the desktop frames it as one.
+        if (desc.bCaption) MarkAsDialog(views.front().window, ownerWindow);
         // Where the desktop knows modal windows this keeps the new one above
         // its owner; the input rule of AcceptsInput holds everywhere else.
         if (ownerWindow) SDL_SetWindowModalFor(views.front().window, ownerWindow);

@@ -61,14 +61,17 @@ void AddState(std::vector<Atom>& states, Atom state)
 }
 
 // The Motif hints every window manager reads: which functions and which
-// decorations the window offers.
-void OfferOnlyMoveAndClose(const X11Window& x)
+// decorations the window offers. A dialog is moved and closed, never
+// resized or maximised; only one of its own (no owner to go with) can be
+// minimised.
+void OfferDialogFunctions(const X11Window& x, bool minimisable)
 {
     constexpr long kFunctionsAndDecorations = 1 | 2;
-    constexpr long kFunctionMove = 4, kFunctionClose = 32;
-    constexpr long kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16;
-    long hints[5] = {kFunctionsAndDecorations, kFunctionMove | kFunctionClose, kDecorBorder | kDecorTitle | kDecorMenu,
-                     0, 0};
+    constexpr long kFunctionMove = 4, kFunctionMinimise = 8, kFunctionClose = 32;
+    constexpr long kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16, kDecorMinimise = 32;
+    long functions = kFunctionMove | kFunctionClose | (minimisable ? kFunctionMinimise : 0);
+    long decorations = kDecorBorder | kDecorTitle | kDecorMenu | (minimisable ? kDecorMinimise : 0);
+    long hints[5] = {kFunctionsAndDecorations, functions, decorations, 0, 0};
     Atom motif = AtomNamed(x.display, "_MOTIF_WM_HINTS");
     XChangeProperty(x.display, x.window, motif, motif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
 }
@@ -86,8 +89,8 @@ void MarkAsDialog(SDL_Window* window, SDL_Window* owner)
         AddState(states, AtomNamed(x->display, "_NET_WM_STATE_SKIP_TASKBAR"));
         AddState(states, AtomNamed(x->display, "_NET_WM_STATE_SKIP_PAGER"));
         SetAtoms(*x, "_NET_WM_STATE", states);
-        OfferOnlyMoveAndClose(*x);
     }
+    OfferDialogFunctions(*x, !owner);
     XFlush(x->display);
 }
 

@@ -8,9 +8,10 @@
 
 namespace backend::sdl {
 
-// Before the window is first shown: a dialog window that cannot be resized.
-// With an owner it is also transient for it, keeps out of the taskbar and the
-// pager, and offers neither minimising nor maximising. No effect off X11.
+// Before the window is first shown: a dialog window that is moved and
+// closed but neither resized nor maximised. With an owner it is also
+// transient for it, keeps out of the taskbar and the pager, and cannot be
+// minimised on its own. No effect off X11.
 void MarkAsDialog(SDL_Window* window, SDL_Window* owner);
 
 // Gives the window the X keyboard focus, which no window manager may be there
