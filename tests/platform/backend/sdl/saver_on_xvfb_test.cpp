@@ -176,6 +176,43 @@ TEST_F(SaverOnXvfbTest, LosingTheDisplayEndsItAtOnceWithOneLineAndAFailure)
     EXPECT_EQ(said.rfind("quirlo: ", 0), 0u) << said;
 }
 
+struct RefusedGrab {
+    const char* name;
+    std::chrono::milliseconds heldFor;
+    bool saverGetsIt;  // whether the saver holds the keyboard in the end
+};
+
+class RefusedGrabTest : public testing::TestWithParam<RefusedGrab> {};
+
+// Another program holds the keyboard as the saver starts: the saver tries
+// again for a moment, and runs without the grab once the moment is over.
+TEST_P(RefusedGrabTest, TheSaverTriesAgainForAMomentThenRunsWithoutTheGrab)
+{
+    const RefusedGrab& c = GetParam();
+    std::string why;
+    std::unique_ptr<XvfbSession> x = XvfbSession::Start(kWidth, kHeight, &why);
+    if (!x) GTEST_SKIP() << "no virtual X display here: " << why;
+    testing_support::TempDir config;
+    ASSERT_TRUE(x->HoldKeyboard());
+    ChildProcess saver({QUIRLO_PROGRAM, "/s"},
+                       {{"DISPLAY", x->DisplayName()}, {"XDG_CONFIG_HOME", config.path()}, {"SDL_VIDEODRIVER", ""}},
+                       config / "saver.log");
+    ASSERT_TRUE(saver.Started());
+    ASSERT_TRUE(xtest::WaitUntil([&] { return x->MappedWindows().size() == 1; }, kPatience));
+    std::this_thread::sleep_for(c.heldFor);
+    x->LetGoOfKeyboard();
+    // Long past the moment the saver keeps trying.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(saver.Running()) << testing_support::ReadFile(config / "saver.log");
+    EXPECT_EQ(x->KeyboardHeldByAnother(), c.saverGetsIt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grabs, RefusedGrabTest,
+    testing::Values(RefusedGrab{.name = "briefly", .heldFor = std::chrono::milliseconds(300), .saverGetsIt = true},
+                    RefusedGrab{.name = "for_long", .heldFor = std::chrono::milliseconds(2500), .saverGetsIt = false}),
+    [](const testing::TestParamInfo<RefusedGrab>& info) { return std::string(info.param.name); });
+
 TEST(ConfigurationOnXvfbTest, LosingTheDisplayUnderTheDialogLeavesTheSettingsAsTheyWere)
 {
     std::string why;

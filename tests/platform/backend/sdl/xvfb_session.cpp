@@ -353,6 +353,20 @@ bool XvfbSession::KeyboardHeldByAnother() const
     return result == AlreadyGrabbed;
 }
 
+bool XvfbSession::HoldKeyboard() const
+{
+    int result =
+        XGrabKeyboard(m_display, DefaultRootWindow(m_display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XSync(m_display, False);
+    return result == GrabSuccess;
+}
+
+void XvfbSession::LetGoOfKeyboard() const
+{
+    XUngrabKeyboard(m_display, CurrentTime);
+    XSync(m_display, False);
+}
+
 XWindow XvfbSession::FocusWindow() const
 {
     Window focus = 0;

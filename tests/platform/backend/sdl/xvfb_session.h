@@ -85,6 +85,10 @@ public:
     int KeyPressesReaching(XWindow window) const;
     // Whether another client holds the keyboard: the test cannot grab it.
     bool KeyboardHeldByAnother() const;
+    // The test itself holds the keyboard, as an open menu of another program
+    // would, until it lets go; false when it could not grab it.
+    bool HoldKeyboard() const;
+    void LetGoOfKeyboard() const;
     // The window with the X keyboard focus; 0 for none (or the root).
     XWindow FocusWindow() const;
 
