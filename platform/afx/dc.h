@@ -14,7 +14,6 @@ public:
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
 
-    HDC GetSafeHdc() const { return m_hDC; }
     void FillRect(LPCRECT lpRect, CBrush* pBrush);
 
     HDC m_hDC = nullptr;

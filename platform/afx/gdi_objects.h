@@ -19,7 +19,6 @@ public:
     HGDIOBJ Detach();
     // Deletes the platform object; FALSE when there is none.
     BOOL DeleteObject();
-    HGDIOBJ GetSafeHandle() const { return m_hObject; }
 
     HGDIOBJ m_hObject = nullptr;
 };

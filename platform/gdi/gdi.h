@@ -13,7 +13,6 @@ BOOL DeleteObject(HGDIOBJ object);
 // ---- Rectangles -------------------------------------------------------------
 
 BOOL FillRect(HDC dc, const RECT* rect, HBRUSH brush);  // right and bottom excluded
-void SetRect(RECT* rect, int left, int top, int right, int bottom);
 void OffsetRect(RECT* rect, int dx, int dy);
 BOOL IntersectRect(RECT* result, const RECT* a, const RECT* b);  // FALSE (and empty) when they do not meet
 BOOL UnionRect(RECT* result, const RECT* a, const RECT* b);

@@ -13,12 +13,6 @@ std::int16_t Wrap16(int value)
 
 }  // namespace
 
-void SetRect(RECT* rect, int left, int top, int right, int bottom)
-{
-    if (!rect) return;
-    *rect = RECT{Wrap16(left), Wrap16(top), Wrap16(right), Wrap16(bottom)};
-}
-
 void OffsetRect(RECT* rect, int dx, int dy)
 {
     if (!rect) return;

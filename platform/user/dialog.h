@@ -33,9 +33,6 @@ BOOL EndDialog(HWND dialog, int result);
 // for a message that belongs to neither.
 BOOL IsDialogMessage(HWND dialog, MSG* msg);
 
-// Dialog units of the dialog's font to pixels: x * baseX / 4, y * baseY / 8.
-void MapDialogRect(HWND dialog, RECT* rect);
-
 // ---- Controls of a dialog ---------------------------------------------------
 
 HWND GetDlgItem(HWND dialog, int id);
@@ -43,8 +40,6 @@ int GetDlgCtrlID(HWND window);  // 0 for a top-level window
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 void SetDlgItemText(HWND dialog, int id, LPCSTR text);
 int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int bufferSize);
-void CheckDlgButton(HWND dialog, int id, UINT check);
-UINT IsDlgButtonChecked(HWND dialog, int id);
 
 // ---- Window text, enabling and the focus ------------------------------------
 

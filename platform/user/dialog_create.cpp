@@ -177,12 +177,3 @@ HWND CreateDialogWindow(DialogLayout layout, DLGPROC dialogProc, LPARAM param)
 }
 
 }  // namespace user
-
-void MapDialogRect(HWND dialog, RECT* rect)
-{
-    const user::DialogState* state = user::FindDialog(dialog);
-    if (!state || !rect) return;
-    *rect = user::MakeRect(
-        user::UnitsToPixelsX(rect->left, state->baseUnits), user::UnitsToPixelsY(rect->top, state->baseUnits),
-        user::UnitsToPixelsX(rect->right, state->baseUnits), user::UnitsToPixelsY(rect->bottom, state->baseUnits));
-}

@@ -41,13 +41,3 @@ int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int bufferSize)
     }
     return GetWindowText(control, buffer, bufferSize);
 }
-
-void CheckDlgButton(HWND dialog, int id, UINT check)
-{
-    SendDlgItemMessage(dialog, id, BM_SETCHECK, check, 0);
-}
-
-UINT IsDlgButtonChecked(HWND dialog, int id)
-{
-    return static_cast<UINT>(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0));
-}

@@ -16,13 +16,6 @@ TEST(Rect, OffsetMovesAllEdgesAndWrapsAt16Bits)
     EXPECT_EQ(edge, (RECT{-32766, 0, -32759, 1}));
 }
 
-TEST(Rect, SetStoresSixteenBitFields)
-{
-    RECT rect;
-    SetRect(&rect, 1, 2, 70000, -3);
-    EXPECT_EQ(rect, (RECT{1, 2, 4464, -3}));
-}
-
 TEST(Rect, EmptinessAndPointsExcludeRightAndBottom)
 {
     const RECT rect{10, 20, 30, 40};

@@ -16,7 +16,7 @@ constexpr int kRubber = 1004;
 class Buttons : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(m_session.Open(131), nullptr); }
-    UINT Checked(int id) const { return IsDlgButtonChecked(m_session.Dialog(), id); }
+    UINT Checked(int id) const { return testing_support::CheckState(m_session.Dialog(), id); }
     LRESULT State(int id) const { return SendDlgItemMessage(m_session.Dialog(), id, BM_GETSTATE, 0, 0); }
     backend::Event Key(WORD vk, bool down) const
     {
@@ -61,17 +61,17 @@ TEST_F(Buttons, AClickTogglesACheckBoxAndFocusesIt)
     EXPECT_EQ(CommandIds(BN_CLICKED), (std::vector<int>{kRubber, kRubber}));
 }
 
-TEST_F(Buttons, CheckDlgButtonSetsWithoutAClick)
+TEST_F(Buttons, SettingTheCheckClicksNothing)
 {
-    CheckDlgButton(m_session.Dialog(), kTrace, BST_CHECKED);
+    testing_support::SetCheckState(m_session.Dialog(), kTrace, BST_CHECKED);
     EXPECT_EQ(Checked(kTrace), BST_CHECKED);
-    CheckDlgButton(m_session.Dialog(), kTrace, BST_UNCHECKED);
+    testing_support::SetCheckState(m_session.Dialog(), kTrace, BST_UNCHECKED);
     EXPECT_EQ(Checked(kTrace), BST_UNCHECKED);
-    CheckDlgButton(m_session.Dialog(), kTrace, 2);  // no third state: nonzero is checked
+    testing_support::SetCheckState(m_session.Dialog(), kTrace, 2);  // no third state: nonzero is checked
     EXPECT_EQ(Checked(kTrace), BST_CHECKED);
     EXPECT_TRUE(Commands().empty());
     // A push button has no check.
-    CheckDlgButton(m_session.Dialog(), IDOK, BST_CHECKED);
+    testing_support::SetCheckState(m_session.Dialog(), IDOK, BST_CHECKED);
     EXPECT_EQ(Checked(IDOK), BST_UNCHECKED);
 }
 

@@ -120,7 +120,8 @@ TEST_P(ConfigMnemonics, MoveTheFocusToTheirControl)
     m_session.Input(c.input);
     EXPECT_EQ(m_session.FocusId(), c.focus);
     for (int box : {1001, 1004})
-        EXPECT_EQ(IsDlgButtonChecked(m_session.Dialog(), box), box == c.toggled ? BST_CHECKED : BST_UNCHECKED) << box;
+        EXPECT_EQ(testing_support::CheckState(m_session.Dialog(), box), box == c.toggled ? BST_CHECKED : BST_UNCHECKED)
+            << box;
     // A field reached by its label has its whole text selected.
     if (c.focus == 1002) {
         EXPECT_EQ(SendDlgItemMessage(m_session.Dialog(), 1002, EM_GETSEL, 0, 0), MAKELONG(0, 2));
@@ -151,7 +152,7 @@ TEST_F(ConfigKeyboard, ALetterInAnEditFieldIsTyped)
     char text[8];
     GetDlgItemText(m_session.Dialog(), 1003, text, sizeof text);
     EXPECT_STREQ(text, "g");
-    EXPECT_EQ(IsDlgButtonChecked(m_session.Dialog(), 1004), BST_UNCHECKED);
+    EXPECT_EQ(testing_support::CheckState(m_session.Dialog(), 1004), BST_UNCHECKED);
 }
 
 // A desktop may type the letter of Alt+letter as text as well; it must not

@@ -75,16 +75,16 @@ TEST_P(ControlPlacement, DialogUnitsBecomePixelsOfTheFont)
 
 INSTANTIATE_TEST_SUITE_P(
     Templates, ControlPlacement,
-    ::testing::Values(ItemCase{131, 1002, Rect(99, 21, 60, 21)},     // x speed: 66, 13, 40 x 13
-                      ItemCase{131, 1003, Rect(99, 56, 60, 21)},     // y speed: 66, 35, 40 x 13
-                      ItemCase{131, 1014, Rect(99, 139, 60, 21)},    // clear interval: 66, 86, 40 x 13
-                      ItemCase{131, 1001, Rect(39, 201, 106, 16)},   // trace: 26, 124, 71 x 10
-                      ItemCase{131, 1009, Rect(94, 354, 159, 21)},   // picture 4: 63, 218, 106 x 13
-                      ItemCase{131, IDOK, Rect(199, 17, 75, 26)},    // OK: 133, 11, 50 x 16
-                      ItemCase{131, 1013, Rect(253, 354, 22, 21)},   // fourth "...": 169, 218, 15 x 13
-                      ItemCase{100, 2, Rect(264, 42, 48, 22)},       // "Mehr...": 176, 26, 32 x 14
-                      ItemCase{100, 140, Rect(60, 16, 178, 13)},     // version: 40, 10, 119 x 8
-                      ItemCase{110, 142, Rect(60, 30, 178, 13)}));   // edition: 40, 19, 119 x 8
+    ::testing::Values(ItemCase{131, 1002, Rect(99, 21, 60, 21)},    // x speed: 66, 13, 40 x 13
+                      ItemCase{131, 1003, Rect(99, 56, 60, 21)},    // y speed: 66, 35, 40 x 13
+                      ItemCase{131, 1014, Rect(99, 139, 60, 21)},   // clear interval: 66, 86, 40 x 13
+                      ItemCase{131, 1001, Rect(39, 201, 106, 16)},  // trace: 26, 124, 71 x 10
+                      ItemCase{131, 1009, Rect(94, 354, 159, 21)},  // picture 4: 63, 218, 106 x 13
+                      ItemCase{131, IDOK, Rect(199, 17, 75, 26)},   // OK: 133, 11, 50 x 16
+                      ItemCase{131, 1013, Rect(253, 354, 22, 21)},  // fourth "...": 169, 218, 15 x 13
+                      ItemCase{100, 2, Rect(264, 42, 48, 22)},      // "Mehr...": 176, 26, 32 x 14
+                      ItemCase{100, 140, Rect(60, 16, 178, 13)},    // version: 40, 10, 119 x 8
+                      ItemCase{110, 142, Rect(60, 30, 178, 13)}));  // edition: 40, 19, 119 x 8
 
 TEST(DialogLayout, ControlsComeInTemplateOrderWithTheirIds)
 {
@@ -136,18 +136,6 @@ TEST(DialogLayout, TheIconControlTakesTheSizeOfTheIcon)
     const IconImage* image = GetIconImage(LoadIcon(GetProgramInstance(), MAKEINTRESOURCE(2)));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(ControlRect(icon), Rect(13, 27, image->width, image->height));  // at 9, 17
-}
-
-TEST(DialogLayout, MapDialogRectUsesTheDialogsBaseUnits)
-{
-    DialogSession session;
-    HWND dialog = session.Open(131);
-    RECT rect{66, 13, 106, 26};
-    MapDialogRect(dialog, &rect);
-    EXPECT_EQ(rect, (RECT{99, 21, 159, 42}));
-    RECT untouched{1, 2, 3, 4};
-    MapDialogRect(nullptr, &untouched);
-    EXPECT_EQ(untouched, (RECT{1, 2, 3, 4}));
 }
 
 struct PlacementCase {

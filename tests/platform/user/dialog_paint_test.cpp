@@ -108,7 +108,7 @@ TEST_F(Looks, ACheckedBoxShowsItsCross)
     const int boxTop = control.top + (control.bottom - control.top - 13) / 2;
     const int cx = control.left + 6, cy = boxTop + 6;
     EXPECT_EQ(At(cx, cy), kWhite);
-    CheckDlgButton(m_session.Dialog(), 1001, BST_CHECKED);
+    testing_support::SetCheckState(m_session.Dialog(), 1001, BST_CHECKED);
     m_session.Pump();
     EXPECT_EQ(At(cx, cy), kBlack);
 }

@@ -135,6 +135,16 @@ void DialogSession::ClickMiddle(int id)
     Click(id, client.right / 2, client.bottom / 2);
 }
 
+UINT CheckState(HWND dialog, int id)
+{
+    return static_cast<UINT>(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0));
+}
+
+void SetCheckState(HWND dialog, int id, UINT check)
+{
+    SendDlgItemMessage(dialog, id, BM_SETCHECK, check, 0);
+}
+
 RECT ControlRect(HWND control)
 {
     const user::WindowRecord* record = user::LookUpWindow(control);

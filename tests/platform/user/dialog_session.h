@@ -66,4 +66,9 @@ private:
 // A control's rectangle in its dialog's client coordinates.
 RECT ControlRect(HWND control);
 
+// A button's check state through its messages, as the framework's data
+// exchange reads and sets it.
+UINT CheckState(HWND dialog, int id);
+void SetCheckState(HWND dialog, int id, UINT check);
+
 }  // namespace testing_support
