@@ -89,7 +89,7 @@ struct Event {
     bool bDown = false;
     WORD vk = 0;
     unsigned modifiers = 0;
-    std::string text;
+    std::string text{};
     TopLevelId target = 0;
     int exitCode = 0;
     SIZE previousScreen{0, 0};

@@ -111,8 +111,10 @@ TEST_P(MainFailures, EndBeforeTheApplicationStarts)
     EXPECT_EQ(m_app.m_strSeenCmdLine, "") << "InitInstance never ran";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entry, MainFailures,
-    ::testing::Values(MainFailure{{"-platform", "gtk", "/s"}, 2}, MainFailure{{"-screen", "wide", "/s"}, 2},
-                      MainFailure{{"-duration"}, 2},
-                      MainFailure{{"-platform", "headless", "-input", "/nonexistent/script.txt", "/s"}, 2}));
+INSTANTIATE_TEST_SUITE_P(Entry, MainFailures,
+                         ::testing::Values(MainFailure{.words = {"-platform", "gtk", "/s"}, .status = 2},
+                                           MainFailure{.words = {"-screen", "wide", "/s"}, .status = 2},
+                                           MainFailure{.words = {"-duration"}, .status = 2},
+                                           MainFailure{.words = {"-platform", "headless", "-input",
+                                                                 "/nonexistent/script.txt", "/s"},
+                                                       .status = 2}));

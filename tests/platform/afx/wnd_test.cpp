@@ -157,8 +157,14 @@ TEST_F(Framework, FailedCreationRunsPostNcDestroyOnce)
         std::vector<std::string> log;
     };
     const Case cases[] = {
-        {"unknown class: no message at all", "NoSuchClass", 0, {"PostNcDestroy detached"}},
-        {"refused in OnCreate", m_className, -1, {"base OnCreate", "PostNcDestroy detached"}},
+        {.name = "unknown class: no message at all",
+         .className = "NoSuchClass",
+         .createResult = 0,
+         .log = {"PostNcDestroy detached"}},
+        {.name = "refused in OnCreate",
+         .className = m_className,
+         .createResult = -1,
+         .log = {"base OnCreate", "PostNcDestroy detached"}},
     };
     for (const Case& c : cases) {
         Log().clear();

@@ -82,16 +82,19 @@ TEST_P(BadOptions, AreRefusedWithAReason)
 
 INSTANTIATE_TEST_SUITE_P(
     PlatformOptions, BadOptions,
-    ::testing::Values(BadOption{{"-platform"}, "-platform needs a value"},
-                      BadOption{{"-platform", "x11"}, "-platform takes sdl or headless, not 'x11'"},
-                      BadOption{{"-screen", "640"}, "-screen takes WIDTHxHEIGHT, each 1 to 8192, not '640'"},
-                      BadOption{{"-screen", "0x480"}, "-screen takes WIDTHxHEIGHT, each 1 to 8192, not '0x480'"},
-                      BadOption{{"-screen", "9000x10"}, "-screen takes WIDTHxHEIGHT, each 1 to 8192, not '9000x10'"},
-                      BadOption{{"-screen", "64x48x2"}, "-screen takes WIDTHxHEIGHT, each 1 to 8192, not '64x48x2'"},
-                      BadOption{{"-duration", "-1"}, "-duration takes milliseconds, not '-1'"},
-                      BadOption{{"-duration", "5s"}, "-duration takes milliseconds, not '5s'"},
-                      BadOption{{"-record", ""}, "-record needs a folder"},
-                      BadOption{{"-duration", "10", "-input"}, "-input needs a value"}));
+    ::testing::Values(
+        BadOption{.words = {"-platform"}, .error = "-platform needs a value"},
+        BadOption{.words = {"-platform", "x11"}, .error = "-platform takes sdl or headless, not 'x11'"},
+        BadOption{.words = {"-screen", "640"}, .error = "-screen takes WIDTHxHEIGHT, each 1 to 8192, not '640'"},
+        BadOption{.words = {"-screen", "0x480"}, .error = "-screen takes WIDTHxHEIGHT, each 1 to 8192, not '0x480'"},
+        BadOption{.words = {"-screen", "9000x10"},
+                  .error = "-screen takes WIDTHxHEIGHT, each 1 to 8192, not '9000x10'"},
+        BadOption{.words = {"-screen", "64x48x2"},
+                  .error = "-screen takes WIDTHxHEIGHT, each 1 to 8192, not '64x48x2'"},
+        BadOption{.words = {"-duration", "-1"}, .error = "-duration takes milliseconds, not '-1'"},
+        BadOption{.words = {"-duration", "5s"}, .error = "-duration takes milliseconds, not '5s'"},
+        BadOption{.words = {"-record", ""}, .error = "-record needs a folder"},
+        BadOption{.words = {"-duration", "10", "-input"}, .error = "-input needs a value"}));
 
 TEST(HeadlessOpen, ReportsBadScriptsAndFolders)
 {

@@ -114,22 +114,42 @@ TEST_P(DropDownKeys, ChooseOrKeepTheSelection)
 
 constexpr WPARAM kF4 = VK_F1 + 3;
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DropDownKeys,
-    ::testing::Values(
-        OpenCase{"Down moves the highlight only", {{WM_KEYDOWN, VK_DOWN}}, true, 1, {}},
-        OpenCase{
-            "Enter chooses", {{WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_RETURN}}, false, 1, {CBN_CLOSEUP, CBN_SELCHANGE}},
-        OpenCase{"Escape keeps the old one", {{WM_KEYDOWN, VK_END}, {WM_KEYDOWN, VK_ESCAPE}}, false, 0, {CBN_CLOSEUP}},
-        OpenCase{"F4 chooses", {{WM_KEYDOWN, VK_END}, {WM_KEYDOWN, kF4}}, false, 2, {CBN_CLOSEUP, CBN_SELCHANGE}},
-        OpenCase{
-            "Alt+Up chooses", {{WM_KEYDOWN, VK_DOWN}, {WM_SYSKEYDOWN, VK_UP}}, false, 1, {CBN_CLOSEUP, CBN_SELCHANGE}},
-        OpenCase{"Enter on the same item announces no change", {{WM_KEYDOWN, VK_RETURN}}, false, 0, {CBN_CLOSEUP}},
-        OpenCase{"Tab chooses and moves on",
-                 {{WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_TAB}},
-                 false,
-                 1,
-                 {CBN_CLOSEUP, CBN_SELCHANGE}}));
+INSTANTIATE_TEST_SUITE_P(Table, DropDownKeys,
+                         ::testing::Values(OpenCase{.name = "Down moves the highlight only",
+                                                    .keys = {{WM_KEYDOWN, VK_DOWN}},
+                                                    .open = true,
+                                                    .selected = 1,
+                                                    .heard = {}},
+                                           OpenCase{.name = "Enter chooses",
+                                                    .keys = {{WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_RETURN}},
+                                                    .open = false,
+                                                    .selected = 1,
+                                                    .heard = {CBN_CLOSEUP, CBN_SELCHANGE}},
+                                           OpenCase{.name = "Escape keeps the old one",
+                                                    .keys = {{WM_KEYDOWN, VK_END}, {WM_KEYDOWN, VK_ESCAPE}},
+                                                    .open = false,
+                                                    .selected = 0,
+                                                    .heard = {CBN_CLOSEUP}},
+                                           OpenCase{.name = "F4 chooses",
+                                                    .keys = {{WM_KEYDOWN, VK_END}, {WM_KEYDOWN, kF4}},
+                                                    .open = false,
+                                                    .selected = 2,
+                                                    .heard = {CBN_CLOSEUP, CBN_SELCHANGE}},
+                                           OpenCase{.name = "Alt+Up chooses",
+                                                    .keys = {{WM_KEYDOWN, VK_DOWN}, {WM_SYSKEYDOWN, VK_UP}},
+                                                    .open = false,
+                                                    .selected = 1,
+                                                    .heard = {CBN_CLOSEUP, CBN_SELCHANGE}},
+                                           OpenCase{.name = "Enter on the same item announces no change",
+                                                    .keys = {{WM_KEYDOWN, VK_RETURN}},
+                                                    .open = false,
+                                                    .selected = 0,
+                                                    .heard = {CBN_CLOSEUP}},
+                                           OpenCase{.name = "Tab chooses and moves on",
+                                                    .keys = {{WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_TAB}},
+                                                    .open = false,
+                                                    .selected = 1,
+                                                    .heard = {CBN_CLOSEUP, CBN_SELCHANGE}}));
 
 TEST_F(DropDown, F4OpensAndLosingTheFocusCloses)
 {

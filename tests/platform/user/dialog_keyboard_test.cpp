@@ -90,12 +90,20 @@ TEST_P(ConfigArrows, MoveWithinTheGroup)
 
 INSTANTIATE_TEST_SUITE_P(
     Groups, ConfigArrows,
-    ::testing::Values(ArrowCase{"down through the buttons", IDOK, "DOWN DOWN DOWN RIGHT", {IDCANCEL, 3, 1010, 1011}},
-                      ArrowCase{"down from the last button wraps past the label", 1013, "DOWN", {1009}},
-                      ArrowCase{"up from the first button", IDOK, "UP", {1009}},
-                      ArrowCase{"between the check boxes", 1001, "DOWN DOWN", {1004, 1014}},
-                      ArrowCase{"up from the first check box", 1001, "LEFT", {1014}},
-                      ArrowCase{"an edit field keeps its arrows", 1002, "DOWN RIGHT UP", {1002, 1002, 1002}}));
+    ::testing::Values(
+        ArrowCase{.name = "down through the buttons",
+                  .from = IDOK,
+                  .keys = "DOWN DOWN DOWN RIGHT",
+                  .visited = {IDCANCEL, 3, 1010, 1011}},
+        ArrowCase{
+            .name = "down from the last button wraps past the label", .from = 1013, .keys = "DOWN", .visited = {1009}},
+        ArrowCase{.name = "up from the first button", .from = IDOK, .keys = "UP", .visited = {1009}},
+        ArrowCase{.name = "between the check boxes", .from = 1001, .keys = "DOWN DOWN", .visited = {1004, 1014}},
+        ArrowCase{.name = "up from the first check box", .from = 1001, .keys = "LEFT", .visited = {1014}},
+        ArrowCase{.name = "an edit field keeps its arrows",
+                  .from = 1002,
+                  .keys = "DOWN RIGHT UP",
+                  .visited = {1002, 1002, 1002}}));
 
 struct MnemonicCase {
     std::string name;
@@ -130,19 +138,39 @@ TEST_P(ConfigMnemonics, MoveTheFocusToTheirControl)
 
 INSTANTIATE_TEST_SUITE_P(
     Letters, ConfigMnemonics,
-    ::testing::Values(MnemonicCase{"alt+x focuses the x speed field", IDOK, "key alt+X", 1002, 0},
-                      MnemonicCase{"alt+x from the x speed field itself", 1002, "key alt+X", 1002, 0},
-                      MnemonicCase{"alt+y", 1002, "key alt+Y", 1003, 0},
-                      MnemonicCase{"alt+b", 1002, "key alt+B", 1005, 0},
-                      MnemonicCase{"alt+l for the umlaut label", 1002, "key alt+L", 1014, 0},
-                      MnemonicCase{"alt+1 for the first picture", 1002, "key alt+1", 1006, 0},
-                      MnemonicCase{"alt+4 for the fourth picture", 1002, "key alt+4", 1009, 0},
-                      MnemonicCase{"alt+s ticks the trace box", 1002, "key alt+S", 1001, 1001},
-                      MnemonicCase{"alt+g ticks the rubber corners", 1002, "key alt+G", 1004, 1004},
-                      MnemonicCase{"a letter on a button", IDCANCEL, "text g", 1004, 1004},
-                      MnemonicCase{"a capital letter on a button", IDCANCEL, "text Y", 1003, 0},
-                      MnemonicCase{"a letter on a check box", 1001, "text x", 1002, 0},
-                      MnemonicCase{"an unknown letter changes nothing", IDCANCEL, "key alt+Q", IDCANCEL, 0}));
+    ::testing::Values(
+        MnemonicCase{
+            .name = "alt+x focuses the x speed field", .from = IDOK, .input = "key alt+X", .focus = 1002, .toggled = 0},
+        MnemonicCase{.name = "alt+x from the x speed field itself",
+                     .from = 1002,
+                     .input = "key alt+X",
+                     .focus = 1002,
+                     .toggled = 0},
+        MnemonicCase{.name = "alt+y", .from = 1002, .input = "key alt+Y", .focus = 1003, .toggled = 0},
+        MnemonicCase{.name = "alt+b", .from = 1002, .input = "key alt+B", .focus = 1005, .toggled = 0},
+        MnemonicCase{
+            .name = "alt+l for the umlaut label", .from = 1002, .input = "key alt+L", .focus = 1014, .toggled = 0},
+        MnemonicCase{
+            .name = "alt+1 for the first picture", .from = 1002, .input = "key alt+1", .focus = 1006, .toggled = 0},
+        MnemonicCase{
+            .name = "alt+4 for the fourth picture", .from = 1002, .input = "key alt+4", .focus = 1009, .toggled = 0},
+        MnemonicCase{
+            .name = "alt+s ticks the trace box", .from = 1002, .input = "key alt+S", .focus = 1001, .toggled = 1001},
+        MnemonicCase{.name = "alt+g ticks the rubber corners",
+                     .from = 1002,
+                     .input = "key alt+G",
+                     .focus = 1004,
+                     .toggled = 1004},
+        MnemonicCase{
+            .name = "a letter on a button", .from = IDCANCEL, .input = "text g", .focus = 1004, .toggled = 1004},
+        MnemonicCase{
+            .name = "a capital letter on a button", .from = IDCANCEL, .input = "text Y", .focus = 1003, .toggled = 0},
+        MnemonicCase{.name = "a letter on a check box", .from = 1001, .input = "text x", .focus = 1002, .toggled = 0},
+        MnemonicCase{.name = "an unknown letter changes nothing",
+                     .from = IDCANCEL,
+                     .input = "key alt+Q",
+                     .focus = IDCANCEL,
+                     .toggled = 0}));
 
 TEST_F(ConfigKeyboard, ALetterInAnEditFieldIsTyped)
 {
@@ -209,14 +237,28 @@ TEST_P(ConfigCommands, ReachTheDialogProcedure)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ConfigCommands,
-    ::testing::Values(CommandCase{"enter in a field presses the default button", 1002, "key RETURN", {IDOK}},
-                      CommandCase{"enter on a check box presses the default button", 1001, "key RETURN", {IDOK}},
-                      CommandCase{"enter on a focused push button presses it", 3, "key RETURN", {3}},
-                      CommandCase{"enter on a browse button presses it", 1012, "key RETURN", {1012}},
-                      CommandCase{"space on a push button clicks it", IDCANCEL, "key SPACE", {IDCANCEL}},
-                      CommandCase{"escape sends cancel", 1005, "key ESCAPE", {IDCANCEL}},
-                      CommandCase{"escape on a button sends cancel", 3, "key ESCAPE", {IDCANCEL}},
-                      CommandCase{"the close request sends cancel", 1002, "close", {IDCANCEL}}));
+    ::testing::Values(
+        CommandCase{.name = "enter in a field presses the default button",
+                    .focus = 1002,
+                    .input = "key RETURN",
+                    .commands = {IDOK}},
+        CommandCase{.name = "enter on a check box presses the default button",
+                    .focus = 1001,
+                    .input = "key RETURN",
+                    .commands = {IDOK}},
+        CommandCase{
+            .name = "enter on a focused push button presses it", .focus = 3, .input = "key RETURN", .commands = {3}},
+        CommandCase{
+            .name = "enter on a browse button presses it", .focus = 1012, .input = "key RETURN", .commands = {1012}},
+        CommandCase{.name = "space on a push button clicks it",
+                    .focus = IDCANCEL,
+                    .input = "key SPACE",
+                    .commands = {IDCANCEL}},
+        CommandCase{.name = "escape sends cancel", .focus = 1005, .input = "key ESCAPE", .commands = {IDCANCEL}},
+        CommandCase{
+            .name = "escape on a button sends cancel", .focus = 3, .input = "key ESCAPE", .commands = {IDCANCEL}},
+        CommandCase{
+            .name = "the close request sends cancel", .focus = 1002, .input = "close", .commands = {IDCANCEL}}));
 
 TEST_F(ConfigKeyboard, TheCommandNamesTheButton)
 {

@@ -12,18 +12,7 @@
 #include "platform/user/session.h"
 #include "platform/user/window_record.h"
 #include "tests/platform/user/dialog_session.h"
-
-// RECT lives in the global namespace, where the comparison must be for the
-// assertions to find it.
-static bool operator==(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-static void PrintTo(const RECT& r, std::ostream* out)
-{
-    *out << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
-}
+#include "tests/support/rect_print.h"
 
 namespace {
 
@@ -75,16 +64,20 @@ TEST_P(ControlPlacement, DialogUnitsBecomePixelsOfTheFont)
 
 INSTANTIATE_TEST_SUITE_P(
     Templates, ControlPlacement,
-    ::testing::Values(ItemCase{131, 1002, Rect(99, 21, 60, 21)},    // x speed: 66, 13, 40 x 13
-                      ItemCase{131, 1003, Rect(99, 56, 60, 21)},    // y speed: 66, 35, 40 x 13
-                      ItemCase{131, 1014, Rect(99, 139, 60, 21)},   // clear interval: 66, 86, 40 x 13
-                      ItemCase{131, 1001, Rect(39, 201, 106, 16)},  // trace: 26, 124, 71 x 10
-                      ItemCase{131, 1009, Rect(94, 354, 159, 21)},  // picture 4: 63, 218, 106 x 13
-                      ItemCase{131, IDOK, Rect(199, 17, 75, 26)},   // OK: 133, 11, 50 x 16
-                      ItemCase{131, 1013, Rect(253, 354, 22, 21)},  // fourth "...": 169, 218, 15 x 13
-                      ItemCase{100, 2, Rect(264, 42, 48, 22)},      // "Mehr...": 176, 26, 32 x 14
-                      ItemCase{100, 140, Rect(60, 16, 178, 13)},    // version: 40, 10, 119 x 8
-                      ItemCase{110, 142, Rect(60, 30, 178, 13)}));  // edition: 40, 19, 119 x 8
+    ::testing::Values(
+        ItemCase{.templateId = 131, .controlId = 1002, .pixels = Rect(99, 21, 60, 21)},  // x speed: 66, 13, 40 x 13
+        ItemCase{.templateId = 131, .controlId = 1003, .pixels = Rect(99, 56, 60, 21)},  // y speed: 66, 35, 40 x 13
+        ItemCase{
+            .templateId = 131, .controlId = 1014, .pixels = Rect(99, 139, 60, 21)},  // clear interval: 66, 86, 40 x 13
+        ItemCase{.templateId = 131, .controlId = 1001, .pixels = Rect(39, 201, 106, 16)},  // trace: 26, 124, 71 x 10
+        ItemCase{
+            .templateId = 131, .controlId = 1009, .pixels = Rect(94, 354, 159, 21)},  // picture 4: 63, 218, 106 x 13
+        ItemCase{.templateId = 131, .controlId = IDOK, .pixels = Rect(199, 17, 75, 26)},  // OK: 133, 11, 50 x 16
+        ItemCase{
+            .templateId = 131, .controlId = 1013, .pixels = Rect(253, 354, 22, 21)},  // fourth "...": 169, 218, 15 x 13
+        ItemCase{.templateId = 100, .controlId = 2, .pixels = Rect(264, 42, 48, 22)},    // "Mehr...": 176, 26, 32 x 14
+        ItemCase{.templateId = 100, .controlId = 140, .pixels = Rect(60, 16, 178, 13)},  // version: 40, 10, 119 x 8
+        ItemCase{.templateId = 110, .controlId = 142, .pixels = Rect(60, 30, 178, 13)}));  // edition: 40, 19, 119 x 8
 
 TEST(DialogLayout, ControlsComeInTemplateOrderWithTheirIds)
 {
@@ -172,14 +165,21 @@ TEST_P(DialogPlacement, PositionCountsFromTheOwnerAndStaysOnTheScreen)
     EXPECT_LE(record->rcWindow.bottom, 480);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Owners, DialogPlacement,
-    ::testing::Values(
-        // 203 x 246 units are 304 x 399 pixels; at 100, 100 units (150, 162) the
-        // dialog would reach below the screen, so it moves up until its frame fits.
-        PlacementCase{"configuration without owner", 131, RECT{0, 0, 0, 0}, Rect(150, 480 - 4 - 399, 304, 399)},
-        PlacementCase{"about box over an owner", 100, Rect(10, 10, 300, 300), Rect(10 + 195, 10 + 211, 325, 89)},
-        PlacementCase{"about box pushed back from the right edge", 100, Rect(200, 0, 300, 300),
-                      Rect(640 - 4 - 325, 211, 325, 89)}));
+INSTANTIATE_TEST_SUITE_P(Owners, DialogPlacement,
+                         ::testing::Values(
+                             // 203 x 246 units are 304 x 399 pixels; at 100, 100 units (150, 162) the
+                             // dialog would reach below the screen, so it moves up until its frame fits.
+                             PlacementCase{.name = "configuration without owner",
+                                           .templateId = 131,
+                                           .owner = RECT{0, 0, 0, 0},
+                                           .clientOnScreen = Rect(150, 480 - 4 - 399, 304, 399)},
+                             PlacementCase{.name = "about box over an owner",
+                                           .templateId = 100,
+                                           .owner = Rect(10, 10, 300, 300),
+                                           .clientOnScreen = Rect(10 + 195, 10 + 211, 325, 89)},
+                             PlacementCase{.name = "about box pushed back from the right edge",
+                                           .templateId = 100,
+                                           .owner = Rect(200, 0, 300, 300),
+                                           .clientOnScreen = Rect(640 - 4 - 325, 211, 325, 89)}));
 
 }  // namespace

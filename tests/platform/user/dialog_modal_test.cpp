@@ -49,12 +49,12 @@ TEST_P(ModalResult, IsWhatEndDialogWasGiven)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ModalResult,
-                         ::testing::Values(ResultCase{"10 key RETURN", IDOK * 10},
-                                           ResultCase{"10 key ESCAPE", IDCANCEL * 10},
-                                           ResultCase{"10 close", IDCANCEL * 10},
-                                           ResultCase{"10 key shift+TAB\n20 key shift+TAB\n30 key shift+TAB\n"
-                                                      "40 key shift+TAB\n50 key shift+TAB\n60 key SPACE",
-                                                      3 * 10}));
+                         ::testing::Values(ResultCase{.script = "10 key RETURN", .result = IDOK * 10},
+                                           ResultCase{.script = "10 key ESCAPE", .result = IDCANCEL * 10},
+                                           ResultCase{.script = "10 close", .result = IDCANCEL * 10},
+                                           ResultCase{.script = "10 key shift+TAB\n20 key shift+TAB\n30 key shift+TAB\n"
+                                                                "40 key shift+TAB\n50 key shift+TAB\n60 key SPACE",
+                                                      .result = 3 * 10}));
 
 TEST(ModalDialog, TheDialogPassesOnlyWhileItRuns)
 {

@@ -40,72 +40,130 @@ TEST_P(EditBufferCases, EditsByWholeCharacters)
 
 const std::string kUmlaut = "L\xC3\xB6schen";  // "Löschen": the ö takes bytes 1 and 2
 
-INSTANTIATE_TEST_SUITE_P(
-    Actions, EditBufferCases,
-    ::testing::Values(
-        EditCase{"typing appends", "ab", [](EditBuffer& b) { b.Type("c"); }, "abc", 3, 3},
-        EditCase{"backspace deletes one character", "abc", [](EditBuffer& b) { b.DeleteBackward(); }, "ab", 2, 2},
-        EditCase{"backspace takes the whole umlaut", "L\xC3\xB6", [](EditBuffer& b) { b.DeleteBackward(); }, "L", 1, 1},
-        EditCase{"delete at home", "abc",
-                 [](EditBuffer& b) {
-                     b.MoveHome(false);
-                     b.DeleteForward();
-                 },
-                 "bc", 0, 0},
-        EditCase{"delete at the end does nothing", "abc", [](EditBuffer& b) { b.DeleteForward(); }, "abc", 3, 3},
-        EditCase{"backspace at home does nothing", "abc",
-                 [](EditBuffer& b) {
-                     b.MoveHome(false);
-                     b.DeleteBackward();
-                 },
-                 "abc", 0, 0},
-        EditCase{"left steps over the umlaut", kUmlaut,
-                 [](EditBuffer& b) {
-                     b.MoveHome(false);
-                     b.MoveRight(false);
-                     b.MoveRight(false);
-                 },
-                 kUmlaut, 3, 3},
-        EditCase{"shift+left selects backwards", "hello",
-                 [](EditBuffer& b) {
-                     b.MoveLeft(true);
-                     b.MoveLeft(true);
-                 },
-                 "hello", 5, 3},
-        EditCase{"typing replaces the selection", "hello",
-                 [](EditBuffer& b) {
-                     b.MoveLeft(true);
-                     b.MoveLeft(true);
-                     b.Type("p");
-                 },
-                 "help", 4, 4},
-        EditCase{"backspace deletes the selection only", "hello",
-                 [](EditBuffer& b) {
-                     b.MoveHome(true);
-                     b.MoveRight(true);
-                     b.DeleteBackward();
-                 },
-                 "h", 1, 1},
-        EditCase{"left without shift drops a selection at its start", "hello",
-                 [](EditBuffer& b) {
-                     b.Select(1, 4);
-                     b.MoveLeft(false);
-                 },
-                 "hello", 1, 1},
-        EditCase{"right without shift drops a selection at its end", "hello",
-                 [](EditBuffer& b) {
-                     b.Select(4, 1);
-                     b.MoveRight(false);
-                 },
-                 "hello", 4, 4},
-        EditCase{"a selection inside a character snaps to its start", kUmlaut, [](EditBuffer& b) { b.Select(2, 100); },
-                 kUmlaut, 1, 8},
-        EditCase{"shift+home then typing replaces all", "abc",
-                 [](EditBuffer& b) {
-                     b.MoveHome(true);
-                     b.Type("\xC3\xA4");
-                 },
-                 "\xC3\xA4", 2, 2}));
+INSTANTIATE_TEST_SUITE_P(Actions, EditBufferCases,
+                         ::testing::Values(EditCase{.name = "typing appends",
+                                                    .start = "ab",
+                                                    .actions = [](EditBuffer& b) { b.Type("c"); },
+                                                    .text = "abc",
+                                                    .anchor = 3,
+                                                    .caret = 3},
+                                           EditCase{.name = "backspace deletes one character",
+                                                    .start = "abc",
+                                                    .actions = [](EditBuffer& b) { b.DeleteBackward(); },
+                                                    .text = "ab",
+                                                    .anchor = 2,
+                                                    .caret = 2},
+                                           EditCase{.name = "backspace takes the whole umlaut",
+                                                    .start = "L\xC3\xB6",
+                                                    .actions = [](EditBuffer& b) { b.DeleteBackward(); },
+                                                    .text = "L",
+                                                    .anchor = 1,
+                                                    .caret = 1},
+                                           EditCase{.name = "delete at home",
+                                                    .start = "abc",
+                                                    .actions =
+                                                        [](EditBuffer& b) {
+                                                            b.MoveHome(false);
+                                                            b.DeleteForward();
+                                                        },
+                                                    .text = "bc",
+                                                    .anchor = 0,
+                                                    .caret = 0},
+                                           EditCase{.name = "delete at the end does nothing",
+                                                    .start = "abc",
+                                                    .actions = [](EditBuffer& b) { b.DeleteForward(); },
+                                                    .text = "abc",
+                                                    .anchor = 3,
+                                                    .caret = 3},
+                                           EditCase{.name = "backspace at home does nothing",
+                                                    .start = "abc",
+                                                    .actions =
+                                                        [](EditBuffer& b) {
+                                                            b.MoveHome(false);
+                                                            b.DeleteBackward();
+                                                        },
+                                                    .text = "abc",
+                                                    .anchor = 0,
+                                                    .caret = 0},
+                                           EditCase{.name = "left steps over the umlaut",
+                                                    .start = kUmlaut,
+                                                    .actions =
+                                                        [](EditBuffer& b) {
+                                                            b.MoveHome(false);
+                                                            b.MoveRight(false);
+                                                            b.MoveRight(false);
+                                                        },
+                                                    .text = kUmlaut,
+                                                    .anchor = 3,
+                                                    .caret = 3},
+                                           EditCase{.name = "shift+left selects backwards",
+                                                    .start = "hello",
+                                                    .actions =
+                                                        [](EditBuffer& b) {
+                                                            b.MoveLeft(true);
+                                                            b.MoveLeft(true);
+                                                        },
+                                                    .text = "hello",
+                                                    .anchor = 5,
+                                                    .caret = 3},
+                                           EditCase{.name = "typing replaces the selection",
+                                                    .start = "hello",
+                                                    .actions =
+                                                        [](EditBuffer& b) {
+                                                            b.MoveLeft(true);
+                                                            b.MoveLeft(true);
+                                                            b.Type("p");
+                                                        },
+                                                    .text = "help",
+                                                    .anchor = 4,
+                                                    .caret = 4},
+                                           EditCase{.name = "backspace deletes the selection only",
+                                                    .start = "hello",
+                                                    .actions =
+                                                        [](EditBuffer& b) {
+                                                            b.MoveHome(true);
+                                                            b.MoveRight(true);
+                                                            b.DeleteBackward();
+                                                        },
+                                                    .text = "h",
+                                                    .anchor = 1,
+                                                    .caret = 1},
+                                           EditCase{.name = "left without shift drops a selection at its start",
+                                                    .start = "hello",
+                                                    .actions =
+                                                        [](EditBuffer& b) {
+                                                            b.Select(1, 4);
+                                                            b.MoveLeft(false);
+                                                        },
+                                                    .text = "hello",
+                                                    .anchor = 1,
+                                                    .caret = 1},
+                                           EditCase{.name = "right without shift drops a selection at its end",
+                                                    .start = "hello",
+                                                    .actions =
+                                                        [](EditBuffer& b) {
+                                                            b.Select(4, 1);
+                                                            b.MoveRight(false);
+                                                        },
+                                                    .text = "hello",
+                                                    .anchor = 4,
+                                                    .caret = 4},
+                                           EditCase{.name = "a selection inside a character snaps to its start",
+                                                    .start = kUmlaut,
+                                                    .actions = [](EditBuffer& b) { b.Select(2, 100); },
+                                                    .text = kUmlaut,
+                                                    .anchor = 1,
+                                                    .caret = 8},
+                                           EditCase{.name = "shift+home then typing replaces all",
+                                                    .start = "abc",
+                                                    .actions =
+                                                        [](EditBuffer& b) {
+                                                            b.MoveHome(true);
+                                                            b.Type("\xC3\xA4");
+                                                        },
+                                                    .text = "\xC3\xA4",
+                                                    .anchor = 2,
+                                                    .caret = 2}));
 
 TEST(EditBuffer, SettingTheTextPutsTheCaretAtTheStart)
 {

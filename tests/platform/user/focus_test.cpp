@@ -18,13 +18,24 @@ struct FocusMessage {
     HWND window;
     UINT message;
     HWND other;
+
+    bool operator==(const FocusMessage&) const = default;
 };
+
+void PrintTo(const FocusMessage& m, std::ostream* out)
+{
+    *out << (m.message == WM_SETFOCUS    ? "WM_SETFOCUS"
+             : m.message == WM_KILLFOCUS ? "WM_KILLFOCUS"
+                                         : "message ")
+         << " to " << m.window << ", other " << m.other;
+}
 
 std::vector<FocusMessage> FocusMessages()
 {
     std::vector<FocusMessage> found;
     for (const RecordedMessage& m : RecordedOf({WM_SETFOCUS, WM_KILLFOCUS}))
-        found.push_back(FocusMessage{m.hwnd, m.message, reinterpret_cast<HWND>(m.wParam)});
+        found.push_back(
+            FocusMessage{.window = m.hwnd, .message = m.message, .other = reinterpret_cast<HWND>(m.wParam)});
     return found;
 }
 
@@ -39,18 +50,12 @@ TEST(Focus, MovingItTellsTheWindowThatLosesItAndTheOneThatGetsIt)
     EXPECT_EQ(SetFocus(a), top);
     EXPECT_EQ(SetFocus(b), a);
     EXPECT_EQ(SetFocus(b), b);  // no news
-    const std::vector<FocusMessage> messages = FocusMessages();
-    ASSERT_EQ(messages.size(), 4u);
-    EXPECT_EQ(messages[0].window, top);
-    EXPECT_EQ(messages[0].message, WM_KILLFOCUS);
-    EXPECT_EQ(messages[0].other, a);
-    EXPECT_EQ(messages[1].window, a);
-    EXPECT_EQ(messages[1].message, WM_SETFOCUS);
-    EXPECT_EQ(messages[1].other, top);
-    EXPECT_EQ(messages[2].window, a);
-    EXPECT_EQ(messages[2].message, WM_KILLFOCUS);
-    EXPECT_EQ(messages[3].window, b);
-    EXPECT_EQ(messages[3].message, WM_SETFOCUS);
+    EXPECT_EQ(FocusMessages(), (std::vector<FocusMessage>{
+                                   {.window = top, .message = WM_KILLFOCUS, .other = a},
+                                   {.window = a, .message = WM_SETFOCUS, .other = top},
+                                   {.window = a, .message = WM_KILLFOCUS, .other = b},
+                                   {.window = b, .message = WM_SETFOCUS, .other = a},
+                               }));
     EXPECT_EQ(GetFocus(), b);
 }
 

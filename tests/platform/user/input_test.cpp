@@ -55,7 +55,7 @@ std::vector<Key> KeyMessages()
 {
     std::vector<Key> keys;
     for (const RecordedMessage& m : RecordedOf({WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_CHAR}))
-        keys.push_back(Key{m.message, m.wParam, static_cast<DWORD>(m.lParam)});
+        keys.push_back(Key{.message = m.message, .wParam = m.wParam, .lParam = static_cast<DWORD>(m.lParam)});
     return keys;
 }
 
@@ -75,35 +75,41 @@ void PrintTo(const KeyCase& c, std::ostream* out)
 }
 
 const std::vector<KeyCase> kKeyCases = {
-    {"return types a carriage return",
-     "0 key RETURN",
-     {{WM_KEYDOWN, VK_RETURN, kDown}, {WM_CHAR, '\r', kDown}, {WM_KEYUP, VK_RETURN, kUp}}},
-    {"a letter key types no character", "0 key A", {{WM_KEYDOWN, 'A', kDown}, {WM_KEYUP, 'A', kUp}}},
-    {"escape", "0 key ESCAPE", {{WM_KEYDOWN, VK_ESCAPE, kDown}, {WM_CHAR, 0x1B, kDown}, {WM_KEYUP, VK_ESCAPE, kUp}}},
-    {"shift tab",
-     "0 key shift+TAB",
-     {{WM_KEYDOWN, VK_SHIFT, kDown},
-      {WM_KEYDOWN, VK_TAB, kDown},
-      {WM_CHAR, '\t', kDown},
-      {WM_KEYUP, VK_TAB, kUp},
-      {WM_KEYUP, VK_SHIFT, kUp}}},
-    {"alt makes system keys",
-     "0 key alt+X",
-     {{WM_SYSKEYDOWN, VK_MENU, kDown | kAlt},
-      {WM_SYSKEYDOWN, 'X', kDown | kAlt},
-      {WM_SYSKEYUP, 'X', kUp | kAlt},
-      {WM_SYSKEYUP, VK_MENU, kUp}}},
-    {"F10 is a system key", "0 key F10", {{WM_SYSKEYDOWN, VK_F10, kDown}, {WM_SYSKEYUP, VK_F10, kUp}}},
-    {"ctrl with a letter types its control character",
-     "0 key ctrl+A",
-     {{WM_KEYDOWN, VK_CONTROL, kDown},
-      {WM_KEYDOWN, 'A', kDown},
-      {WM_CHAR, 1, kDown},
-      {WM_KEYUP, 'A', kUp},
-      {WM_KEYUP, VK_CONTROL, kUp}}},
-    {"text becomes characters",
-     "0 text a\xC3\xA4\xE2\x82\xAC",
-     {{WM_CHAR, 'a', kDown}, {WM_CHAR, 0xE4, kDown}, {WM_CHAR, 0x20AC, kDown}}},
+    {.name = "return types a carriage return",
+     .script = "0 key RETURN",
+     .expected = {{WM_KEYDOWN, VK_RETURN, kDown}, {WM_CHAR, '\r', kDown}, {WM_KEYUP, VK_RETURN, kUp}}},
+    {.name = "a letter key types no character",
+     .script = "0 key A",
+     .expected = {{WM_KEYDOWN, 'A', kDown}, {WM_KEYUP, 'A', kUp}}},
+    {.name = "escape",
+     .script = "0 key ESCAPE",
+     .expected = {{WM_KEYDOWN, VK_ESCAPE, kDown}, {WM_CHAR, 0x1B, kDown}, {WM_KEYUP, VK_ESCAPE, kUp}}},
+    {.name = "shift tab",
+     .script = "0 key shift+TAB",
+     .expected = {{WM_KEYDOWN, VK_SHIFT, kDown},
+                  {WM_KEYDOWN, VK_TAB, kDown},
+                  {WM_CHAR, '\t', kDown},
+                  {WM_KEYUP, VK_TAB, kUp},
+                  {WM_KEYUP, VK_SHIFT, kUp}}},
+    {.name = "alt makes system keys",
+     .script = "0 key alt+X",
+     .expected = {{WM_SYSKEYDOWN, VK_MENU, kDown | kAlt},
+                  {WM_SYSKEYDOWN, 'X', kDown | kAlt},
+                  {WM_SYSKEYUP, 'X', kUp | kAlt},
+                  {WM_SYSKEYUP, VK_MENU, kUp}}},
+    {.name = "F10 is a system key",
+     .script = "0 key F10",
+     .expected = {{WM_SYSKEYDOWN, VK_F10, kDown}, {WM_SYSKEYUP, VK_F10, kUp}}},
+    {.name = "ctrl with a letter types its control character",
+     .script = "0 key ctrl+A",
+     .expected = {{WM_KEYDOWN, VK_CONTROL, kDown},
+                  {WM_KEYDOWN, 'A', kDown},
+                  {WM_CHAR, 1, kDown},
+                  {WM_KEYUP, 'A', kUp},
+                  {WM_KEYUP, VK_CONTROL, kUp}}},
+    {.name = "text becomes characters",
+     .script = "0 text a\xC3\xA4\xE2\x82\xAC",
+     .expected = {{WM_CHAR, 'a', kDown}, {WM_CHAR, 0xE4, kDown}, {WM_CHAR, 0x20AC, kDown}}},
 };
 
 class Keyboard : public ::testing::TestWithParam<KeyCase> {};
@@ -220,9 +226,12 @@ TEST_P(CursorPosition, StaysOnTheScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Input, CursorPosition,
-                         ::testing::Values(CursorMove{5, 6, {5, 6}}, CursorMove{319, 199, {319, 199}},
-                                           CursorMove{320, 200, {319, 199}}, CursorMove{-1, -7, {0, 0}},
-                                           CursorMove{400, 100, {319, 100}}, CursorMove{100000, -100000, {319, 0}}));
+                         ::testing::Values(CursorMove{.x = 5, .y = 6, .expected = {5, 6}},
+                                           CursorMove{.x = 319, .y = 199, .expected = {319, 199}},
+                                           CursorMove{.x = 320, .y = 200, .expected = {319, 199}},
+                                           CursorMove{.x = -1, .y = -7, .expected = {0, 0}},
+                                           CursorMove{.x = 400, .y = 100, .expected = {319, 100}},
+                                           CursorMove{.x = 100000, .y = -100000, .expected = {319, 0}}));
 
 TEST(Activation, LosingAndRegainingTheFocus)
 {

@@ -142,19 +142,32 @@ TEST_P(ListKeys, MoveTheSelectionAndAnnounceAChange)
 }
 
 // 100 and -100 stand for a page down from 5 and a page up from 30.
-INSTANTIATE_TEST_SUITE_P(Table, ListKeys,
-                         ::testing::Values(KeyCase{"Down with nothing selected takes the first", -1, VK_DOWN, 0, true},
-                                           KeyCase{"Up with nothing selected takes the first", -1, VK_UP, 0, true},
-                                           KeyCase{"Down", 3, VK_DOWN, 4, true}, KeyCase{"Right", 3, VK_RIGHT, 4, true},
-                                           KeyCase{"Up", 3, VK_UP, 2, true}, KeyCase{"Left", 3, VK_LEFT, 2, true},
-                                           KeyCase{"Up at the top stays", 0, VK_UP, 0, false},
-                                           KeyCase{"Down at the bottom stays", 39, VK_DOWN, 39, false},
-                                           KeyCase{"Home", 20, VK_HOME, 0, true}, KeyCase{"End", 2, VK_END, 39, true},
-                                           KeyCase{"Page Down", 5, VK_NEXT, 100, true},
-                                           KeyCase{"Page Up", 30, VK_PRIOR, -100, true},
-                                           KeyCase{"Page Up near the top", 2, VK_PRIOR, 0, true},
-                                           KeyCase{"Page Down near the end", 37, VK_NEXT, 39, true},
-                                           KeyCase{"another key does nothing", 3, 'A', 3, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ListKeys,
+    ::testing::Values(
+        KeyCase{.name = "Down with nothing selected takes the first",
+                .start = -1,
+                .key = VK_DOWN,
+                .selected = 0,
+                .announced = true},
+        KeyCase{.name = "Up with nothing selected takes the first",
+                .start = -1,
+                .key = VK_UP,
+                .selected = 0,
+                .announced = true},
+        KeyCase{.name = "Down", .start = 3, .key = VK_DOWN, .selected = 4, .announced = true},
+        KeyCase{.name = "Right", .start = 3, .key = VK_RIGHT, .selected = 4, .announced = true},
+        KeyCase{.name = "Up", .start = 3, .key = VK_UP, .selected = 2, .announced = true},
+        KeyCase{.name = "Left", .start = 3, .key = VK_LEFT, .selected = 2, .announced = true},
+        KeyCase{.name = "Up at the top stays", .start = 0, .key = VK_UP, .selected = 0, .announced = false},
+        KeyCase{.name = "Down at the bottom stays", .start = 39, .key = VK_DOWN, .selected = 39, .announced = false},
+        KeyCase{.name = "Home", .start = 20, .key = VK_HOME, .selected = 0, .announced = true},
+        KeyCase{.name = "End", .start = 2, .key = VK_END, .selected = 39, .announced = true},
+        KeyCase{.name = "Page Down", .start = 5, .key = VK_NEXT, .selected = 100, .announced = true},
+        KeyCase{.name = "Page Up", .start = 30, .key = VK_PRIOR, .selected = -100, .announced = true},
+        KeyCase{.name = "Page Up near the top", .start = 2, .key = VK_PRIOR, .selected = 0, .announced = true},
+        KeyCase{.name = "Page Down near the end", .start = 37, .key = VK_NEXT, .selected = 39, .announced = true},
+        KeyCase{.name = "another key does nothing", .start = 3, .key = 'A', .selected = 3, .announced = false}));
 
 TEST_F(ListBox, TypedCharacterSelectsTheNextItemStartingWithItRoundToTheTop)
 {
@@ -165,8 +178,10 @@ TEST_F(ListBox, TypedCharacterSelectsTheNextItemStartingWithItRoundToTheTop)
         int selected;
     };
     // A leading '[' (how folders are shown) is passed over; case does not count.
-    const Step steps[] = {{'a', 0}, {'A', 4}, {'a', 0},  {'b', 1},  {'B', 2},
-                          {'b', 1}, {'x', 1}, {U'ä', 6}, {U'Ä', 6}, {'.', 5}};
+    const Step steps[] = {{.typed = 'a', .selected = 0}, {.typed = 'A', .selected = 4},  {.typed = 'a', .selected = 0},
+                          {.typed = 'b', .selected = 1}, {.typed = 'B', .selected = 2},  {.typed = 'b', .selected = 1},
+                          {.typed = 'x', .selected = 1}, {.typed = U'ä', .selected = 6}, {.typed = U'Ä', .selected = 6},
+                          {.typed = '.', .selected = 5}};
     for (const Step& step : steps) {
         SendMessage(list, WM_CHAR, step.typed, 1);
         EXPECT_EQ(Selection(list), step.selected) << "after typing U+" << std::hex << static_cast<unsigned>(step.typed);

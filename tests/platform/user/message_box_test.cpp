@@ -42,16 +42,25 @@ TEST_P(MessageBoxKeys, ReturnTheButtonsId)
 
 INSTANTIATE_TEST_SUITE_P(
     Types, MessageBoxKeys,
-    ::testing::Values(KeyCase{"ok: enter", MB_OK | MB_ICONEXCLAMATION, "10 key RETURN", IDOK},
-                      KeyCase{"ok: escape", MB_OK | MB_ICONEXCLAMATION, "10 key ESCAPE", IDOK},
-                      KeyCase{"ok: space", MB_OK | MB_ICONEXCLAMATION, "10 key SPACE", IDOK},
-                      KeyCase{"ok: close", MB_OK, "10 close", IDOK},
-                      KeyCase{"ok/cancel: enter", MB_OKCANCEL | MB_ICONINFORMATION, "10 key RETURN", IDOK},
-                      KeyCase{"ok/cancel: escape", MB_OKCANCEL, "10 key ESCAPE", IDCANCEL},
-                      KeyCase{"ok/cancel: close", MB_OKCANCEL, "10 close", IDCANCEL},
-                      KeyCase{"ok/cancel: tab to cancel", MB_OKCANCEL, "10 key TAB\n20 key RETURN", IDCANCEL},
-                      KeyCase{"ok/cancel: cancel is the default", MB_OKCANCEL | MB_DEFBUTTON2, "10 key RETURN",
-                              IDCANCEL}));
+    ::testing::Values(
+        KeyCase{.name = "ok: enter", .type = MB_OK | MB_ICONEXCLAMATION, .script = "10 key RETURN", .result = IDOK},
+        KeyCase{.name = "ok: escape", .type = MB_OK | MB_ICONEXCLAMATION, .script = "10 key ESCAPE", .result = IDOK},
+        KeyCase{.name = "ok: space", .type = MB_OK | MB_ICONEXCLAMATION, .script = "10 key SPACE", .result = IDOK},
+        KeyCase{.name = "ok: close", .type = MB_OK, .script = "10 close", .result = IDOK},
+        KeyCase{.name = "ok/cancel: enter",
+                .type = MB_OKCANCEL | MB_ICONINFORMATION,
+                .script = "10 key RETURN",
+                .result = IDOK},
+        KeyCase{.name = "ok/cancel: escape", .type = MB_OKCANCEL, .script = "10 key ESCAPE", .result = IDCANCEL},
+        KeyCase{.name = "ok/cancel: close", .type = MB_OKCANCEL, .script = "10 close", .result = IDCANCEL},
+        KeyCase{.name = "ok/cancel: tab to cancel",
+                .type = MB_OKCANCEL,
+                .script = "10 key TAB\n20 key RETURN",
+                .result = IDCANCEL},
+        KeyCase{.name = "ok/cancel: cancel is the default",
+                .type = MB_OKCANCEL | MB_DEFBUTTON2,
+                .script = "10 key RETURN",
+                .result = IDCANCEL}));
 
 // Runs `inspect` on the box while it is up, then presses Enter.
 class MessageBoxInside : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "platform/user/session.h"
 #include "platform/user/user.h"
 #include "tests/support/headless_session.h"
+#include "tests/support/rect_print.h"
 
 using testing_support::ClearRecording;
 using testing_support::CreateRecordingWindow;
@@ -24,10 +25,7 @@ TEST(Windows, VisibleTopLevelIsCreatedThenActivated)
     EXPECT_EQ(GetActiveWindow(), window);
     RECT client;
     GetClientRect(window, &client);
-    EXPECT_EQ(client.left, 0);
-    EXPECT_EQ(client.top, 0);
-    EXPECT_EQ(client.right, 800);
-    EXPECT_EQ(client.bottom, 600);
+    EXPECT_EQ(client, (RECT{0, 0, 800, 600}));
     ASSERT_NE(user::WindowSurface(window), nullptr);
     EXPECT_EQ(user::WindowSurface(window)->width, 800);
     EXPECT_EQ(session.Screen().TopLevelCount(), 1u);

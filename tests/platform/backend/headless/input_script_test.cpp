@@ -1,3 +1,5 @@
+// The input script: one event a line, the modifiers pressed around a key,
+// the key names, and the lines that are refused with their place.
 #include "platform/backend/headless/input_script.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,39 @@ using backend::Event;
 using backend::EventKind;
 using backend::headless::ParseInputScript;
 using backend::headless::ScriptEvent;
+
+namespace backend {
+
+bool operator==(const Event& a, const Event& b)
+{
+    return a.kind == b.kind && a.pt.x == b.pt.x && a.pt.y == b.pt.y && a.button == b.button && a.bDown == b.bDown &&
+           a.vk == b.vk && a.modifiers == b.modifiers && a.text == b.text && a.target == b.target &&
+           a.exitCode == b.exitCode;
+}
+
+void PrintTo(const Event& e, std::ostream* out)
+{
+    *out << "{kind " << static_cast<int>(e.kind) << ", pt (" << e.pt.x << ", " << e.pt.y << "), button "
+         << static_cast<int>(e.button) << (e.bDown ? ", down" : ", up") << ", vk " << e.vk << ", modifiers "
+         << e.modifiers << ", text \"" << e.text << "\", target " << e.target << ", exit " << e.exitCode << "}";
+}
+
+namespace headless {
+
+bool operator==(const ScriptEvent& a, const ScriptEvent& b)
+{
+    return a.time == b.time && a.event == b.event;
+}
+
+void PrintTo(const ScriptEvent& e, std::ostream* out)
+{
+    *out << "at " << e.time << " ";
+    backend::PrintTo(e.event, out);
+}
+
+}  // namespace headless
+
+}  // namespace backend
 
 namespace {
 
@@ -35,28 +70,20 @@ TEST(InputScript, EachKindOfLine)
         "300 deactivate\n"
         "310 activate\n"
         "350 close\n");
-    ASSERT_EQ(events.size(), 10u);
-    EXPECT_EQ(events[0].time, 100u);
-    EXPECT_EQ(events[0].event.kind, EventKind::MouseMove);
-    EXPECT_EQ(events[0].event.pt.x, 320);
-    EXPECT_EQ(events[0].event.pt.y, 240);
-    EXPECT_EQ(events[1].event.kind, EventKind::MouseButton);
-    EXPECT_EQ(events[1].event.button, backend::MouseButton::Left);
-    EXPECT_TRUE(events[1].event.bDown);
-    EXPECT_EQ(events[2].event.button, backend::MouseButton::Middle);
-    EXPECT_FALSE(events[2].event.bDown);
-    EXPECT_EQ(events[3].event.button, backend::MouseButton::Right);
-    EXPECT_EQ(events[4].event.kind, EventKind::Key);
-    EXPECT_EQ(events[4].event.vk, VK_RETURN);
-    EXPECT_TRUE(events[4].event.bDown);
-    EXPECT_EQ(events[5].event.vk, VK_RETURN);
-    EXPECT_FALSE(events[5].event.bDown);
-    EXPECT_EQ(events[6].event.kind, EventKind::Text);
-    EXPECT_EQ(events[6].event.text, "25 und mehr");
-    EXPECT_EQ(events[7].event.kind, EventKind::Deactivate);
-    EXPECT_EQ(events[8].event.kind, EventKind::Activate);
-    EXPECT_EQ(events[9].event.kind, EventKind::Close);
-    EXPECT_EQ(events[9].time, 350u);
+    using backend::MouseButton;
+    const std::vector<ScriptEvent> expected = {
+        {.time = 100, .event = {.kind = EventKind::MouseMove, .pt = {320, 240}}},
+        {.time = 150, .event = {.kind = EventKind::MouseButton, .button = MouseButton::Left, .bDown = true}},
+        {.time = 160, .event = {.kind = EventKind::MouseButton, .button = MouseButton::Middle, .bDown = false}},
+        {.time = 170, .event = {.kind = EventKind::MouseButton, .button = MouseButton::Right, .bDown = true}},
+        {.time = 200, .event = {.kind = EventKind::Key, .bDown = true, .vk = VK_RETURN}},
+        {.time = 200, .event = {.kind = EventKind::Key, .bDown = false, .vk = VK_RETURN}},
+        {.time = 250, .event = {.kind = EventKind::Text, .text = "25 und mehr"}},
+        {.time = 300, .event = {.kind = EventKind::Deactivate}},
+        {.time = 310, .event = {.kind = EventKind::Activate}},
+        {.time = 350, .event = {.kind = EventKind::Close}},
+    };
+    EXPECT_EQ(events, expected);
 }
 
 TEST(InputScript, ModifiersArePressedAroundTheKey)
@@ -92,17 +119,20 @@ TEST_P(KeyNames, MapToVirtualKeys)
     EXPECT_EQ(backend::headless::KeyFromName(GetParam().name), GetParam().vk);
 }
 
-INSTANTIATE_TEST_SUITE_P(InputScript, KeyNames,
-                         ::testing::Values(KeyNameCase{"RETURN", VK_RETURN}, KeyNameCase{"ESCAPE", VK_ESCAPE},
-                                           KeyNameCase{"TAB", VK_TAB}, KeyNameCase{"SPACE", VK_SPACE},
-                                           KeyNameCase{"BACK", VK_BACK}, KeyNameCase{"DELETE", VK_DELETE},
-                                           KeyNameCase{"LEFT", VK_LEFT}, KeyNameCase{"RIGHT", VK_RIGHT},
-                                           KeyNameCase{"UP", VK_UP}, KeyNameCase{"DOWN", VK_DOWN},
-                                           KeyNameCase{"HOME", VK_HOME}, KeyNameCase{"END", VK_END},
-                                           KeyNameCase{"F1", VK_F1}, KeyNameCase{"F12", VK_F12}, KeyNameCase{"A", 'A'},
-                                           KeyNameCase{"z", 'Z'}, KeyNameCase{"0", '0'}, KeyNameCase{"9", '9'},
-                                           KeyNameCase{"F13", 0}, KeyNameCase{"F0", 0}, KeyNameCase{"F01", 0},
-                                           KeyNameCase{"ENTER", 0}, KeyNameCase{"", 0}, KeyNameCase{"AB", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    InputScript, KeyNames,
+    ::testing::Values(KeyNameCase{.name = "RETURN", .vk = VK_RETURN}, KeyNameCase{.name = "ESCAPE", .vk = VK_ESCAPE},
+                      KeyNameCase{.name = "TAB", .vk = VK_TAB}, KeyNameCase{.name = "SPACE", .vk = VK_SPACE},
+                      KeyNameCase{.name = "BACK", .vk = VK_BACK}, KeyNameCase{.name = "DELETE", .vk = VK_DELETE},
+                      KeyNameCase{.name = "LEFT", .vk = VK_LEFT}, KeyNameCase{.name = "RIGHT", .vk = VK_RIGHT},
+                      KeyNameCase{.name = "UP", .vk = VK_UP}, KeyNameCase{.name = "DOWN", .vk = VK_DOWN},
+                      KeyNameCase{.name = "HOME", .vk = VK_HOME}, KeyNameCase{.name = "END", .vk = VK_END},
+                      KeyNameCase{.name = "F1", .vk = VK_F1}, KeyNameCase{.name = "F12", .vk = VK_F12},
+                      KeyNameCase{.name = "A", .vk = 'A'}, KeyNameCase{.name = "z", .vk = 'Z'},
+                      KeyNameCase{.name = "0", .vk = '0'}, KeyNameCase{.name = "9", .vk = '9'},
+                      KeyNameCase{.name = "F13", .vk = 0}, KeyNameCase{.name = "F0", .vk = 0},
+                      KeyNameCase{.name = "F01", .vk = 0}, KeyNameCase{.name = "ENTER", .vk = 0},
+                      KeyNameCase{.name = "", .vk = 0}, KeyNameCase{.name = "AB", .vk = 0}));
 
 struct BadLine {
     std::string script;
@@ -127,24 +157,25 @@ TEST_P(BadScripts, NameTheLine)
 
 INSTANTIATE_TEST_SUITE_P(
     InputScript, BadScripts,
-    ::testing::Values(BadLine{"move 1 2", "in.txt:1: a line starts with its time in milliseconds, not 'move'"},
-                      BadLine{"10 move 1 2\n# fine\n-5 close",
-                              "in.txt:3: a line starts with its time in milliseconds, not '-5'"},
-                      BadLine{"10 close\n5 close", "in.txt:2: time 5 comes before the line above it"},
-                      BadLine{"10", "in.txt:1: an event must follow the time"},
-                      BadLine{"10 jump", "in.txt:1: unknown event 'jump'"},
-                      BadLine{"10 move 1", "in.txt:1: 'move' takes two whole numbers, X and Y"},
-                      BadLine{"10 move 1 2 3", "in.txt:1: 'move' takes two whole numbers, X and Y"},
-                      BadLine{"10 move 1 y", "in.txt:1: 'move' takes two whole numbers, X and Y"},
-                      BadLine{"10 down", "in.txt:1: 'down' takes left, right or middle"},
-                      BadLine{"10 up sideways", "in.txt:1: 'up' takes left, right or middle"},
-                      BadLine{"10 key", "in.txt:1: 'key' takes one key name, such as RETURN or shift+TAB"},
-                      BadLine{"10 key meta+A", "in.txt:1: unknown modifier 'meta'"},
-                      BadLine{"10 key shift+ENTER", "in.txt:1: unknown key 'ENTER'"},
-                      BadLine{"10 key shift+", "in.txt:1: unknown key 'shift+'"},
-                      BadLine{"10 text", "in.txt:1: 'text' needs the characters to type"},
-                      BadLine{"10 text \xC3", "in.txt:1: the text is not UTF-8"},
-                      BadLine{"10 close now", "in.txt:1: 'close' takes nothing after it"},
-                      BadLine{"99999999999999999999 close",
-                              "in.txt:1: a line starts with its time in milliseconds, not "
-                              "'99999999999999999999'"}));
+    ::testing::Values(
+        BadLine{.script = "move 1 2", .error = "in.txt:1: a line starts with its time in milliseconds, not 'move'"},
+        BadLine{.script = "10 move 1 2\n# fine\n-5 close",
+                .error = "in.txt:3: a line starts with its time in milliseconds, not '-5'"},
+        BadLine{.script = "10 close\n5 close", .error = "in.txt:2: time 5 comes before the line above it"},
+        BadLine{.script = "10", .error = "in.txt:1: an event must follow the time"},
+        BadLine{.script = "10 jump", .error = "in.txt:1: unknown event 'jump'"},
+        BadLine{.script = "10 move 1", .error = "in.txt:1: 'move' takes two whole numbers, X and Y"},
+        BadLine{.script = "10 move 1 2 3", .error = "in.txt:1: 'move' takes two whole numbers, X and Y"},
+        BadLine{.script = "10 move 1 y", .error = "in.txt:1: 'move' takes two whole numbers, X and Y"},
+        BadLine{.script = "10 down", .error = "in.txt:1: 'down' takes left, right or middle"},
+        BadLine{.script = "10 up sideways", .error = "in.txt:1: 'up' takes left, right or middle"},
+        BadLine{.script = "10 key", .error = "in.txt:1: 'key' takes one key name, such as RETURN or shift+TAB"},
+        BadLine{.script = "10 key meta+A", .error = "in.txt:1: unknown modifier 'meta'"},
+        BadLine{.script = "10 key shift+ENTER", .error = "in.txt:1: unknown key 'ENTER'"},
+        BadLine{.script = "10 key shift+", .error = "in.txt:1: unknown key 'shift+'"},
+        BadLine{.script = "10 text", .error = "in.txt:1: 'text' needs the characters to type"},
+        BadLine{.script = "10 text \xC3", .error = "in.txt:1: the text is not UTF-8"},
+        BadLine{.script = "10 close now", .error = "in.txt:1: 'close' takes nothing after it"},
+        BadLine{.script = "99999999999999999999 close",
+                .error = "in.txt:1: a line starts with its time in milliseconds, not "
+                         "'99999999999999999999'"}));
