@@ -7,7 +7,6 @@
 #include <deque>
 
 #include "platform/user/session.h"
-#include "res/program_resources.h"
 
 namespace testing_support {
 
@@ -44,7 +43,7 @@ backend::headless::HeadlessOptions ScreenOptions(int width, int height, std::opt
 
 HeadlessSession::HeadlessSession(backend::headless::HeadlessOptions options) : m_backend(std::move(options))
 {
-    user::StartSession(m_backend, ProgramResources());
+    user::StartSession(m_backend, SessionResources());
     s_pScreen = &m_backend;
     ClearRecording();
 }

@@ -10,9 +10,16 @@
 #include <vector>
 
 #include "platform/backend/headless/headless_backend.h"
+#include "platform/user/resource_types.h"
 #include "platform/user/user.h"
 
 namespace testing_support {
+
+// The module resources every session of this test program starts with. Each
+// test program links the one it runs on: the program's own tables
+// (program_session_resources.cpp) or, for the platform's tests, a fixture
+// compiled from a script of their own, so those run without the program.
+const ResourceTable& SessionResources();
 
 backend::headless::HeadlessOptions ScreenOptions(int width = 640, int height = 480,
                                                  std::optional<std::uint64_t> durationMs = std::nullopt,

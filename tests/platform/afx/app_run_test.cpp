@@ -5,7 +5,7 @@
 #include "platform/afx/afxwin.h"
 #include "platform/afx/app_main.h"
 #include "platform/backend/headless/headless_backend.h"
-#include "res/program_resources.h"
+#include "tests/support/headless_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -42,7 +42,7 @@ int RunMain(std::vector<std::string> words)
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
-    return AfxWinMain(static_cast<int>(argv.size()), argv.data(), ProgramResources());
+    return AfxWinMain(static_cast<int>(argv.size()), argv.data(), testing_support::SessionResources());
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ TEST_F(Entry, LoopEndsWithTheQuitCode)
     backend::headless::HeadlessBackend screen({});
     m_app.m_bRun = TRUE;
     m_app.m_nQuitCode = 42;
-    EXPECT_EQ(AfxRunApplication(screen, ProgramResources(), "/x"), 42);
+    EXPECT_EQ(AfxRunApplication(screen, testing_support::SessionResources(), "/x"), 42);
     EXPECT_EQ(m_app.m_msgCur.message, WM_QUIT);
     EXPECT_EQ(m_app.ExitInstance(), 42);
 }
@@ -61,16 +61,16 @@ TEST_F(Entry, NoLoopWhenInitInstanceDeclines)
 {
     backend::headless::HeadlessBackend screen({});
     m_app.m_nQuitCode = 9;  // posted, but no loop takes it
-    EXPECT_EQ(AfxRunApplication(screen, ProgramResources(), "/c"), 0);
+    EXPECT_EQ(AfxRunApplication(screen, testing_support::SessionResources(), "/c"), 0);
     EXPECT_EQ(m_app.m_strSeenCmdLine, "/c");
 }
 
 TEST_F(Entry, TitleAndProfileComeFromTheModule)
 {
     backend::headless::HeadlessBackend screen({});
-    AfxRunApplication(screen, ProgramResources(), "");
+    AfxRunApplication(screen, testing_support::SessionResources(), "");
     EXPECT_TRUE(m_app.m_bSawTitle);
-    EXPECT_EQ(m_app.m_strSeenTitle, "Quirlo de Luxe");
+    EXPECT_EQ(m_app.m_strSeenTitle, "Testprogramm");
     ASSERT_NE(m_app.m_pszProfileName, nullptr);
     EXPECT_EQ(CString(m_app.m_pszProfileName), "afx_tests.INI");
     EXPECT_NE(m_app.m_hInstance, nullptr);

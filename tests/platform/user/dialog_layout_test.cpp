@@ -1,4 +1,4 @@
-// Dialogs from the program's templates: the template font, the controls in
+// Dialogs from the test module's templates: the template font, the controls in
 // pixels, where the dialog lands on the screen, and the items by id.
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Test helpers for dialogs: a headless session in which a dialog of the
-// program's templates is open without its modal loop, input fed a line at a
+// test module's templates is open without its modal loop, input fed a line at a
 // time and handled as the modal loop would, and a dialog procedure that
 // records the commands it hears.
 #pragma once
