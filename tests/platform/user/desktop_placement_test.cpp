@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "platform/user/dialog_internal.h"
 #include "platform/user/window_record.h"
 #include "tests/platform/user/dialog_session.h"
 
@@ -78,11 +79,11 @@ TEST_P(DesktopPlacementTest, TheWindowIsWhereTheDesktopShowsItAndClicksThereHit)
     if (before.x != origin.x || before.y != origin.y) {
         m_session.Input("move " + std::to_string(before.x + inX) + " " + std::to_string(before.y + inY) +
                         "\ndown left\nup left");
-        EXPECT_EQ(IsDlgButtonChecked(dialog, kCheckBox), BST_UNCHECKED);
+        EXPECT_EQ(SendDlgItemMessage(dialog, kCheckBox, BM_GETCHECK, 0, 0), BST_UNCHECKED);
     }
     m_session.Input("move " + std::to_string(origin.x + inX) + " " + std::to_string(origin.y + inY) +
                     "\ndown left\nup left");
-    EXPECT_EQ(IsDlgButtonChecked(dialog, kCheckBox), BST_CHECKED);
+    EXPECT_EQ(SendDlgItemMessage(dialog, kCheckBox, BM_GETCHECK, 0, 0), BST_CHECKED);
 }
 
 TEST_P(DesktopPlacementTest, ADialogOpenedOverTheWindowCountsFromWhereItIsShown)
@@ -103,13 +104,15 @@ TEST_P(DesktopPlacementTest, ADialogOpenedOverTheWindowCountsFromWhereItIsShown)
 
     HWND owned = m_session.Open(kOwnedDialog, owner);
     ASSERT_NE(owned, nullptr);
-    RECT offset{10, 8, 0, 0};
-    MapDialogRect(owned, &offset);
+    const user::DialogState* state = user::FindDialog(owned);
+    ASSERT_NE(state, nullptr);
+    // 10 x 8 dialog units of the owned dialog's font, in pixels.
+    const int offsetX = 10 * state->baseUnits.cx / 4, offsetY = 8 * state->baseUnits.cy / 8;
     const user::WindowRecord* ownedRecord = user::LookUpWindow(owned);
     ASSERT_NE(ownedRecord, nullptr);
     const POINT origin = user::ScreenOrigin(*ownedRecord);
-    EXPECT_EQ(origin.x, p.clientLeft + offset.left);
-    EXPECT_EQ(origin.y, p.clientTop + offset.top);
+    EXPECT_EQ(origin.x, p.clientLeft + offsetX);
+    EXPECT_EQ(origin.y, p.clientTop + offsetY);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopPlacementTest,

@@ -12,7 +12,7 @@
 #include "platform/user/session.h"
 #include "platform/user/window_record.h"
 #include "tests/platform/user/dialog_session.h"
-#include "tests/support/rect_print.h"
+#include "tests/support/geometry_print.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "platform/user/session.h"
 #include "platform/user/user.h"
 #include "tests/support/headless_session.h"
-#include "tests/support/rect_print.h"
+#include "tests/support/geometry_print.h"
 
 using testing_support::ClearRecording;
 using testing_support::CreateRecordingWindow;

@@ -171,7 +171,7 @@ TEST_P(ClickUnderWindowManagerTest, AClickTicksTheCheckBoxWhereItIsShownAlsoAfte
     ASSERT_NE(window, 0u);
 
     ASSERT_TRUE(ClickControl(window, kCheckBox));
-    EXPECT_TRUE(PumpUntil([&] { return IsDlgButtonChecked(m_dialog, kCheckBox) == BST_CHECKED; }))
+    EXPECT_TRUE(PumpUntil([&] { return SendDlgItemMessage(m_dialog, kCheckBox, BM_GETCHECK, 0, 0) == BST_CHECKED; }))
         << "the click missed the check box";
 
     xtest::Geometry before = m_x->GeometryOf(window);
@@ -179,7 +179,7 @@ TEST_P(ClickUnderWindowManagerTest, AClickTicksTheCheckBoxWhereItIsShownAlsoAfte
     ASSERT_TRUE(PumpUntil([&] { return m_x->GeometryOf(window).x != before.x; })) << "the dialog did not move";
     PumpFor(std::chrono::milliseconds(300));
     ASSERT_TRUE(ClickControl(window, kCheckBox));
-    EXPECT_TRUE(PumpUntil([&] { return IsDlgButtonChecked(m_dialog, kCheckBox) == BST_UNCHECKED; }))
+    EXPECT_TRUE(PumpUntil([&] { return SendDlgItemMessage(m_dialog, kCheckBox, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }))
         << "the click after the move missed the check box";
 }
 
