@@ -2,49 +2,21 @@
 // input is measured and read by content (the DIB reader, GIF, Photo CD, PCX,
 // then the libraries), at every Photo CD resolution, and a picture that comes
 // out is checked to be a whole packed DIB and drawn the way the saver draws
-// it. The input lives in an anonymous memory file, so nothing is left in
-// /tmp or /dev/shm; nothing may be left allocated afterwards.
-#include <sys/mman.h>
-#include <unistd.h>
-
+// it. Nothing may be left allocated afterwards.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "dib/dib_draw.h"
 #include "dib/dib_file.h"
 #include "formats/picture_path.h"
+#include "fuzz/memory_file.h"
 #include "platform/bitmap.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
 #include "platform/kernel/kernel.h"
 
 namespace {
-
-// The input file, reached by a path the kernel's OpenFile can open.
-class CMemoryFile {
-public:
-    CMemoryFile() : m_fd(::memfd_create("quirlo-picture-fuzz", MFD_CLOEXEC))
-    {
-        if (m_fd < 0) std::abort();
-        m_path = "/proc/self/fd/" + std::to_string(m_fd);
-    }
-    void Hold(const std::uint8_t* data, std::size_t size)
-    {
-        if (::ftruncate(m_fd, 0) != 0) std::abort();
-        for (std::size_t done = 0; done < size;) {
-            const ssize_t put = ::pwrite(m_fd, data + done, size - done, static_cast<off_t>(done));
-            if (put <= 0) std::abort();
-            done += static_cast<std::size_t>(put);
-        }
-    }
-    const char* Path() const { return m_path.c_str(); }
-
-private:
-    int m_fd;
-    std::string m_path;
-};
 
 // A packed DIB as every producer must make it: the 40-byte header, a depth
 // the drawing takes, and the table and rows it claims inside the block.
@@ -60,9 +32,9 @@ void CheckWholeDib(PackedDib dib)
     if (header.biSize != sizeof header || header.biWidth < 0 || header.biHeight < 0) std::abort();
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 24) std::abort();
     const std::uint64_t colors = header.biClrUsed ? header.biClrUsed : bits == 24 ? 0 : 1u << bits;
-    const std::uint64_t needed = sizeof header + 4 * colors +
-                                 DibRowStride(static_cast<std::uint64_t>(header.biWidth), bits) *
-                                     static_cast<std::uint64_t>(header.biHeight);
+    const std::uint64_t needed =
+        sizeof header + 4 * colors +
+        DibRowStride(static_cast<std::uint64_t>(header.biWidth), bits) * static_cast<std::uint64_t>(header.biHeight);
     if (needed > size) std::abort();
 }
 
@@ -85,12 +57,12 @@ void ReadAndDraw(const char* path, int resolution)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static CMemoryFile file;
-    file.Hold(data, size);
+    static fuzz_support::MemoryFile file("quirlo-picture-fuzz");
+    file.Write(data, size);
     const DWORD blocks = GlobalBlockCount();
     const std::size_t objects = GdiObjectCount();
     for (int resolution = 0; resolution < 3; ++resolution) {
-        ReadAndDraw(file.Path(), resolution);
+        ReadAndDraw(file.Path().c_str(), resolution);
         // Only a Photo CD has more than one picture in it.
         if (size < 2055 || std::memcmp(data + 2048, "PCD_IPI", 7) != 0) break;
     }
