@@ -92,6 +92,9 @@ bool BmpEndsEarly(const CPictureFile& file, const PictureSize& size)
     const std::uint32_t compression = headerSize == 12 ? 0 : ReadLittleEndian32(header + 30);
     constexpr std::uint32_t kBitFields = 3, kAlphaBitFields = 6;
     if (compression != BI_RGB && compression != kBitFields && compression != kAlphaBitFields) return false;
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) {
+        return false;  // a depth the library refuses anyway, and says so
+    }
     const std::uint64_t rows =
         DibRowStride(static_cast<std::uint64_t>(size.width), bitCount) * static_cast<std::uint64_t>(size.height);
     return ReadLittleEndian32(header + 10) + rows > static_cast<std::uint64_t>(file.Length());

@@ -76,3 +76,112 @@ INSTANTIATE_TEST_SUITE_P(Samples, PicturePath, ::testing::ValuesIn(PictureSample
                          });
 
 }  // namespace
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A file with the 40-byte information header (`signature` first) and no
+// table or rows after it.
+Bytes InfoHeaderOnly(const char* signature, std::int32_t width, std::int32_t height, unsigned bits,
+                     std::uint32_t compression)
+{
+    Bytes b{static_cast<std::uint8_t>(signature[0]), static_cast<std::uint8_t>(signature[1])};
+    testing_support::Put32(b, 0);
+    testing_support::Put32(b, 0);
+    testing_support::Put32(b, 54);
+    for (std::uint32_t field : {40u, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)})
+        testing_support::Put32(b, field);
+    testing_support::Put16(b, 1);
+    testing_support::Put16(b, bits);
+    testing_support::Put32(b, compression);
+    for (int i = 0; i < 5; ++i)
+        testing_support::Put32(b, 0);
+    return b;
+}
+
+// What the picture path says of a file no reader shows.
+struct PathCase {
+    const char* name;
+    Bytes bytes;
+    bool sizeKnown;
+    SIZE size;  // when known
+    PictureProblem problem;
+};
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PicturePathRefuses : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PicturePathRefuses, WithTheMostTellingReason)
+{
+    const PathCase& c = GetParam();
+    TempDir dir;
+    testing_support::WriteFile(dir / "picture", c.bytes);
+    const DWORD blocks = GlobalBlockCount();
+    const PictureRead read = ReadPictureFile((dir / "picture").c_str());
+    EXPECT_EQ(read.dib, nullptr);
+    EXPECT_EQ(read.problem, c.problem) << DescribePictureProblem(read.problem);
+    EXPECT_EQ(GlobalBlockCount(), blocks);
+
+    SIZE size{111, 222};
+    EXPECT_EQ(GetPictureFileSize((dir / "picture").c_str(), &size), c.sizeKnown ? TRUE : FALSE);
+    const SIZE expected = c.sizeKnown ? c.size : SIZE{111, 222};
+    EXPECT_EQ(size.cx, expected.cx);
+    EXPECT_EQ(size.cy, expected.cy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PicturePathRefuses,
+    ::testing::Values(
+        // Without "BM" only the DIB reader is asked; its size query answers as it always did.
+        PathCase{.name = "RunLengthWithoutFileHeader",
+                 .bytes = InfoHeaderOnly("XY", 30, 20, 8, BI_RLE8),
+                 .sizeKnown = true,
+                 .size = {30, 20},
+                 .problem = PictureProblem::Unsupported},
+        // With it the library is asked too, and finds the rows missing.
+        PathCase{.name = "TopDownWithoutRows",
+                 .bytes = InfoHeaderOnly("BM", 30, -20, 24, BI_RGB),
+                 .sizeKnown = true,
+                 .size = {30, 20},
+                 .problem = PictureProblem::EndsInsideData},
+        PathCase{.name = "TableCutShort",
+                 .bytes = InfoHeaderOnly("BM", 30, 20, 8, BI_RGB),
+                 .sizeKnown = true,
+                 .size = {30, 20},
+                 .problem = PictureProblem::EndsInsideData},
+        PathCase{.name = "ThreeBits",
+                 .bytes = InfoHeaderOnly("BM", 30, 20, 3, BI_RGB),
+                 .sizeKnown = true,
+                 .size = {30, 20},
+                 .problem = PictureProblem::Unsupported},
+        PathCase{.name = "Text",
+                 .bytes = Bytes{'n', 'o', 't', 'e', 's'},
+                 .sizeKnown = false,
+                 .size = {},
+                 .problem = PictureProblem::NotAPicture},
+        PathCase{
+            .name = "Empty", .bytes = Bytes{}, .sizeKnown = false, .size = {}, .problem = PictureProblem::NotAPicture},
+        PathCase{.name = "PngSignatureAlone",
+                 .bytes = Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'},
+                 .sizeKnown = false,
+                 .size = {},
+                 .problem = PictureProblem::EndsInsideData}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+
+TEST(PicturePathFiles, AMissingFileIsToldApartFromOneThatIsNoPicture)
+{
+    TempDir dir;
+    const PictureRead read = ReadPictureFile((dir / "nowhere.png").c_str());
+    EXPECT_EQ(read.dib, nullptr);
+    EXPECT_EQ(read.problem, PictureProblem::NotFound);
+    EXPECT_EQ(ReadPictureFile("").problem, PictureProblem::NotFound);
+    SIZE size{5, 6};
+    EXPECT_EQ(GetPictureFileSize((dir / "nowhere.png").c_str(), &size), FALSE);
+    EXPECT_EQ(size.cx, 5);
+}
+
+}  // namespace
