@@ -480,6 +480,12 @@ const std::vector<PictureSample> kSamples = {
      .command = "convert rgba.pam -depth 16 -define png:color-type=6 -define png:bit-depth=16 t6_16.png",
      .isVariant = [](const std::string& b) { return IsPng(b, 6, 16); },
      .tolerance = 1},
+    {.name = "PngInterlaced",
+     .format = "PNG",
+     .file = "ti.png",
+     .command = "convert rgba.pam -interlace PNG -define png:color-type=6 ti.png",
+     .isVariant = [](const std::string& b) { return IsPng(b, 6, 8) && b.size() > 28 && b[28] == 1; },
+     .tolerance = 1},
     // JPEG.
     {.name = "Jpeg",
      .format = "JPEG",
