@@ -37,8 +37,8 @@ CString CWinApp::ProfileNameFromModule(LPCSTR modulePath)
 {
     char title[kPathBufferSize];
     if (GetFileTitle(modulePath, title, kPathBufferSize) != 0) std::strcpy(title, "quirlo");
-    // The original cut four characters off blindly (".EXE"); a Linux program
-    // usually has no extension, so only a real one is removed.
+    // A Linux program usually has no extension, so only a real one is
+    // removed rather than the last four characters.
     if (char* dot = std::strrchr(title, '.'); dot && dot != title) *dot = '\0';
     return CString(title) + ".INI";
 }

@@ -1,10 +1,12 @@
 // The dialog window class: the record of each dialog, the dialog procedure
 // called first with every message, and what the dialog manager does with the
-// messages the procedure leaves to it.
+// messages the procedure leaves to it; and the registration of the dialog
+// class with the classes of the controls templates name.
 #include "platform/gdi/gdi.h"
 #include "platform/user/control_paint.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/internal.h"
+#include "platform/user/listbox_internal.h"
 #include "platform/user/resources.h"
 #include "platform/user/window_record.h"
 
@@ -17,6 +19,19 @@ constexpr char kDialogClass[] = "#32770";
 ControlStates<DialogState> Dialogs()
 {
     return {};
+}
+
+// Each session registers the classes the first time a dialog is made.
+void RegisterOnce(LPCSTR name, WNDPROC proc, LPCSTR cursor, UINT style = 0)
+{
+    WNDCLASS known;
+    if (GetClassInfo(nullptr, name, &known)) return;
+    WNDCLASS wndClass{};
+    wndClass.style = style;
+    wndClass.lpfnWndProc = proc;
+    wndClass.hCursor = LoadCursor(nullptr, cursor);
+    wndClass.lpszClassName = name;
+    RegisterClass(&wndClass);
 }
 
 // The control that had the focus last, or else the first tab stop, gets it back.
@@ -120,16 +135,20 @@ LPCSTR DialogClassName()
     return kDialogClass;
 }
 
+void RegisterListControlClasses()
+{
+    // A list box hears double clicks, which open a folder or take a file.
+    RegisterOnce("ListBox", ListBoxWndProc, IDC_ARROW, CS_DBLCLKS);
+    RegisterOnce("ComboBox", ComboBoxWndProc, IDC_ARROW);
+}
+
 void RegisterDialogClasses()
 {
-    RegisterControlClasses();
-    WNDCLASS known;
-    if (GetClassInfo(nullptr, kDialogClass, &known)) return;
-    WNDCLASS wndClass{};
-    wndClass.lpfnWndProc = DialogWindowProc;
-    wndClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wndClass.lpszClassName = kDialogClass;
-    RegisterClass(&wndClass);
+    RegisterOnce("Static", StaticWndProc, IDC_ARROW);
+    RegisterOnce("Button", ButtonWndProc, IDC_ARROW);
+    RegisterOnce("Edit", EditWndProc, IDC_IBEAM);
+    RegisterListControlClasses();
+    RegisterOnce(kDialogClass, DialogWindowProc, IDC_ARROW);
 }
 
 DialogState* FindDialog(HWND dialog)

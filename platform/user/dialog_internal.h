@@ -87,7 +87,9 @@ struct DialogState : WindowExtra {
     char32_t mnemonicEcho = 0;  // the character an Alt+letter just handled may still type
 };
 
-// The class of every dialog window; registered with the control classes.
+// The class of every dialog window. RegisterDialogClasses registers it with
+// the classes of the controls ("Static", "Button", "Edit", "ListBox",
+// "ComboBox") once a session.
 LPCSTR DialogClassName();
 void RegisterDialogClasses();
 
@@ -172,8 +174,6 @@ char32_t FoldCase(char32_t character);
 
 // ---- Controls -------------------------------------------------------------------
 
-// The classes "Static", "Button" and "Edit", registered once.
-void RegisterControlClasses();
 LRESULT StaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT EditWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
