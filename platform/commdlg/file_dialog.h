@@ -1,6 +1,6 @@
-// The file-open dialog behind GetOpenFileName: its template, where it
-// starts, its lists, what the name field's text asks for, and the record of
-// one run. Internal to COMMDLG.
+// The file-open dialog behind GetOpenFileName: where a run starts, what the
+// name field's text asks for and how a choice is written back; what the
+// dialog shows; and the record and procedure of one run. Internal to COMMDLG.
 #pragma once
 
 #include <string>
@@ -24,8 +24,7 @@ constexpr char kDefaultCaption[] = "Öffnen";
 // What the folder list shows for the way up, and around each folder's name.
 constexpr char kParentEntry[] = "[..]";
 
-// The template, with `caption` as the dialog's title.
-DialogTemplate OpenFileTemplate(LPCSTR caption);
+// ---- Between the caller's record and the dialog -----------------------------
 
 // Where a run starts: the folder shown, the text of the name field, and the
 // patterns the file list is filtered with.
@@ -69,12 +68,18 @@ bool StoreChosenFile(OPENFILENAME& ofn, const std::string& path);
 // and only when the caller gave a nonempty one.
 std::string WithDefaultExtension(const OPENFILENAME& ofn, const std::string& path);
 
+// ---- What the dialog shows ---------------------------------------------------
+
+// The template, with `caption` as the dialog's title.
+DialogTemplate OpenFileTemplate(LPCSTR caption);
 // Fills the two lists from a listing: the file names, and the folders as
 // "[name]" after "[..]" (when `withParent`). Nothing is selected.
 void FillFileLists(HWND fileList, HWND folderList, const FolderListing& listing, bool withParent);
 // The path as it fits the width in the font: cut from the left behind "…"
 // when it is too wide.
 std::string FitPathToWidth(HFONT font, const std::string& path, int width);
+
+// ---- One run ------------------------------------------------------------------
 
 // One run of the dialog: the caller's record and what the dialog shows.
 struct OpenFileRun {
