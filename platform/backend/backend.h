@@ -69,7 +69,8 @@ enum class EventKind {
     MouseMove,      // pt: the new cursor position
     MouseButton,    // button, bDown, pt: where the cursor is
     Key,            // vk, bDown; modifiers: those held, the key itself included
-    Text,           // text: the characters typed, UTF-8
+    Text,           // text: the characters typed, UTF-8; modifiers: those held as they were typed,
+                    // but never Alt for characters a layout makes with AltGr
     Activate,       // the program gained the focus
     Deactivate,     // the program lost the focus
     Close,          // target asked to close (0: the active window)

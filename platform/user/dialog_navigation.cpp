@@ -121,13 +121,22 @@ bool HandleChar(HWND dialog, DialogState& state, const MSG& msg)
     // belongs to the mnemonic that key just chose.
     if (echo && AltHeld()) return true;
     if (character < 0x20 || character == 0x7F) return false;
-    // Alt with a key that types a character no letter key names (an umlaut
-    // on a German keyboard): the character is the mnemonic. One that is no
-    // control's mnemonic is typed, as the characters of AltGr are.
-    if (AltHeld() && HandleMnemonic(dialog, FoldCase(character))) return true;
     const LRESULT code = msg.hwnd == dialog ? 0 : DialogCode(msg.hwnd);
     if (code & DLGC_WANTCHARS) return false;
     return HandleMnemonic(dialog, FoldCase(character));
+}
+
+// A character typed with Alt, whatever the keyboard's layout (an umlaut on a
+// German keyboard as much as a letter): the mnemonic of that character. It
+// never types into a field.
+bool HandleSysChar(HWND dialog, DialogState& state, const MSG& msg)
+{
+    const char32_t echo = state.mnemonicEcho;
+    state.mnemonicEcho = 0;
+    // A key whose mnemonic its key press chose already (a French digit key
+    // types a symbol) has nothing left to do.
+    if (!echo) HandleMnemonic(dialog, FoldCase(static_cast<char32_t>(msg.wParam)));
+    return true;
 }
 
 bool IsModifierKey(WPARAM key)
@@ -149,6 +158,8 @@ bool HandleDialogKey(HWND dialog, const MSG& msg)
             return HandleSysKeyDown(dialog, msg);
         case WM_CHAR:
             return HandleChar(dialog, *state, msg);
+        case WM_SYSCHAR:
+            return HandleSysChar(dialog, *state, msg);
         default:
             return false;
     }

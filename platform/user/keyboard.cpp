@@ -1,5 +1,6 @@
-// Keyboard input: key messages to the focus window, typed text as WM_CHAR,
-// and the characters TranslateMessage makes of keys that type no text.
+// Keyboard input: key messages to the focus window, typed text as WM_CHAR
+// (WM_SYSCHAR when typed with Alt), and the characters TranslateMessage makes
+// of keys that type no text.
 #include "platform/user/session_state.h"
 #include "platform/utf8.h"
 
@@ -50,8 +51,13 @@ void HandleTextEvent(const backend::Event& event)
     // Text that is not UTF-8 types nothing rather than characters nobody typed.
     const std::optional<std::vector<char32_t>> characters = utf8::DecodeStrict(event.text);
     if (!characters) return;
+    // Typed with Alt: a system character, the dialog manager's mnemonic
+    // and no field's text.
+    const bool alt = (event.modifiers & backend::kModAlt) && !(event.modifiers & backend::kModCtrl);
+    const UINT message = alt ? WM_SYSCHAR : WM_CHAR;
+    const LPARAM flags = alt ? static_cast<LPARAM>(1 | kAltBit) : 1;
     for (char32_t character : *characters)
-        Queue().input.push_back(MakeMessage(target, WM_CHAR, character, 1));
+        Queue().input.push_back(MakeMessage(target, message, character, flags));
 }
 
 }  // namespace user

@@ -6,7 +6,8 @@
 // carries the WA_ state in wParam and the other window in lParam; key
 // messages carry the virtual key in wParam and in lParam the repeat count
 // (bits 0-15), the Alt state (bit 29), the previous key state (bit 30) and the
-// transition (bit 31, set on release); WM_CHAR carries the character's
+// transition (bit 31, set on release); WM_CHAR and WM_SYSCHAR (typed with
+// Alt) carry the character's
 // Unicode code point (the program's texts are UTF-8); WM_SETCURSOR carries
 // the window under the cursor in wParam and MAKELPARAM(hit test, mouse
 // message) in lParam; WM_COMMAND carries MAKELONG(id, notification) in
@@ -49,6 +50,7 @@ constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
+constexpr UINT WM_SYSCHAR = 0x0106;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;

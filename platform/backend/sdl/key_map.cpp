@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/key_map.h"
 
 #include "platform/backend/backend.h"
+#include "platform/utf8.h"
 #include "platform/virtual_keys.h"
 
 namespace backend::sdl {
@@ -47,6 +48,20 @@ unsigned ModifiersFromSdl(Uint16 modifiers)
     if (modifiers & KMOD_CTRL) held |= kModCtrl;
     if (modifiers & (KMOD_ALT | KMOD_MODE)) held |= kModAlt;
     return held;
+}
+
+bool IsKeysOwnCharacter(std::string_view text, SDL_Keycode key)
+{
+    std::optional<std::vector<char32_t>> characters = utf8::DecodeStrict(text);
+    if (!characters || characters->size() != 1 || key <= 0 || (key & SDLK_SCANCODE_MASK)) return false;
+    // SDL names a character key by its unshifted character; Shift with it
+    // types the capital.
+    auto fold = [](char32_t c) -> char32_t {
+        if (c >= 'A' && c <= 'Z') return c - 'A' + 'a';
+        if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+        return c;
+    };
+    return fold(characters->front()) == fold(static_cast<char32_t>(key));
 }
 
 unsigned ModifierOfKey(SDL_Keycode key)

@@ -4,6 +4,8 @@
 
 #include <SDL_keyboard.h>
 
+#include <string_view>
+
 #include "platform/win16.h"
 
 namespace backend::sdl {
@@ -18,6 +20,11 @@ WORD VirtualKeyFromSdl(SDL_Keycode key);
 
 // kModShift, kModCtrl and kModAlt for SDL's modifier state.
 unsigned ModifiersFromSdl(Uint16 modifiers);
+
+// Whether the text is the one character the key shows, in either case: what
+// Alt with the key types. Another character (an "@" from the Q key) was
+// composed by AltGr, which many layouts report as the right Alt key.
+bool IsKeysOwnCharacter(std::string_view text, SDL_Keycode key);
 
 // The modifier bit a key itself stands for (0 for any other key), so a
 // modifier's own press can be counted in before SDL's state shows it.

@@ -129,7 +129,9 @@ private:
     InputGrab m_grab;
     MonitorWatch m_monitorWatch;  // while the saver covers the monitors
     WarpFilter m_warps;
-    POINT m_ptCursor{0, 0};  // where the last motion or our last move put it
+    POINT m_ptCursor{0, 0};                // where the last motion or our last move put it
+    SDL_Keycode m_lastKey = SDLK_UNKNOWN;  // the key pressed since the last text, if no modifier
+    unsigned m_heldModifiers = 0;          // as the last key event had them
 
     SDL_Cursor* m_cursor = nullptr;
     CursorBits m_cursorBits;  // what m_cursor shows

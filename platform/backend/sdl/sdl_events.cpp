@@ -178,6 +178,8 @@ bool SdlBackend::TranslateKey(const SDL_KeyboardEvent& key, Event& event)
     unsigned own = ModifierOfKey(key.keysym.sym);
     event.modifiers = ModifiersFromSdl(key.keysym.mod);
     event.modifiers = event.bDown ? event.modifiers | own : event.modifiers & ~own;
+    if (event.bDown) m_lastKey = own ? SDLK_UNKNOWN : key.keysym.sym;
+    m_heldModifiers = event.modifiers;
     return true;
 }
 
@@ -186,6 +188,14 @@ bool SdlBackend::TranslateText(const SDL_TextInputEvent& text, Event& event)
     if (!AcceptsInput(text.windowID) || text.text[0] == '\0') return false;
     event.kind = EventKind::Text;
     event.text = text.text;
+    // Alt with a key types that key's own character; anything else came
+    // from AltGr, and is typed as any character is. (Text with no key of its
+    // own, as a remapped key may give, keeps what is held.)
+    // SDL's own state is that after every event it has read, releases
+    // included; the keys' events tell what was held when this was typed.
+    event.modifiers = m_heldModifiers;
+    if (m_lastKey != SDLK_UNKNOWN && !IsKeysOwnCharacter(event.text, m_lastKey)) event.modifiers &= ~kModAlt;
+    m_lastKey = SDLK_UNKNOWN;
     return true;
 }
 

@@ -233,6 +233,7 @@ struct KeyStroke {
     const char* xdotoolKey;
     std::vector<std::pair<WORD, unsigned>> downs;  // each key pressed, with the modifiers then held
     const char* text;                              // typed, or "" for none
+    unsigned textModifiers = 0;                    // what the text says was held as it was typed
 };
 
 TEST_F(BackendOnXvfbTest, KeysArriveAsVirtualKeysWithTheirModifiersAndText)
@@ -242,7 +243,7 @@ TEST_F(BackendOnXvfbTest, KeysArriveAsVirtualKeysWithTheirModifiersAndText)
     using backend::kModShift;
     const KeyStroke strokes[] = {
         {"a", {{'A', 0}}, "a"},
-        {"shift+a", {{VK_SHIFT, kModShift}, {'A', kModShift}}, "A"},
+        {"shift+a", {{VK_SHIFT, kModShift}, {'A', kModShift}}, "A", kModShift},
         {"7", {{'7', 0}}, "7"},
         {"F5", {{VK_F1 + 4, 0}}, ""},
         {"Return", {{VK_RETURN, 0}}, ""},
@@ -257,6 +258,8 @@ TEST_F(BackendOnXvfbTest, KeysArriveAsVirtualKeysWithTheirModifiersAndText)
         {"Down", {{VK_DOWN, 0}}, ""},
         {"ctrl+x", {{VK_CONTROL, kModCtrl}, {'X', kModCtrl}}, ""},
         {"alt+F4", {{VK_MENU, kModAlt}, {VK_F1 + 3, kModAlt}}, ""},
+        // A letter typed with Alt says so: a mnemonic's key, no field's text.
+        {"alt+g", {{VK_MENU, kModAlt}, {'G', kModAlt}}, "g", kModAlt},
     };
     Canvas canvas(kWidth, kHeight, 0);
     ASSERT_NE(m_backend->CreateTopLevel(FullScreen(canvas)), 0u);
@@ -274,7 +277,9 @@ TEST_F(BackendOnXvfbTest, KeysArriveAsVirtualKeysWithTheirModifiersAndText)
         std::string text;
         for (const Event& e : events) {
             if (e.kind == EventKind::Key && e.bDown) downs.emplace_back(e.vk, e.modifiers);
-            if (e.kind == EventKind::Text) text += e.text;
+            if (e.kind != EventKind::Text) continue;
+            text += e.text;
+            EXPECT_EQ(e.modifiers, stroke.textModifiers) << e.text;
         }
         EXPECT_EQ(downs, stroke.downs);
         EXPECT_EQ(text, stroke.text);

@@ -288,7 +288,11 @@ INSTANTIATE_TEST_SUITE_P(Layouts, MnemonicLayoutTest,
                                          MnemonicCase{.layout = "de", .keys = "alt+1", .field = kDigitField},
                                          MnemonicCase{.layout = "fr", .keys = "alt+l", .field = kClearField},
                                          // The key of 1, which types "&" on a French keyboard.
-                                         MnemonicCase{.layout = "fr", .keys = "alt+ampersand", .field = kDigitField}),
+                                         MnemonicCase{.layout = "fr", .keys = "alt+ampersand", .field = kDigitField},
+                                         // No label's character: the focus stays, and nothing is typed.
+                                         MnemonicCase{.layout = "us", .keys = "alt+i", .field = kUnlabelledField},
+                                         MnemonicCase{
+                                             .layout = "de", .keys = "alt+odiaeresis", .field = kUnlabelledField}),
                          [](const testing::TestParamInfo<MnemonicCase>& info) {
                              std::string name = std::string(info.param.layout) + "_" + info.param.keys;
                              for (char& ch : name)

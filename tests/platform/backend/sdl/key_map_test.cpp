@@ -9,6 +9,7 @@
 
 namespace {
 
+using backend::sdl::IsKeysOwnCharacter;
 using backend::sdl::kVkOtherKey;
 using backend::sdl::ModifierOfKey;
 using backend::sdl::ModifiersFromSdl;
@@ -54,6 +55,34 @@ TEST(KeyModifiersTest, EitherSideCountsAndLockKeysDoNot)
     EXPECT_EQ(ModifiersFromSdl(KMOD_RALT), backend::kModAlt);
     EXPECT_EQ(ModifiersFromSdl(KMOD_MODE), backend::kModAlt);
     EXPECT_EQ(ModifiersFromSdl(KMOD_NUM | KMOD_CAPS | KMOD_GUI), 0u);
+}
+
+struct TextOfKey {
+    const char* text;
+    SDL_Keycode key;
+    bool own;
+};
+
+// Alt with a key types the key's own character; AltGr composes another.
+TEST(KeyTextTest, TheKeysOwnCharacterInEitherCaseAndNothingElse)
+{
+    const TextOfKey cases[] = {
+        {.text = "a", .key = SDLK_a, .own = true},
+        {.text = "A", .key = SDLK_a, .own = true},
+        {.text = "\xC3\xB6", .key = 0xF6, .own = true},  // ö on the German ö key
+        {.text = "\xC3\x96", .key = 0xF6, .own = true},  // Ö, with Shift
+        {.text = "1", .key = SDLK_1, .own = true},
+        {.text = "@", .key = SDLK_q, .own = false},             // AltGr+Q on a German keyboard
+        {.text = "\xE2\x82\xAC", .key = SDLK_e, .own = false},  // AltGr+E: the euro sign
+        {.text = "&", .key = SDLK_1, .own = false},             // the digit key of a French keyboard
+        {.text = "ab", .key = SDLK_a, .own = false},
+        {.text = "", .key = SDLK_a, .own = false},
+        {.text = "\xC3", .key = 0xC3, .own = false},  // no well-formed character
+        {.text = "a", .key = SDLK_F1, .own = false},
+        {.text = "a", .key = SDLK_UNKNOWN, .own = false},
+    };
+    for (const TextOfKey& c : cases)
+        EXPECT_EQ(IsKeysOwnCharacter(c.text, c.key), c.own) << c.text << " / " << c.key;
 }
 
 TEST(KeyModifiersTest, AModifierKeyNamesItsOwnBit)
