@@ -7,8 +7,8 @@
 // messages carry the virtual key in wParam and in lParam the repeat count
 // (bits 0-15), the Alt state (bit 29), the previous key state (bit 30) and the
 // transition (bit 31, set on release); WM_CHAR and WM_SYSCHAR (typed with
-// Alt) carry the character's
-// Unicode code point (the program's texts are UTF-8); WM_SETCURSOR carries
+// Alt) carry the character's Unicode code point (the program's texts are
+// UTF-8); WM_SETCURSOR carries
 // the window under the cursor in wParam and MAKELPARAM(hit test, mouse
 // message) in lParam; WM_COMMAND carries MAKELONG(id, notification) in
 // wParam and the control in lParam; WM_SETFOCUS and WM_KILLFOCUS carry the
