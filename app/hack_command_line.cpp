@@ -62,7 +62,7 @@ private:
         }
         if (name == "-speed-x") return ReadNumber(word, kSpeedRange, m_overrides->nSpeedX);
         if (name == "-speed-y") return ReadNumber(word, kSpeedRange, m_overrides->nSpeedY);
-        if (name == "-fps") return ReadNumber(word, kFramesPerSecondRange, m_overrides->nFramesPerSecond);
+        if (name == "-frame-rate") return ReadNumber(word, kFramesPerSecondRange, m_overrides->nFramesPerSecond);
         if (name == "-clear") return ReadNumber(word, kClearSecondsRange, m_overrides->nClearSeconds);
         if (name == "-trace" || name == "-no-trace") return SetFlag(name == "-trace", m_overrides->bLeaveTrace);
         if (name == "-rubber" || name == "-no-rubber") return SetFlag(name == "-rubber", m_overrides->bRubberCorners);

@@ -3,7 +3,7 @@
 // settings for this one run. Every option is taken with one dash or two,
 // as daemons rewrite one into the other.
 //
-//   -speed-x N, -speed-y N   1 to 100        -fps N     1 to 50
+//   -speed-x N, -speed-y N   1 to 100        -frame-rate N   1 to 50 (frames a second)
 //   -clear N                 0 to 3600 seconds (0: never)
 //   -trace, -no-trace        -rubber, -no-rubber
 //   -picture-se FILE, -picture-ne FILE, -picture-nw FILE, -picture-sw FILE

@@ -8,13 +8,13 @@
 #include "settings/saver_settings.h"
 
 struct SettingOverrides {
-    std::optional<std::int16_t> nSpeedX;
-    std::optional<std::int16_t> nSpeedY;
-    std::optional<std::int16_t> nFramesPerSecond;
-    std::optional<std::uint16_t> nClearSeconds;
-    std::optional<BOOL> bLeaveTrace;
-    std::optional<BOOL> bRubberCorners;
-    std::optional<CString> strPicture[kHeadingCount];
+    std::optional<std::int16_t> nSpeedX{};
+    std::optional<std::int16_t> nSpeedY{};
+    std::optional<std::int16_t> nFramesPerSecond{};
+    std::optional<std::uint16_t> nClearSeconds{};
+    std::optional<BOOL> bLeaveTrace{};
+    std::optional<BOOL> bRubberCorners{};
+    std::optional<CString> strPicture[kHeadingCount]{};
 };
 
 // The ranges the configuration dialog accepts; an override must keep them.

@@ -36,7 +36,9 @@ void ExpectSame(const SettingOverrides& got, const SettingOverrides& expected)
     EXPECT_EQ(got.bRubberCorners, expected.bRubberCorners);
     for (int heading = 0; heading < kHeadingCount; ++heading) {
         ASSERT_EQ(got.strPicture[heading].has_value(), expected.strPicture[heading].has_value()) << heading;
-        if (got.strPicture[heading]) EXPECT_EQ(got.strPicture[heading]->str(), expected.strPicture[heading]->str());
+        if (got.strPicture[heading]) {
+            EXPECT_EQ(got.strPicture[heading]->str(), expected.strPicture[heading]->str());
+        }
     }
 }
 
@@ -78,9 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OverrideCase{"-root", {}}, OverrideCase{"--root --window-id 0x400007", {}},
                       OverrideCase{"/p 1234", {}},
                       OverrideCase{"-root -speed-x 1 -speed-y 100", {.nSpeedX = 1, .nSpeedY = 100}},
-                      OverrideCase{"--speed-x +7 --root --fps 50 --clear 0",
+                      OverrideCase{"--speed-x +7 --root --frame-rate 50 --clear 0",
                                    {.nSpeedX = 7, .nFramesPerSecond = 50, .nClearSeconds = 0}},
-                      OverrideCase{"-root -clear 3600 -fps 1", {.nFramesPerSecond = 1, .nClearSeconds = 3600}},
+                      OverrideCase{"-root -clear 3600 -frame-rate 1", {.nFramesPerSecond = 1, .nClearSeconds = 3600}},
                       OverrideCase{"-root -trace -rubber", {.bLeaveTrace = TRUE, .bRubberCorners = TRUE}},
                       OverrideCase{"-root --trace -no-trace --no-rubber",
                                    {.bLeaveTrace = FALSE, .bRubberCorners = FALSE}},
@@ -106,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, BadHackLines,
     ::testing::Values(BadCase{"-root -speed-x 0", "-speed-x takes a number from 1 to 100, not '0'"},
                       BadCase{"-root -speed-y 101", "from 1 to 100, not '101'"},
-                      BadCase{"-root -fps 51", "-fps takes a number from 1 to 50"}, BadCase{"-root -fps 0", "not '0'"},
+                      BadCase{"-root -frame-rate 51", "-frame-rate takes a number from 1 to 50"}, BadCase{"-root -frame-rate 0", "not '0'"},
                       BadCase{"-root -clear 3601", "-clear takes a number from 0 to 3600"},
                       BadCase{"-root -clear -1", "not '-1'"}, BadCase{"-root -speed-x fast", "not 'fast'"},
                       BadCase{"-root -speed-x 12px", "not '12px'"},
@@ -150,7 +152,7 @@ TEST_F(HackRun, TheOverridesWinOverTheProfileForThisRunOnly)
     options.durationMs = 300;
     options.bKeepFrames = true;
     backend::headless::HeadlessBackend screen(options);
-    std::string line = "-root -speed-x 50 -fps 20 -picture-se " + (m_dir / "other se.bmp");
+    std::string line = "-root -speed-x 50 -frame-rate 20 -picture-se " + (m_dir / "other se.bmp");
     EXPECT_EQ(AfxRunApplication(screen, ProgramResources(), line.c_str()), 124);
     // 20 frames a second: a tick every 50 ms, so six in 300 ms.
     ASSERT_EQ(screen.FrameCount(), 1 + 300 / 50);
@@ -168,8 +170,8 @@ TEST_F(HackRun, AValueOutOfRangeEndsWithStatus2AndOneLine)
     CSaverApp app;
     backend::headless::HeadlessBackend screen({});
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(AfxRunApplication(screen, ProgramResources(), "--root --fps 51"), 2);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "quirlo: --fps takes a number from 1 to 50, not '51'\n");
+    EXPECT_EQ(AfxRunApplication(screen, ProgramResources(), "--root --frame-rate 51"), 2);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "quirlo: --frame-rate takes a number from 1 to 50, not '51'\n");
     EXPECT_EQ(screen.TopLevelCount(), 0u);
     EXPECT_EQ(screen.FrameCount(), 0);
 }

@@ -195,7 +195,7 @@ TEST_F(HackOnXvfbTest, InputIsTheDaemonsAndEndsNothing)
 
 TEST_F(HackOnXvfbTest, TheSaverFollowsTheWindowsNewSize)
 {
-    StartSaver({"-window-id", WindowId(), "-speed-x", "40", "-speed-y", "30", "-fps", "50"});
+    StartSaver({"-window-id", WindowId(), "-speed-x", "40", "-speed-y", "30", "-frame-rate", "50"});
     ExpectTheLogoMovingInTheWindow();
     ASSERT_TRUE(m_x->Xdotool({"windowsize", std::to_string(m_top), "700", "540"}));
     ASSERT_TRUE(xtest::WaitUntil([&] { return Area().width == 700 && Area().height == 540; }, kPatience));

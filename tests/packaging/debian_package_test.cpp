@@ -1,0 +1,160 @@
+// The Debian package cpack makes from the build: what it holds, what it
+// depends on, and the files the desktop reads from it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+
+#include "tests/support/command_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::CommandRun;
+using testing_support::Quoted;
+using testing_support::RunProgram;
+
+// One package for all the tests: cpack takes seconds.
+class DebianPackageTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (RunProgram("command", "-v dpkg-deb dpkg-shlibdeps").status != 0) {
+            s_problem = "dpkg-deb or dpkg-shlibdeps is missing (Debian packages dpkg and dpkg-dev)";
+            return;
+        }
+        s_dir = new testing_support::TempDir;
+        CommandRun made =
+            RunProgram(QUIRLO_CPACK, "-G DEB --config " + Quoted(std::string(QUIRLO_BUILD_DIR) + "/CPackConfig.cmake") +
+                                         " -B " + Quoted(s_dir->path()));
+        for (const auto& entry : std::filesystem::directory_iterator(s_dir->path())) {
+            std::string name = entry.path().filename();
+            if (name.starts_with("quirlo_") && name.ends_with(".deb")) s_package = entry.path();
+        }
+        if (made.status != 0 || s_package.empty()) s_failure = "cpack made no quirlo_*.deb: " + made.output;
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!s_problem.empty()) GTEST_SKIP() << s_problem;
+        ASSERT_TRUE(s_failure.empty()) << s_failure;
+        m_package = s_package;
+    }
+
+    std::string Run(const std::string& arguments)
+    {
+        CommandRun run = RunProgram("dpkg-deb", arguments);
+        EXPECT_EQ(run.status, 0) << run.output;
+        return run.output;
+    }
+
+    static inline testing_support::TempDir* s_dir = nullptr;
+    static inline std::string s_package;
+    static inline std::string s_problem;  // why the tests cannot run here
+    static inline std::string s_failure;  // what went wrong making the package
+    testing_support::TempDir m_dir;
+    std::string m_package;
+};
+
+// The options of the hack description, each with its default value (or a
+// picture for a file chooser), as the daemon's settings program passes them.
+std::string OptionsOfDescription(const std::string& xml, const std::string& picture)
+{
+    std::string options;
+    std::regex number(R"re(<number[^>]*arg="([^"%]*)%"[^>]*default="([^"]*)")re");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), number); it != std::sregex_iterator(); ++it)
+        options += " " + (*it)[1].str() + (*it)[2].str();
+    std::regex flag(R"re(arg-set="([^"]*)")re");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), flag); it != std::sregex_iterator(); ++it)
+        options += " " + (*it)[1].str();
+    std::regex file(R"re(<file[^>]*arg="([^"%]*)%")re");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), file); it != std::sregex_iterator(); ++it)
+        options += " " + (*it)[1].str() + Quoted(picture);
+    return options;
+}
+
+}  // namespace
+
+TEST_F(DebianPackageTest, HoldsTheProgramPicturesHackDescriptionDesktopEntryAndManPages)
+{
+    std::string listing = Run("-c " + Quoted(m_package));
+    const char* const expected[] = {
+        "./usr/bin/quirlo",
+        "./usr/bin/quirlo-convert",
+        "./usr/share/quirlo/QRLO2_SE.BMP",
+        "./usr/share/quirlo/QRLO2_NE.BMP",
+        "./usr/share/quirlo/QRLO2_NW.BMP",
+        "./usr/share/quirlo/QRLO2_SW.BMP",
+        "./usr/share/xscreensaver/config/quirlo.xml",
+        "./usr/share/applications/quirlo.desktop",
+        "./usr/share/icons/hicolor/32x32/apps/quirlo.png",
+        "./usr/share/man/man6/quirlo.6.gz",
+        "./usr/share/man/man1/quirlo-convert.1.gz",
+    };
+    for (const char* path : expected)
+        EXPECT_NE(listing.find(std::string(path) + "\n"), std::string::npos) << path << " is missing:\n" << listing;
+    EXPECT_EQ(listing.find("/usr/local"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("_test"), std::string::npos) << "tests are not installed:\n" << listing;
+}
+
+TEST_F(DebianPackageTest, DependsOnTheLibrariesTheProgramLinks)
+{
+    std::string control = Run("-I " + Quoted(m_package));
+    EXPECT_NE(control.find("Package: quirlo\n"), std::string::npos) << control;
+    std::string::size_type depends = control.find("Depends: ");
+    ASSERT_NE(depends, std::string::npos) << control;
+    std::string line = control.substr(depends, control.find('\n', depends) - depends);
+    for (const char* library : {"libsdl2-2.0-0", "libx11-6", "libfreetype6", "libfontconfig1", "libpng16-16", "libc6"})
+        EXPECT_NE(line.find(library), std::string::npos) << library << " missing in " << line;
+    EXPECT_NE(control.find("Recommends: fonts-wine\n"), std::string::npos) << control;
+}
+
+TEST_F(DebianPackageTest, TheDesktopEntryOpensTheConfigurationWithTheIcon)
+{
+    ASSERT_EQ(RunProgram("dpkg-deb", "-x " + Quoted(m_package) + " " + Quoted(m_dir / "root")).status, 0);
+    std::string entry = testing_support::ReadFile(m_dir / "root/usr/share/applications/quirlo.desktop");
+    EXPECT_NE(entry.find("[Desktop Entry]\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nExec=quirlo /c\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nIcon=quirlo\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nName=Quirlo de Luxe einstellen\n"), std::string::npos) << entry;
+
+    // A real PNG of the icon resource's 32 x 32 pixels.
+    std::string icon = testing_support::ReadFile(m_dir / "root/usr/share/icons/hicolor/32x32/apps/quirlo.png");
+    ASSERT_GT(icon.size(), 24u);
+    EXPECT_EQ(icon.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    auto big32 = [&](std::size_t at) {
+        return (std::uint32_t(std::uint8_t(icon[at])) << 24) | (std::uint32_t(std::uint8_t(icon[at + 1])) << 16) |
+               (std::uint32_t(std::uint8_t(icon[at + 2])) << 8) | std::uint32_t(std::uint8_t(icon[at + 3]));
+    };
+    EXPECT_EQ(big32(16), 32u) << "width";
+    EXPECT_EQ(big32(20), 32u) << "height";
+
+    // The hack description names the program's options as its widgets.
+    std::string xml = testing_support::ReadFile(m_dir / "root/usr/share/xscreensaver/config/quirlo.xml");
+    for (const char* part : {"<screensaver name=\"quirlo\"", "<command arg=\"-root\"/>", "arg=\"-speed-x %\"",
+                             "arg=\"-speed-y %\"", "arg=\"-frame-rate %\"", "arg=\"-clear %\"", "arg-set=\"-trace\"",
+                             "arg-set=\"-rubber\"", "<file id=\"picture-se\"", "arg=\"-picture-sw %\""})
+        EXPECT_NE(xml.find(part), std::string::npos) << part;
+}
+
+TEST_F(DebianPackageTest, ThePackagedProgramTakesEveryOptionOfTheHackDescription)
+{
+    ASSERT_EQ(RunProgram("dpkg-deb", "-x " + Quoted(m_package) + " " + Quoted(m_dir / "root")).status, 0);
+    std::string xml = testing_support::ReadFile(m_dir / "root/usr/share/xscreensaver/config/quirlo.xml");
+    std::string options = OptionsOfDescription(xml, m_dir / "root/usr/share/quirlo/QRLO2_NE.BMP");
+    ASSERT_NE(options.find("-speed-x 20"), std::string::npos) << options;
+    ASSERT_NE(options.find("-picture-sw"), std::string::npos) << options;
+    // The headless screen stands in for the daemon's window; a refused option would end it with status 2.
+    testing_support::ScopedEnv config("XDG_CONFIG_HOME", m_dir / "config");
+    CommandRun run = RunProgram(m_dir / "root/usr/bin/quirlo", "-platform headless -duration 500 -record " +
+                                                                   Quoted(m_dir / "frames") + " -root" + options);
+    EXPECT_EQ(run.status, 124) << options << "\n" << run.output;
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "frames/frame-00001.png")) << options;
+}

@@ -1,0 +1,166 @@
+// The saver installed with cmake --install, run by the real XScreenSaver
+// daemon on a virtual display as the daemon's own hack: the daemon refuses
+// to run as root, so as root it runs as nobody with a home of its own.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/platform/backend/sdl/xvfb_session.h"
+#include "tests/support/command_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::Quoted;
+using xtest::ChildProcess;
+using xtest::XvfbSession;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr auto kPatience = std::chrono::seconds(10);
+constexpr uid_t kNobody = 65534;
+
+struct Ink {
+    long count = 0;
+    int left = kWidth, top = kHeight, right = 0, bottom = 0;
+
+    long BoxArea() const { return count ? long(right - left) * (bottom - top) : 0; }
+    bool SameBox(const Ink& other) const
+    {
+        return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
+    }
+};
+
+Ink InkOf(const xtest::Screenshot& shot)
+{
+    Ink ink;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            if (shot.At(x, y) == 0) continue;
+            ++ink.count;
+            ink.left = std::min(ink.left, x);
+            ink.top = std::min(ink.top, y);
+            ink.right = std::max(ink.right, x + 1);
+            ink.bottom = std::max(ink.bottom, y + 1);
+        }
+    }
+    return ink;
+}
+
+// The processes whose program is `path`, found by their first argument.
+int CountRunning(const std::string& path)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string name = entry.path().filename();
+        if (!std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
+        std::string first;
+        std::getline(cmdline, first, '\0');
+        if (first == path) ++count;
+    }
+    return count;
+}
+
+class InstalledSaverTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* program : {"xscreensaver", "xscreensaver-command"})
+            if (xtest::FindProgram(program).empty())
+                GTEST_SKIP() << program << " is missing (Debian package xscreensaver)";
+        m_asNobody = geteuid() == 0;
+        if (m_asNobody && xtest::FindProgram("setpriv").empty()) GTEST_SKIP() << "setpriv is missing (util-linux)";
+        std::string why;
+        m_x = XvfbSession::Start(kWidth, kHeight, &why);
+        if (!m_x) GTEST_SKIP() << "no virtual X display here: " << why;
+
+        // Everything the daemon's user reads must be open to it.
+        ASSERT_EQ(chmod(m_dir.path().c_str(), 0755), 0);
+        testing_support::CommandRun installed = testing_support::RunProgram(
+            QUIRLO_CMAKE, "--install " + Quoted(QUIRLO_BUILD_DIR) + " --prefix " + Quoted(m_dir / "usr"));
+        ASSERT_EQ(installed.status, 0) << installed.output;
+        m_program = m_dir / "usr/bin/quirlo";
+        ASSERT_TRUE(std::filesystem::exists(m_program));
+
+        const std::string home = m_dir / "home";
+        std::filesystem::create_directory(home);
+        testing_support::WriteFile(home + "/.xscreensaver", "programs: " + m_program +
+                                                                " -root\n"
+                                                                "mode: one\n"
+                                                                "selected: 0\n"
+                                                                "lock: False\n"
+                                                                "fade: False\n"
+                                                                "unfade: False\n"
+                                                                "splash: False\n"
+                                                                "timeout: 0:30:00\n");
+        if (m_asNobody) {
+            ASSERT_EQ(chown(home.c_str(), kNobody, kNobody), 0);
+            ASSERT_EQ(chown((home + "/.xscreensaver").c_str(), kNobody, kNobody), 0);
+        }
+        m_env = {{"DISPLAY", m_x->DisplayName()},
+                 {"HOME", home},
+                 {"XDG_CONFIG_HOME", home + "/.config"},
+                 {"XSCREENSAVER_WINDOW", ""}};
+        m_daemon = std::make_unique<ChildProcess>(AsDaemonUser({xtest::FindProgram("xscreensaver"), "-no-splash"}),
+                                                  m_env, m_dir / "daemon.log");
+        ASSERT_TRUE(m_daemon->Started());
+        ASSERT_TRUE(xtest::WaitUntil([&] { return Command("-version"); }, kPatience))
+            << "the daemon did not answer: " << testing_support::ReadFile(m_dir / "daemon.log");
+    }
+
+    void TearDown() override
+    {
+        m_daemon.reset();
+        m_x.reset();
+    }
+
+    std::vector<std::string> AsDaemonUser(std::vector<std::string> argv) const
+    {
+        if (!m_asNobody) return argv;
+        std::vector<std::string> wrapped = {xtest::FindProgram("setpriv"), "--reuid=65534", "--regid=65534",
+                                            "--clear-groups"};
+        wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+        return wrapped;
+    }
+
+    bool Command(const std::string& what) const
+    {
+        return xtest::RunToEnd(AsDaemonUser({xtest::FindProgram("xscreensaver-command"), what}), m_env);
+    }
+
+    testing_support::TempDir m_dir;
+    bool m_asNobody = false;
+    std::unique_ptr<XvfbSession> m_x;
+    std::string m_program;
+    std::map<std::string, std::string> m_env;
+    std::unique_ptr<ChildProcess> m_daemon;
+};
+
+}  // namespace
+
+TEST_F(InstalledSaverTest, TheDaemonRunsItAsItsHackAndStopsIt)
+{
+    ASSERT_TRUE(Command("-activate"));
+    ASSERT_TRUE(xtest::WaitUntil([&] { return CountRunning(m_program) == 1; }, kPatience))
+        << "the daemon did not start " << m_program << ": " << testing_support::ReadFile(m_dir / "daemon.log");
+
+    // The logo, small, moving on a black screen.
+    Ink first;
+    ASSERT_TRUE(xtest::WaitUntil([&] { return (first = InkOf(m_x->Grab())).count > 100; }, kPatience))
+        << "the screen shows no logo: " << testing_support::ReadFile(m_dir / "daemon.log");
+    EXPECT_LT(first.BoxArea(), long(kWidth) * kHeight / 10);
+    Ink later;
+    EXPECT_TRUE(xtest::WaitUntil([&] { return !(later = InkOf(m_x->Grab())).SameBox(first); }, kPatience))
+        << "the logo did not move";
+    EXPECT_GT(later.count, 100);
+    EXPECT_LT(later.BoxArea(), long(kWidth) * kHeight / 10);
+
+    ASSERT_TRUE(Command("-deactivate"));
+    EXPECT_TRUE(xtest::WaitUntil([&] { return CountRunning(m_program) == 0; }, std::chrono::seconds(1)))
+        << "the hack still runs a second after the daemon was deactivated";
+}
