@@ -318,6 +318,11 @@ std::unique_ptr<Backend> OpenHackBackend(const HackTarget& target, std::string* 
         XCloseDisplay(display);
         return nullptr;
     }
+    if (attributes.c_class == InputOnly) {
+        *error = "the window " + Hex(static_cast<std::uint32_t>(window)) + " takes input only and shows no pixels";
+        XCloseDisplay(display);
+        return nullptr;
+    }
     PixelLayout layout = LayoutFor(display, attributes);
     if (attributes.visual->c_class != TrueColor || !IsSupportedLayout(layout)) {
         *error = "the window " + Hex(static_cast<std::uint32_t>(window)) + " has a visual that cannot be drawn (" +

@@ -214,6 +214,16 @@ TEST_F(HackOnXvfbTest, AMissingWindowIsSaidAndEndsWithStatus1)
     EXPECT_EQ(testing_support::ReadFile(m_dir / "saver.log"), "quirlo: there is no window 0x7ffffff on the display\n");
 }
 
+TEST_F(HackOnXvfbTest, AnInputOnlyWindowIsRefusedWithStatus1)
+{
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", m_x->MakeInputOnlyWindow());
+    StartSaver({"-window-id", id});
+    EXPECT_EQ(m_saver->WaitForExit(kPatience), 1);
+    EXPECT_EQ(testing_support::ReadFile(m_dir / "saver.log"),
+              std::string("quirlo: the window ") + id + " takes input only and shows no pixels\n");
+}
+
 TEST_F(HackOnXvfbTest, AValueOutOfRangeIsOneLineAndStatus2)
 {
     StartSaver({"-window-id", WindowId(), "-speed-y", "0"});

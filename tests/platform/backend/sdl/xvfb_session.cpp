@@ -375,6 +375,17 @@ XWindow XvfbSession::FocusWindow() const
     return focus == PointerRoot || focus == DefaultRootWindow(m_display) ? 0 : focus;
 }
 
+XWindow XvfbSession::MakeInputOnlyWindow()
+{
+    XSetWindowAttributes none{};
+    Window window =
+        XCreateWindow(m_display, DefaultRootWindow(m_display), 0, 0, 50, 50, 0, 0, InputOnly, CopyFromParent, 0, &none);
+    XMapWindow(m_display, window);
+    XSync(m_display, False);
+    m_ownWindows.push_back(window);
+    return window;
+}
+
 bool XvfbSession::Xdotool(const std::vector<std::string>& arguments) const
 {
     std::string program = FindProgram("xdotool");

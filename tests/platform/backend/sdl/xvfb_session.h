@@ -100,6 +100,8 @@ public:
     bool RunClient(const std::vector<std::string>& argv) const;
     // Ends the server as a crash would; the session is of no use afterwards.
     void KillServer();
+    // An input-only window of the test's own, which has no pixels at all.
+    XWindow MakeInputOnlyWindow();
 
     // Runs xdotool with the arguments on this display; true when it succeeded.
     bool Xdotool(const std::vector<std::string>& arguments) const;
