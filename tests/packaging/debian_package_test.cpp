@@ -25,10 +25,29 @@ protected:
             return;
         }
         s_dir = new testing_support::TempDir;
+        // cpack in the build folder would build the project first, under the
+        // feet of the tests running beside this one. The package is made from
+        // the install rules and the project's package settings all the same:
+        // the build is installed into a folder, and cpack packs that folder.
+        const std::string stage = s_dir->path() + "/stage";
+        CommandRun installed =
+            RunProgram(QUIRLO_CMAKE, "--install " + Quoted(QUIRLO_BUILD_DIR) + " --prefix " + Quoted(stage + "/usr"));
+        if (installed.status != 0) {
+            s_failure = "cmake --install failed: " + installed.output;
+            return;
+        }
+        const std::string config = s_dir->path() + "/package.cmake";
+        testing_support::WriteFile(config, "include(\"" + std::string(QUIRLO_BUILD_DIR) +
+                                               "/CPackConfig.cmake\")\n"
+                                               "set(CPACK_INSTALL_CMAKE_PROJECTS \"\")\n"
+                                               "set(CPACK_INSTALLED_DIRECTORIES \"" +
+                                               stage +
+                                               ";/\")\n"
+                                               "set(CPACK_PACKAGING_INSTALL_PREFIX /)\n");
         CommandRun made =
-            RunProgram(QUIRLO_CPACK, "-G DEB --config " + Quoted(std::string(QUIRLO_BUILD_DIR) + "/CPackConfig.cmake") +
-                                         " -B " + Quoted(s_dir->path()));
-        for (const auto& entry : std::filesystem::directory_iterator(s_dir->path())) {
+            RunProgram(QUIRLO_CPACK, "-G DEB --config " + Quoted(config) + " -B " + Quoted(s_dir->path() + "/out"));
+        std::error_code none;
+        for (const auto& entry : std::filesystem::directory_iterator(s_dir->path() + "/out", none)) {
             std::string name = entry.path().filename();
             if (name.starts_with("quirlo_") && name.ends_with(".deb")) s_package = entry.path();
         }

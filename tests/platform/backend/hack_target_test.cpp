@@ -16,11 +16,11 @@ namespace {
 
 struct TargetCase {
     std::vector<std::string> arguments;
-    const char* daemonWindow;  // XSCREENSAVER_WINDOW; null: unset
-    bool ok;
-    bool hack;
-    bool root;
-    std::uint32_t window;
+    const char* daemonWindow = nullptr;  // XSCREENSAVER_WINDOW; null: unset
+    bool ok = false;
+    bool hack = false;
+    bool root = false;
+    std::uint32_t window = 0;
 };
 
 void PrintTo(const TargetCase& c, std::ostream* out)
