@@ -1,3 +1,4 @@
+// Reading characters out of UTF-8 bytes one at a time, and writing them back.
 #include "platform/utf8.h"
 
 #include <cstdint>

@@ -108,37 +108,37 @@ void GatherMadePixels(const std::uint32_t* __restrict made, std::size_t first, c
         out[i] = made[columns[i] - first];
 }
 
-CopyRunFunction CopyRunFor(int bitCount)
+namespace {
+
+// The place of a bit count in the tables below: 1, 2, 4, 8, and 24 for any other.
+std::size_t DepthIndex(int bitCount)
 {
-    static const CopyRunFunction copyRun24 = BestCopyRun24();
     switch (bitCount) {
         case 1:
-            return CopyRun<1>;
+            return 0;
         case 2:
-            return CopyRun<2>;
+            return 1;
         case 4:
-            return CopyRun<4>;
+            return 2;
         case 8:
-            return CopyRun<8>;
+            return 3;
         default:
-            return copyRun24;
+            return 4;
     }
+}
+
+}  // namespace
+
+CopyRunFunction CopyRunFor(int bitCount)
+{
+    static const CopyRunFunction runs[] = {CopyRun<1>, CopyRun<2>, CopyRun<4>, CopyRun<8>, BestCopyRun24()};
+    return runs[DepthIndex(bitCount)];
 }
 
 GatherRunFunction GatherRunFor(int bitCount)
 {
-    switch (bitCount) {
-        case 1:
-            return GatherRun<1>;
-        case 2:
-            return GatherRun<2>;
-        case 4:
-            return GatherRun<4>;
-        case 8:
-            return GatherRun<8>;
-        default:
-            return GatherRun<24>;
-    }
+    static const GatherRunFunction runs[] = {GatherRun<1>, GatherRun<2>, GatherRun<4>, GatherRun<8>, GatherRun<24>};
+    return runs[DepthIndex(bitCount)];
 }
 
 }  // namespace gdi
