@@ -1,12 +1,14 @@
 // PCX pictures to packed DIBs. The encoded data after the 128-byte header is
 // read through a 10,000-byte buffer, decoded one line (all planes of one
-// picture row) at a time into static storage, and each line becomes one row
-// of the block, the first line at the top.
+// picture row) at a time, and each line becomes one row of the block, the
+// first line at the top. Each call keeps its state in its own context.
 #include "formats/pcx_reader.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
+#include "formats/picture_file.h"
 #include "platform/bitmap.h"
 #include "platform/kernel/kernel.h"
 
@@ -14,16 +16,17 @@ namespace {
 
 constexpr int kHeaderSize = 128;
 constexpr int kReadChunk = 10000;
-constexpr int kReadBufferSize = kReadChunk + 1;  // file data in bytes 1..10,000; byte 0 is never used
 constexpr int kLineBufferSize = 3002;
 constexpr int kRowBufferSize = 3002;
 constexpr LONG kPaletteTrailerSize = 769;  // marker byte and 256 triples
 constexpr BYTE kPaletteMarker = 12;
+constexpr BYTE kManufacturer = 10;
 constexpr BYTE kRunFlags = 0xC0;
 constexpr BYTE kRunLengthMask = 0x3F;
 constexpr int kHeaderColors = 16;
 
 // Header offsets.
+constexpr int kManufacturerAt = 0;
 constexpr int kBitsPerPixelAt = 3;
 constexpr int kLeftAt = 4;
 constexpr int kTopAt = 6;
@@ -33,21 +36,26 @@ constexpr int kColorMapAt = 16;
 constexpr int kPlanesAt = 65;
 constexpr int kBytesPerLineAt = 66;
 
-HFILE s_hFile = HFILE_ERROR;
-BYTE s_header[kHeaderSize];
+// One load's working state.
+struct PcxContext {
+    HFILE hFile = HFILE_ERROR;
+    BYTE header[kHeaderSize] = {};
 
-// Byte source.
-BYTE* s_pReadBuffer = nullptr;
-short s_nFillCount = -1;
-short s_nNextPos = 0;
-BOOL s_bEndOfData = FALSE;
+    // Byte source: file data in bytes 1..10,000 of the buffer; byte 0 is never used.
+    BYTE readBuffer[kReadChunk + 1] = {};
+    short nFillCount = -1;
+    short nNextPos = 0;
+    bool bEndOfData = false;
 
-// Line decoder; the pending run and the current byte carry from one line to the next.
-WORD s_nRunCount = 0;
-BYTE s_byCurrent = 0;
-short s_nLineLength = 0;  // planes x bytes per line of the picture being loaded
-BYTE s_lineBuffer[kLineBufferSize];
-BYTE s_rowBuffer[kRowBufferSize];
+    // Line decoder; the pending run and the current byte carry from one line to the next.
+    WORD nRunCount = 0;
+    BYTE byCurrent = 0;     // a file without any data decodes to index 0
+    short nLineLength = 0;  // planes x bytes per line of the picture being loaded
+    BYTE lineBuffer[kLineBufferSize] = {};
+    BYTE rowBuffer[kRowBufferSize] = {};
+
+    WORD HeaderWord(int offset) const { return ReadLittleEndian16(header + offset); }
+};
 
 // What the loader takes from the header.
 struct PcxLayout {
@@ -62,48 +70,29 @@ struct PcxLayout {
     DWORD colorCount;
 };
 
-WORD HeaderWord(int offset)
+// A file too short for a whole header is not read as a picture.
+bool ReadPcxHeader(PcxContext& pcx)
 {
-    return ReadLittleEndian16(s_header + offset);
+    return _lread(pcx.hFile, pcx.header, kHeaderSize) == kHeaderSize;
 }
 
-bool OpenPcxFile(LPCSTR path)
+WORD GetPcxWidth(const PcxContext& pcx)
 {
-    OFSTRUCT info;
-    s_hFile = OpenFile(path, &info, OF_READ);
-    return s_hFile != 0 && s_hFile != HFILE_ERROR;
+    return static_cast<WORD>(pcx.HeaderWord(kRightAt) - pcx.HeaderWord(kLeftAt) + 1);
+}
+WORD GetPcxHeight(const PcxContext& pcx)
+{
+    return static_cast<WORD>(pcx.HeaderWord(kBottomAt) - pcx.HeaderWord(kTopAt) + 1);
 }
 
-void ClosePcxFile()
-{
-    _lclose(s_hFile);
-    s_hFile = HFILE_ERROR;
-}
-
-// A file too short for a whole header is not read as a picture: the header
-// storage would otherwise still hold bytes of the previous file.
-bool ReadPcxHeader()
-{
-    return _lread(s_hFile, s_header, kHeaderSize) == kHeaderSize;
-}
-
-WORD GetPcxWidth()
-{
-    return static_cast<WORD>(HeaderWord(kRightAt) - HeaderWord(kLeftAt) + 1);
-}
-WORD GetPcxHeight()
-{
-    return static_cast<WORD>(HeaderWord(kBottomAt) - HeaderWord(kTopAt) + 1);
-}
-
-PcxLayout GetPcxLayout()
+PcxLayout GetPcxLayout(const PcxContext& pcx)
 {
     PcxLayout layout;
-    layout.width = GetPcxWidth();
-    layout.height = GetPcxHeight();
-    layout.planes = s_header[kPlanesAt];
-    layout.totalBits = static_cast<BYTE>(s_header[kBitsPerPixelAt] * layout.planes);
-    layout.bytesPerLine = HeaderWord(kBytesPerLineAt);
+    layout.width = GetPcxWidth(pcx);
+    layout.height = GetPcxHeight(pcx);
+    layout.planes = pcx.header[kPlanesAt];
+    layout.totalBits = static_cast<BYTE>(pcx.header[kBitsPerPixelAt] * layout.planes);
+    layout.bytesPerLine = pcx.HeaderWord(kBytesPerLineAt);
     layout.lineLength = static_cast<DWORD>(layout.planes) * layout.bytesPerLine;
     layout.planeBytes = (static_cast<DWORD>(layout.width) + 7) / 8;
     layout.stride = static_cast<DWORD>(DibRowStride(layout.width, layout.totalBits));
@@ -116,50 +105,45 @@ PcxLayout GetPcxLayout()
 // Only 16 and 256 colors have a row decoding; the totals between them would
 // give blocks whose rows hold nothing, so they are refused with the rest.
 // Every byte a row is built from must lie in the decoded line of that row,
-// and the line and the packed row must fit their buffers.
-bool IsLoadablePcx(const PcxLayout& layout)
+// and the line and the packed row must fit their buffers. None when the
+// header describes a picture this reader loads, else why not.
+PictureProblem CheckPcxLayout(const PcxContext& pcx, const PcxLayout& layout)
 {
     // Reversed edges would wrap to a picture of some 65,000 pixels across or down.
-    if (HeaderWord(kRightAt) < HeaderWord(kLeftAt) || HeaderWord(kBottomAt) < HeaderWord(kTopAt)) return false;
-    if (layout.width == 0 || layout.height == 0) return false;
-    if (layout.lineLength > kLineBufferSize) return false;
-    if (layout.totalBits == 8) return layout.width <= layout.lineLength;
-    if (layout.totalBits != 4) return false;
+    if (pcx.HeaderWord(kRightAt) < pcx.HeaderWord(kLeftAt) || pcx.HeaderWord(kBottomAt) < pcx.HeaderWord(kTopAt))
+        return PictureProblem::Damaged;
+    if (layout.width == 0 || layout.height == 0) return PictureProblem::Damaged;
+    if (layout.lineLength > kLineBufferSize) return PictureProblem::Unsupported;
+    if (layout.totalBits == 8)
+        return layout.width <= layout.lineLength ? PictureProblem::None : PictureProblem::Damaged;
+    if (layout.totalBits != 4) return PictureProblem::Unsupported;
     // Planes 0 to 3 each start bytes-per-line apart and must hold the width's pixels.
-    return layout.planeBytes <= layout.bytesPerLine &&
-           3u * layout.bytesPerLine + layout.planeBytes <= layout.lineLength &&
-           4u * layout.planeBytes <= kRowBufferSize;
-}
-
-void ResetPcxState()
-{
-    s_nFillCount = -1;
-    s_nNextPos = 0;
-    s_bEndOfData = FALSE;
-    s_nRunCount = 0;
-    s_byCurrent = 0;  // a file without any data decodes to index 0, not to the last file's byte
+    // Four bits in fewer planes is a layout of its own, which this reader has no decoding for.
+    if (layout.planeBytes > layout.bytesPerLine || 3u * layout.bytesPerLine + layout.planeBytes > layout.lineLength)
+        return layout.planes == 4 ? PictureProblem::Damaged : PictureProblem::Unsupported;
+    return 4u * layout.planeBytes <= kRowBufferSize ? PictureProblem::None : PictureProblem::Unsupported;
 }
 
 // Delivers the next byte of the file; at the end of the data it sets the
 // end-of-data flag and leaves `byte` as it was.
-void ReadPcxByte(BYTE& byte)
+void ReadPcxByte(PcxContext& pcx, BYTE& byte)
 {
-    if (s_nFillCount >= s_nNextPos) {
-        byte = s_pReadBuffer[s_nNextPos++];
+    if (pcx.nFillCount >= pcx.nNextPos) {
+        byte = pcx.readBuffer[pcx.nNextPos++];
         return;
     }
-    LONG got = _lread(s_hFile, s_pReadBuffer + 1, kReadChunk);
+    const LONG got = _lread(pcx.hFile, pcx.readBuffer + 1, kReadChunk);
     if (got > 0) {
-        s_nFillCount = static_cast<short>(got);
-        byte = s_pReadBuffer[1];
-        s_nNextPos = 2;
+        pcx.nFillCount = static_cast<short>(got);
+        byte = pcx.readBuffer[1];
+        pcx.nNextPos = 2;
         return;
     }
     // Nothing left: make sure the next call tries the file again instead of
     // handing out the unused byte 0 or bytes of an earlier fill.
-    s_nFillCount = 0;
-    s_nNextPos = 1;
-    s_bEndOfData = TRUE;
+    pcx.nFillCount = 0;
+    pcx.nNextPos = 1;
+    pcx.bEndOfData = true;
 }
 
 // Decodes planes x bytes-per-line bytes into the line buffer. A run longer
@@ -167,29 +151,29 @@ void ReadPcxByte(BYTE& byte)
 // has ended, the rest of the picture is the byte seen last, as the byte
 // source would keep repeating it; a last byte of 192 (a run of nothing)
 // therefore cannot keep the decoder waiting for a byte that never comes.
-void DecodePcxLine()
+void DecodePcxLine(PcxContext& pcx)
 {
-    short remaining = s_nLineLength;
+    short remaining = pcx.nLineLength;
     int next = 0;
     while (remaining > 0) {
-        while (s_nRunCount != 0 && remaining > 0) {
-            s_lineBuffer[next++] = s_byCurrent;
-            --s_nRunCount;
+        while (pcx.nRunCount != 0 && remaining > 0) {
+            pcx.lineBuffer[next++] = pcx.byCurrent;
+            --pcx.nRunCount;
             --remaining;
         }
         if (remaining == 0) return;
-        if (s_bEndOfData) {
-            std::memset(s_lineBuffer + next, s_byCurrent, static_cast<std::size_t>(remaining));
-            s_nRunCount = 0;
+        if (pcx.bEndOfData) {
+            std::memset(pcx.lineBuffer + next, pcx.byCurrent, static_cast<std::size_t>(remaining));
+            pcx.nRunCount = 0;
             return;
         }
-        ReadPcxByte(s_byCurrent);
-        if (s_bEndOfData) continue;
-        if ((s_byCurrent & kRunFlags) == kRunFlags) {
-            s_nRunCount = s_byCurrent & kRunLengthMask;
-            ReadPcxByte(s_byCurrent);  // the value to repeat, whatever its own top bits
+        ReadPcxByte(pcx, pcx.byCurrent);
+        if (pcx.bEndOfData) continue;
+        if ((pcx.byCurrent & kRunFlags) == kRunFlags) {
+            pcx.nRunCount = pcx.byCurrent & kRunLengthMask;
+            ReadPcxByte(pcx, pcx.byCurrent);  // the value to repeat, whatever its own top bits
         } else {
-            s_lineBuffer[next++] = s_byCurrent;
+            pcx.lineBuffer[next++] = pcx.byCurrent;
             --remaining;
         }
     }
@@ -222,14 +206,14 @@ constexpr PlaneSpreadTable kPlaneSpread;
 // Packs planes 0 to 3 of the decoded line into 4-bit pixels in the row
 // buffer, two pixels a byte, left pixel in the high nibble, plane k giving
 // bit k of a pixel's color index.
-void PackPcxPlanes(DWORD planeBytes, WORD bytesPerLine)
+void PackPcxPlanes(PcxContext& pcx, DWORD planeBytes, WORD bytesPerLine)
 {
     for (DWORD j = 0; j < planeBytes; ++j) {
         DWORD packed = 0;
         for (int k = 0; k < 4; ++k)
-            packed |= kPlaneSpread.entries[s_lineBuffer[k * bytesPerLine + j]] << k;
+            packed |= kPlaneSpread.entries[pcx.lineBuffer[k * bytesPerLine + j]] << k;
         for (int m = 0; m < 4; ++m)
-            s_rowBuffer[4 * j + m] = static_cast<BYTE>(packed >> (8 * m));
+            pcx.rowBuffer[4 * j + m] = static_cast<BYTE>(packed >> (8 * m));
     }
 }
 
@@ -247,68 +231,79 @@ void SetPcxColor(RGBQUAD& color, const BYTE* rgb)
 }
 
 // The 256-color palette at the end of the file, behind its marker byte.
-bool ReadPcxPalette(RGBQUAD* colors)
+bool ReadPcxPalette(PcxContext& pcx, RGBQUAD* colors)
 {
-    if (_llseek(s_hFile, -kPaletteTrailerSize, 2) == -1) return false;
-    BYTE marker = 0;
-    if (_lread(s_hFile, &marker, 1) != 1 || marker != kPaletteMarker) return false;
-    for (int i = 0; i < 256; ++i) {
-        BYTE rgb[3];
-        if (_lread(s_hFile, rgb, 3) != 3) return false;
-        SetPcxColor(colors[i], rgb);
-    }
+    if (_llseek(pcx.hFile, -kPaletteTrailerSize, 2) == -1) return false;
+    BYTE trailer[kPaletteTrailerSize];
+    if (_lread(pcx.hFile, trailer, kPaletteTrailerSize) != kPaletteTrailerSize || trailer[0] != kPaletteMarker)
+        return false;
+    for (int i = 0; i < 256; ++i)
+        SetPcxColor(colors[i], trailer + 1 + 3 * i);
     return true;
 }
 
-bool ReadPcxColors(RGBQUAD* colors, const PcxLayout& layout)
+bool ReadPcxColors(PcxContext& pcx, RGBQUAD* colors, const PcxLayout& layout)
 {
-    if (layout.totalBits == 8) return ReadPcxPalette(colors);
+    if (layout.totalBits == 8) return ReadPcxPalette(pcx, colors);
     for (int i = 0; i < kHeaderColors; ++i)
-        SetPcxColor(colors[i], s_header + kColorMapAt + 3 * i);
+        SetPcxColor(colors[i], pcx.header + kColorMapAt + 3 * i);
     return true;
 }
 
 // Decodes every line, the first line of the file becoming the top block row.
-void DecodePcxRows(BYTE* pixels, const PcxLayout& layout)
+void DecodePcxRows(PcxContext& pcx, BYTE* pixels, const PcxLayout& layout)
 {
-    s_nLineLength = static_cast<short>(layout.lineLength);
+    pcx.nLineLength = static_cast<short>(layout.lineLength);
     for (DWORD r = 0; r < layout.height; ++r) {
-        DecodePcxLine();
+        DecodePcxLine(pcx);
         BYTE* row = pixels + layout.stride * (layout.height - 1 - r);
         if (layout.totalBits == 4) {
-            PackPcxPlanes(layout.planeBytes, layout.bytesPerLine);
-            hmemcpy(row, s_rowBuffer, static_cast<LONG>(4 * layout.planeBytes));
+            PackPcxPlanes(pcx, layout.planeBytes, layout.bytesPerLine);
+            hmemcpy(row, pcx.rowBuffer, static_cast<LONG>(4 * layout.planeBytes));
         } else {
-            hmemcpy(row, s_lineBuffer, layout.width);
+            hmemcpy(row, pcx.lineBuffer, layout.width);
         }
     }
 }
 
 // Fills a locked block from the open file whose header has been read; false
 // when the palette is missing.
-bool FillPcxDib(BYTE* bytes, const PcxLayout& layout)
+bool FillPcxDib(PcxContext& pcx, BYTE* bytes, const PcxLayout& layout)
 {
     *reinterpret_cast<BITMAPINFOHEADER*>(bytes) =
         MakeDibHeader(layout.width, layout.height, layout.totalBits, layout.colorCount, 0);
     auto* colors = reinterpret_cast<RGBQUAD*>(bytes + sizeof(BITMAPINFOHEADER));
-    if (!ReadPcxColors(colors, layout)) return false;
-    if (_llseek(s_hFile, kHeaderSize, 0) != kHeaderSize) return false;
-    DecodePcxRows(reinterpret_cast<BYTE*>(colors + layout.colorCount), layout);
+    if (!ReadPcxColors(pcx, colors, layout)) return false;
+    if (_llseek(pcx.hFile, kHeaderSize, 0) != kHeaderSize) return false;
+    DecodePcxRows(pcx, reinterpret_cast<BYTE*>(colors + layout.colorCount), layout);
     return true;
 }
 
-// The block for an open file whose header has been read, or 0.
-HGLOBAL BuildPcxDib()
+// The block for an open file whose header has been read, or 0 with the
+// reason in `problem`.
+HGLOBAL BuildPcxDib(PcxContext& pcx, PictureProblem& problem)
 {
-    PcxLayout layout = GetPcxLayout();
-    if (!IsLoadablePcx(layout)) return nullptr;
+    const PcxLayout layout = GetPcxLayout(pcx);
+    problem = CheckPcxLayout(pcx, layout);
+    if (problem != PictureProblem::None) {
+        // Without the maker's byte the header was never a PCX header.
+        if (pcx.header[kManufacturerAt] != kManufacturer) problem = PictureProblem::NotAPicture;
+        return nullptr;
+    }
     HGLOBAL block = GlobalAlloc(GMEM_FIXED, GetPcxDibSize(layout));
-    if (!block) return nullptr;
+    if (!block) {
+        problem = PictureProblem::TooLarge;
+        return nullptr;
+    }
     auto* bytes = static_cast<BYTE*>(GlobalLock(block));
-    bool filled = bytes && FillPcxDib(bytes, layout);
+    const bool filled = bytes && FillPcxDib(pcx, bytes, layout);
     if (bytes) GlobalUnlock(block);
-    if (filled) return block;
+    if (filled) {
+        problem = pcx.bEndOfData ? PictureProblem::EndsInsideData : PictureProblem::None;
+        return block;
+    }
     GlobalFree(block);
+    problem = PictureProblem::Damaged;  // a 256-color picture without its palette
     return nullptr;
 }
 
@@ -316,26 +311,37 @@ HGLOBAL BuildPcxDib()
 
 BOOL GetPcxFileSize(LPCSTR path, SIZE* size)
 {
-    if (!OpenPcxFile(path)) return FALSE;
-    bool whole = ReadPcxHeader();
-    ClosePcxFile();
+    if (!size) return FALSE;
+    PcxContext pcx;
+    pcx.hFile = OpenPictureFile(path, nullptr);
+    if (pcx.hFile == HFILE_ERROR) return FALSE;
+    const bool whole = ReadPcxHeader(pcx);
+    _lclose(pcx.hFile);
     if (!whole) return FALSE;
-    size->cx = static_cast<std::int16_t>(GetPcxWidth());
-    size->cy = static_cast<std::int16_t>(GetPcxHeight());
+    size->cx = static_cast<std::int16_t>(GetPcxWidth(pcx));
+    size->cy = static_cast<std::int16_t>(GetPcxHeight(pcx));
     return TRUE;
 }
 
-HGLOBAL LoadPcxFile(LPCSTR path)
+HGLOBAL LoadPcxFile(LPCSTR path, PictureProblem* problem)
 {
-    ResetPcxState();
-    s_pReadBuffer = new (std::nothrow) BYTE[kReadBufferSize]();
-    if (!s_pReadBuffer) return nullptr;
-    HGLOBAL block = nullptr;
-    if (OpenPcxFile(path)) {
-        if (ReadPcxHeader()) block = BuildPcxDib();
-        ClosePcxFile();
+    // About 16 KB of buffers: on the heap, not on the caller's stack.
+    std::unique_ptr<PcxContext> pcx(new (std::nothrow) PcxContext);
+    if (!pcx) {
+        SetPictureProblem(problem, PictureProblem::TooLarge);
+        return nullptr;
     }
-    delete[] s_pReadBuffer;
-    s_pReadBuffer = nullptr;
+    pcx->hFile = OpenPictureFile(path, problem);
+    if (pcx->hFile == HFILE_ERROR) return nullptr;
+    HGLOBAL block = nullptr;
+    PictureProblem found = PictureProblem::None;
+    if (ReadPcxHeader(*pcx)) {
+        block = BuildPcxDib(*pcx, found);
+    } else {
+        const bool marked = pcx->header[kManufacturerAt] == kManufacturer;
+        found = marked ? PictureProblem::EndsInsideData : PictureProblem::NotAPicture;
+    }
+    _lclose(pcx->hFile);
+    SetPictureProblem(problem, found);
     return block;
 }

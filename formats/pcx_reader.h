@@ -2,10 +2,11 @@
 // planes) or 256 colors (one byte per pixel and a palette at the end of the
 // file), turned into a packed DIB like the one the DIB reader builds.
 //
-// The reader keeps its working state in static storage: one size query or
-// load at a time.
+// Each call keeps its working state to itself, so calls do not disturb one
+// another.
 #pragma once
 
+#include "formats/picture_problem.h"
 #include "platform/win16.h"
 
 // Stores the picture's width and height and returns TRUE when the file opens
@@ -15,4 +16,12 @@ BOOL GetPcxFileSize(LPCSTR path, SIZE* size);
 
 // Returns a new unlocked packed DIB (4 bits with 16 colors, or 8 bits with 256
 // colors) owned by the caller, or 0 when the file cannot be read as such.
-HGLOBAL LoadPcxFile(LPCSTR path);
+//
+// `problem`, when given, receives None for a file read whole. Beside a block
+// it can only be EndsInsideData: the data ended before the last row, whose
+// rest repeats the last byte. Without a block it says why: NotAPicture (no
+// PCX header), Unsupported (other depths, or wider than the reader's lines),
+// Damaged (edges or line lengths that contradict each other, or a 256-color
+// file without its palette), EndsInsideData (cut inside the header), TooLarge,
+// NotFound or CannotRead.
+HGLOBAL LoadPcxFile(LPCSTR path, PictureProblem* problem = nullptr);

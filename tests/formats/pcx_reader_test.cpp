@@ -47,17 +47,19 @@ public:
     {
         WriteFile(m_dir / "picture.pcx", bytes);
         DWORD before = GlobalBlockCount();
-        m_block = LoadPcxFile((m_dir / "picture.pcx").c_str());
+        m_block = LoadPcxFile((m_dir / "picture.pcx").c_str(), &m_problem);
         if (m_block) m_dib = pcx_test::TakeDib(m_block);
         // A refused file leaves nothing allocated; a loaded one only the block, freed above.
         EXPECT_EQ(GlobalBlockCount(), before);
     }
     bool Loaded() const { return m_block != nullptr; }
+    PictureProblem Problem() const { return m_problem; }
     const DibCopy& Dib() const { return m_dib; }
 
 private:
     TempDir m_dir;
     HGLOBAL m_block = nullptr;
+    PictureProblem m_problem = PictureProblem::CannotRead;  // what no load reports for these files
     DibCopy m_dib;
 };
 
@@ -111,6 +113,7 @@ struct HeaderCase {
     int width;
     int height;
     std::uint32_t stride;
+    PictureProblem problem = PictureProblem::None;  // why a refused file was refused
 };
 
 void PrintTo(const HeaderCase& c, std::ostream* out)
@@ -135,33 +138,33 @@ const HeaderCase kHeaderCases[] = {
     {"LineFillsTheLineBuffer", 8, 1, 0, 0, 3001, 1, 3002, k12, true, 8, 3002, 2, 3004},
     {"PackedRowFillsTheRowBuffer", 1, 4, 0, 0, 5999, 1, 750, kNone, true, 4, 6000, 2, 3000},
     {"TallestPicture", 8, 1, 0, 0, 3, 65534, 4, k12, true, 8, 4, 65535, 4},
-    {"Total1", 1, 1, 0, 0, 7, 1, 1, kNone, false, 0, 0, 0, 0},
-    {"Total2", 1, 2, 0, 0, 7, 1, 1, kNone, false, 0, 0, 0, 0},
-    {"Total2OnePlane", 2, 1, 0, 0, 7, 1, 2, kNone, false, 0, 0, 0, 0},
-    {"Total3", 1, 3, 0, 0, 7, 1, 1, kNone, false, 0, 0, 0, 0},
-    {"Total5", 1, 5, 0, 0, 7, 1, 1, kNone, false, 0, 0, 0, 0},
-    {"Total6", 2, 3, 0, 0, 7, 1, 1, kNone, false, 0, 0, 0, 0},
-    {"Total7", 1, 7, 0, 0, 7, 1, 1, kNone, false, 0, 0, 0, 0},
-    {"Total16", 4, 4, 0, 0, 7, 1, 4, kNone, false, 0, 0, 0, 0},
-    {"Total24", 8, 3, 0, 0, 7, 1, 8, k12, false, 0, 0, 0, 0},
-    {"TotalWrapsTo0", 8, 32, 0, 0, 7, 1, 8, k12, false, 0, 0, 0, 0},
-    {"FourBitsOnePlane", 4, 1, 0, 0, 7, 1, 4, kNone, false, 0, 0, 0, 0},
-    {"TwoBitsTwoPlanes", 2, 2, 0, 0, 7, 1, 2, kNone, false, 0, 0, 0, 0},
-    {"Marker11", 8, 1, 0, 0, 9, 1, 10, Trailer::kMarker11, false, 0, 0, 0, 0},
-    {"Marker0", 8, 1, 0, 0, 9, 1, 10, Trailer::kMarker0, false, 0, 0, 0, 0},
-    {"EightBitsShorterThanItsPalette", 8, 1, 0, 0, 9, 1, 10, kNone, false, 0, 0, 0, 0},
-    {"BytesPerLineTooSmallAt8Bits", 8, 1, 0, 0, 9, 1, 9, k12, false, 0, 0, 0, 0},
-    {"BytesPerLineTooSmallAt16Colors", 1, 4, 0, 0, 16, 1, 2, kNone, false, 0, 0, 0, 0},
-    {"BytesPerLineZero", 8, 1, 0, 0, 9, 1, 0, k12, false, 0, 0, 0, 0},
-    {"LineLongerThanTheLineBuffer", 1, 4, 0, 0, 7, 1, 751, kNone, false, 0, 0, 0, 0},
-    {"WideLineLongerThanTheLineBuffer", 8, 1, 0, 0, 3002, 1, 3003, k12, false, 0, 0, 0, 0},
-    {"PlanesTimesBytesWrapTo0", 1, 4, 0, 0, 7, 1, 0x4000, kNone, false, 0, 0, 0, 0},
-    {"PlanesTimesBytesHuge", 1, 4, 0, 0, 7, 1, 0xFFFF, kNone, false, 0, 0, 0, 0},
-    {"RightEdgeLeftOfLeftEdge", 8, 1, 10, 0, 5, 1, 16, k12, false, 0, 0, 0, 0},
-    {"ZeroWidth", 8, 1, 10, 0, 9, 1, 16, k12, false, 0, 0, 0, 0},
-    {"BottomEdgeAboveTopEdge", 8, 1, 0, 10, 3, 5, 4, k12, false, 0, 0, 0, 0},
-    {"EdgesSpanningTheWholeRangeWrapToZero", 8, 1, 0, 0, 65535, 1, 16, k12, false, 0, 0, 0, 0},
-    {"ZeroHeight", 8, 1, 0, 5, 9, 4, 16, k12, false, 0, 0, 0, 0},
+    {"Total1", 1, 1, 0, 0, 7, 1, 1, kNone, false, 0, 0, 0, 0, PictureProblem::Unsupported},
+    {"Total2", 1, 2, 0, 0, 7, 1, 1, kNone, false, 0, 0, 0, 0, PictureProblem::Unsupported},
+    {"Total2OnePlane", 2, 1, 0, 0, 7, 1, 2, kNone, false, 0, 0, 0, 0, PictureProblem::Unsupported},
+    {"Total3", 1, 3, 0, 0, 7, 1, 1, kNone, false, 0, 0, 0, 0, PictureProblem::Unsupported},
+    {"Total5", 1, 5, 0, 0, 7, 1, 1, kNone, false, 0, 0, 0, 0, PictureProblem::Unsupported},
+    {"Total6", 2, 3, 0, 0, 7, 1, 1, kNone, false, 0, 0, 0, 0, PictureProblem::Unsupported},
+    {"Total7", 1, 7, 0, 0, 7, 1, 1, kNone, false, 0, 0, 0, 0, PictureProblem::Unsupported},
+    {"Total16", 4, 4, 0, 0, 7, 1, 4, kNone, false, 0, 0, 0, 0, PictureProblem::Unsupported},
+    {"Total24", 8, 3, 0, 0, 7, 1, 8, k12, false, 0, 0, 0, 0, PictureProblem::Unsupported},
+    {"TotalWrapsTo0", 8, 32, 0, 0, 7, 1, 8, k12, false, 0, 0, 0, 0, PictureProblem::Unsupported},
+    {"FourBitsOnePlane", 4, 1, 0, 0, 7, 1, 4, kNone, false, 0, 0, 0, 0, PictureProblem::Unsupported},
+    {"TwoBitsTwoPlanes", 2, 2, 0, 0, 7, 1, 2, kNone, false, 0, 0, 0, 0, PictureProblem::Unsupported},
+    {"Marker11", 8, 1, 0, 0, 9, 1, 10, Trailer::kMarker11, false, 0, 0, 0, 0, PictureProblem::Damaged},
+    {"Marker0", 8, 1, 0, 0, 9, 1, 10, Trailer::kMarker0, false, 0, 0, 0, 0, PictureProblem::Damaged},
+    {"EightBitsShorterThanItsPalette", 8, 1, 0, 0, 9, 1, 10, kNone, false, 0, 0, 0, 0, PictureProblem::Damaged},
+    {"BytesPerLineTooSmallAt8Bits", 8, 1, 0, 0, 9, 1, 9, k12, false, 0, 0, 0, 0, PictureProblem::Damaged},
+    {"BytesPerLineTooSmallAt16Colors", 1, 4, 0, 0, 16, 1, 2, kNone, false, 0, 0, 0, 0, PictureProblem::Damaged},
+    {"BytesPerLineZero", 8, 1, 0, 0, 9, 1, 0, k12, false, 0, 0, 0, 0, PictureProblem::Damaged},
+    {"LineLongerThanTheLineBuffer", 1, 4, 0, 0, 7, 1, 751, kNone, false, 0, 0, 0, 0, PictureProblem::Unsupported},
+    {"WideLineLongerThanTheLineBuffer", 8, 1, 0, 0, 3002, 1, 3003, k12, false, 0, 0, 0, 0, PictureProblem::Unsupported},
+    {"PlanesTimesBytesWrapTo0", 1, 4, 0, 0, 7, 1, 0x4000, kNone, false, 0, 0, 0, 0, PictureProblem::Unsupported},
+    {"PlanesTimesBytesHuge", 1, 4, 0, 0, 7, 1, 0xFFFF, kNone, false, 0, 0, 0, 0, PictureProblem::Unsupported},
+    {"RightEdgeLeftOfLeftEdge", 8, 1, 10, 0, 5, 1, 16, k12, false, 0, 0, 0, 0, PictureProblem::Damaged},
+    {"ZeroWidth", 8, 1, 10, 0, 9, 1, 16, k12, false, 0, 0, 0, 0, PictureProblem::Damaged},
+    {"BottomEdgeAboveTopEdge", 8, 1, 0, 10, 3, 5, 4, k12, false, 0, 0, 0, 0, PictureProblem::Damaged},
+    {"EdgesSpanningTheWholeRangeWrapToZero", 8, 1, 0, 0, 65535, 1, 16, k12, false, 0, 0, 0, 0, PictureProblem::Damaged},
+    {"ZeroHeight", 8, 1, 0, 5, 9, 4, 16, k12, false, 0, 0, 0, 0, PictureProblem::Damaged},
 };
 
 class PcxHeaderTest : public testing::TestWithParam<HeaderCase> {};
@@ -189,6 +192,7 @@ TEST_P(PcxHeaderTest, LoadsOrRefuses)
 
     PcxLoad load(file.Serialize());
     ASSERT_EQ(load.Loaded(), c.loads);
+    EXPECT_EQ(load.Problem(), c.problem) << DescribePictureProblem(load.Problem());
     if (!c.loads) return;
     const DibCopy& dib = load.Dib();
     EXPECT_EQ(dib.header.biSize, 40u);
@@ -217,12 +221,55 @@ TEST(PcxLoader, RefusesAFileShorterThanItsHeader)
     bytes.resize(100);
     PcxLoad load(bytes);
     EXPECT_FALSE(load.Loaded());
+    EXPECT_EQ(load.Problem(), PictureProblem::EndsInsideData);
+    // Without the maker's byte the same bytes are no PCX file at all.
+    bytes[0] = 'B';
+    PcxLoad other(bytes);
+    EXPECT_EQ(other.Problem(), PictureProblem::NotAPicture);
+}
+
+TEST(PcxLoader, AHeaderWithoutTheMakersByteThatCannotBeLoadedIsNoPicture)
+{
+    PcxFile file;
+    file.bitsPerPixel = 8;
+    file.planes = 3;  // a depth this reader does not load
+    Bytes bytes = file.Serialize();
+    PcxLoad marked(bytes);
+    EXPECT_EQ(marked.Problem(), PictureProblem::Unsupported);
+    bytes[0] = 0;
+    PcxLoad unmarked(bytes);
+    EXPECT_FALSE(unmarked.Loaded());
+    EXPECT_EQ(unmarked.Problem(), PictureProblem::NotAPicture);
+}
+
+// The rows the data does not reach repeat its last byte, and the load says
+// that the file ended early.
+TEST(PcxLoader, DataCutShortLoadsAndSaysSo)
+{
+    PcxFile file;
+    file.bitsPerPixel = 1;
+    file.planes = 4;
+    file.right = 15;
+    file.bottom = 3;
+    file.bytesPerLine = 2;
+    file.colorMap = TestColorMap();
+    const Bytes lines = pcx_test::PatternLines(8, 4, 5);
+    file.data = pcx_test::EncodePcxRuns(lines);
+    PcxLoad whole(file.Serialize());
+    ASSERT_TRUE(whole.Loaded());
+    EXPECT_EQ(whole.Problem(), PictureProblem::None);
+    file.data.resize(file.data.size() / 2);
+    PcxLoad cut(file.Serialize());
+    ASSERT_TRUE(cut.Loaded());
+    EXPECT_EQ(cut.Problem(), PictureProblem::EndsInsideData);
 }
 
 TEST(PcxLoader, RefusesAMissingFile)
 {
     DWORD before = GlobalBlockCount();
-    EXPECT_EQ(LoadPcxFile("/nonexistent/folder/picture.pcx"), nullptr);
+    PictureProblem problem = PictureProblem::None;
+    EXPECT_EQ(LoadPcxFile("/nonexistent/folder/picture.pcx", &problem), nullptr);
+    EXPECT_EQ(problem, PictureProblem::NotFound);
     EXPECT_EQ(GlobalBlockCount(), before);
 }
 
