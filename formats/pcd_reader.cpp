@@ -2,13 +2,16 @@
 // of two luma rows followed by the two chroma rows they share, chroma at half
 // the resolution across; the decoder doubles the chroma in both directions,
 // converts every pixel to red, green and blue, and writes the rows bottom-up
-// or, for a picture taken upright, turned a quarter turn anticlockwise.
+// or, for a picture taken upright, turned a quarter turn anticlockwise. The
+// image's bytes are read in one call.
 #include "formats/pcd_reader.h"
 
-#include <algorithm>
 #include <cstring>
-#include <initializer_list>
+#include <memory>
+#include <new>
 
+#include "formats/pcd_color.h"
+#include "formats/picture_file.h"
 #include "platform/bitmap.h"
 #include "platform/kernel/kernel.h"
 
@@ -20,8 +23,6 @@ constexpr DWORD kSignatureSize = sizeof(kSignature) - 1;
 constexpr LONG kOrientationAt = 194635;
 constexpr BYTE kTurnBits = 3;
 constexpr LONG kPelsPerMeter = 2953;  // about 75 dots per inch
-constexpr int kMaxRowLength = 768;
-constexpr int kMaxChromaLength = kMaxRowLength / 2 + 1;  // one extra sample for the last average
 
 struct PcdResolution {
     WORD rowLength;   // luma samples per stored row
@@ -31,219 +32,189 @@ struct PcdResolution {
 constexpr PcdResolution kResolutions[] = {{192, 128, 8192}, {384, 256, 47104}, {768, 512, 196608}};
 constexpr int kResolutionCount = sizeof(kResolutions) / sizeof(kResolutions[0]);
 
-HFILE s_hFile = HFILE_ERROR;
-int s_nResolution = 0;
-WORD s_nRowLength = 0;
-WORD s_nStoredRows = 0;
-WORD s_nWidth = 0;
-WORD s_nHeight = 0;
-BYTE s_byOrientation = 0;
+// One size query's or load's view of the file.
+struct PcdImage {
+    HFILE hFile = HFILE_ERROR;
+    PcdResolution layout{};
+    BYTE byOrientation = 0;
 
-// The rows of one stored row pair. Chroma rows: this pair's (c1, c2) and the
-// pair's below (n1, n2), each with a copy of its last sample appended.
-struct PcdRowPair {
-    BYTE y0[kMaxRowLength];
-    BYTE y1[kMaxRowLength];
-    BYTE c1[kMaxChromaLength];
-    BYTE c2[kMaxChromaLength];
-    BYTE n1[kMaxChromaLength];
-    BYTE n2[kMaxChromaLength];
-    BYTE u0[kMaxRowLength];
-    BYTE v0[kMaxRowLength];
-    BYTE u1[kMaxRowLength];
-    BYTE v1[kMaxRowLength];
+    bool IsTurned() const { return (byOrientation & kTurnBits) != 0; }
+    WORD Width() const { return IsTurned() ? layout.storedRows : layout.rowLength; }
+    WORD Height() const { return IsTurned() ? layout.rowLength : layout.storedRows; }
+    DWORD Stride() const { return static_cast<DWORD>(DibRowStride(Width(), 24)); }
+    // Two luma rows and two chroma rows of half the length: three rows' worth a pair.
+    DWORD PairBytes() const { return 3u * layout.rowLength; }
+    DWORD DataBytes() const { return PairBytes() * (layout.storedRows / 2); }
 };
 
-bool OpenPcdFile(LPCSTR path)
+// The block is not cleared first: each pixel is written, and no row ends in
+// padding bytes, turned or not.
+constexpr bool HasNoRowPadding()
 {
-    OFSTRUCT info;
-    s_hFile = OpenFile(path, &info, OF_READ);
-    return s_hFile != 0 && s_hFile != HFILE_ERROR;
+    for (const PcdResolution& resolution : kResolutions) {
+        if (DibRowStride(resolution.rowLength, 24) != 3u * resolution.rowLength) return false;
+        if (DibRowStride(resolution.storedRows, 24) != 3u * resolution.storedRows) return false;
+    }
+    return true;
 }
 
-void ClosePcdFile()
+bool ReadAt(HFILE file, LONG offset, void* destination, DWORD count)
 {
-    _lclose(s_hFile);
-    s_hFile = HFILE_ERROR;
+    return _llseek(file, offset, 0) == offset && _lread(file, destination, count) == static_cast<LONG>(count);
 }
 
-bool SeekPcd(LONG offset)
+bool HasSignature(HFILE file)
 {
-    return _llseek(s_hFile, offset, 0) != -1;
+    char signature[kSignatureSize];
+    return ReadAt(file, kSignatureAt, signature, kSignatureSize) &&
+           std::memcmp(signature, kSignature, kSignatureSize) == 0;
 }
 
-bool ReadPcd(void* destination, DWORD count)
-{
-    return _lread(s_hFile, destination, count) == static_cast<LONG>(count);
-}
-
-bool IsPcdTurned()
-{
-    return (s_byOrientation & kTurnBits) != 0;
-}
-
-// The picture's size for the remembered resolution and orientation byte.
-void SetPcdPictureSize()
-{
-    const PcdResolution& resolution = kResolutions[s_nResolution];
-    s_nWidth = IsPcdTurned() ? resolution.storedRows : resolution.rowLength;
-    s_nHeight = IsPcdTurned() ? resolution.rowLength : resolution.storedRows;
-}
-
-// Checks the resolution and the signature, then opens the file and reads the
+// Checks the resolution, opens the file, checks the signature and reads the
 // orientation byte; on success the file stays open.
-bool OpenPcdImage(LPCSTR path, int resolution)
+bool OpenPcdImage(LPCSTR path, int resolution, PcdImage& image, PictureProblem& problem)
 {
-    if (resolution < 0 || resolution >= kResolutionCount) return false;
-    s_nResolution = resolution;
-    if (!IsPcdFile(path)) return false;
-    if (!OpenPcdFile(path)) return false;
-    if (SeekPcd(kOrientationAt) && ReadPcd(&s_byOrientation, 1)) return true;
-    ClosePcdFile();
+    if (resolution < 0 || resolution >= kResolutionCount) {
+        problem = PictureProblem::Unsupported;
+        return false;
+    }
+    image.layout = kResolutions[resolution];
+    image.hFile = OpenPictureFile(path, &problem);
+    if (image.hFile == HFILE_ERROR) return false;
+    if (!HasSignature(image.hFile)) {
+        problem = PictureProblem::NotAPicture;
+    } else if (!ReadAt(image.hFile, kOrientationAt, &image.byOrientation, 1)) {
+        problem = PictureProblem::EndsInsideData;
+    } else {
+        return true;
+    }
+    _lclose(image.hFile);
+    image.hFile = HFILE_ERROR;
     return false;
 }
 
-DWORD GetPcdStride()
+// Doubles one row pair's chroma across and down and converts its pixels.
+// `c1`, `c2` are this pair's chroma rows, `n1`, `n2` those of the pair
+// below; the odd samples average their neighbours (the last one is
+// repeated) and the second row averages with the pair below, dropping
+// remainders. `first` and `second` receive pixel i of the two rows at
+// `step` bytes apart from one pixel to the next.
+void ConvertPcdRowPair(const CPcdColorConverter& converter, const BYTE* y0, const BYTE* y1, const BYTE* c1, const BYTE* c2,
+                       const BYTE* n1, const BYTE* n2, DWORD half, BYTE* first, BYTE* second, std::ptrdiff_t step)
 {
-    return static_cast<DWORD>(DibRowStride(s_nWidth, 24));
-}
-
-// Reads the luma and chroma of stored rows r and r + 1 and the chroma of the
-// pair below them (for the last pair, its own chroma once more).
-bool ReadPcdRowPair(int r, PcdRowPair& rows)
-{
-    const LONG offset = kResolutions[s_nResolution].dataOffset;
-    const LONG length = s_nRowLength;
-    const DWORD half = s_nRowLength / 2;
-    if (!SeekPcd(offset + 3 * length * (r / 2))) return false;
-    if (!ReadPcd(rows.y0, length) || !ReadPcd(rows.y1, length)) return false;
-    if (!ReadPcd(rows.c1, half) || !ReadPcd(rows.c2, half)) return false;
-    LONG below = r < s_nStoredRows - 2 ? (3 * ((r + 2) / 2) + 2) * length : (3 * (r / 2) + 2) * length;
-    if (!SeekPcd(offset + below)) return false;
-    return ReadPcd(rows.n1, half) && ReadPcd(rows.n2, half);
-}
-
-// Doubles the chroma across (the odd samples average their neighbours, the
-// last one is repeated) and down (the second row averages with the pair
-// below), dropping remainders.
-void WidenPcdChroma(PcdRowPair& rows)
-{
-    const int half = s_nRowLength / 2;
-    for (BYTE* chroma : {rows.c1, rows.c2, rows.n1, rows.n2})
-        chroma[half] = chroma[half - 1];
-    for (int j = 0; j < half; ++j) {
-        rows.u0[2 * j] = rows.c1[j];
-        rows.u0[2 * j + 1] = static_cast<BYTE>((rows.c1[j] + rows.c1[j + 1]) / 2);
-        rows.v0[2 * j] = rows.c2[j];
-        rows.v0[2 * j + 1] = static_cast<BYTE>((rows.c2[j] + rows.c2[j + 1]) / 2);
-        rows.u1[2 * j] = static_cast<BYTE>((rows.c1[j] + rows.n1[j]) / 2);
-        rows.u1[2 * j + 1] = static_cast<BYTE>((rows.c1[j] + rows.c1[j + 1] + rows.n1[j] + rows.n1[j + 1]) / 4);
-        rows.v1[2 * j] = static_cast<BYTE>((rows.c2[j] + rows.n2[j]) / 2);
-        rows.v1[2 * j + 1] = static_cast<BYTE>((rows.c2[j] + rows.c2[j + 1] + rows.n2[j] + rows.n2[j + 1]) / 4);
+    // A copy of its own: the pixel stores go through byte pointers, which
+    // could otherwise point into the converter and make it be read anew.
+    const CPcdColorConverter colors = converter;
+    for (DWORD j = 0; j < half; ++j) {
+        const DWORD k = j + 1 < half ? j + 1 : j;
+        const BYTE u0Even = c1[j];
+        const BYTE v0Even = c2[j];
+        const BYTE u0Odd = static_cast<BYTE>((c1[j] + c1[k]) / 2);
+        const BYTE v0Odd = static_cast<BYTE>((c2[j] + c2[k]) / 2);
+        const BYTE u1Even = static_cast<BYTE>((c1[j] + n1[j]) / 2);
+        const BYTE v1Even = static_cast<BYTE>((c2[j] + n2[j]) / 2);
+        const BYTE u1Odd = static_cast<BYTE>((c1[j] + c1[k] + n1[j] + n1[k]) / 4);
+        const BYTE v1Odd = static_cast<BYTE>((c2[j] + c2[k] + n2[j] + n2[k]) / 4);
+        colors.Convert(y0[2 * j], u0Even, v0Even, first);
+        colors.Convert(y1[2 * j], u1Even, v1Even, second);
+        colors.Convert(y0[2 * j + 1], u0Odd, v0Odd, first + step);
+        colors.Convert(y1[2 * j + 1], u1Odd, v1Odd, second + step);
+        first += 2 * step;
+        second += 2 * step;
     }
-}
-
-// Truncates toward zero, then clamps to 0..255 (without branches: with
-// photographs the clamping is taken or not from one pixel to the next).
-BYTE ClampPcdComponent(double value)
-{
-    int truncated = static_cast<int>(value);
-    return static_cast<BYTE>(std::min(std::max(truncated, 0), 255));
-}
-
-// Converts one luma-chroma sample and stores it as blue, green, red.
-void ConvertPcdPixel(BYTE luma, BYTE chromaU, BYTE chromaV, BYTE* pixel)
-{
-    const int u = chromaU - 156;
-    const int v = chromaV - 137;
-    const double red = 1.3584 * luma + 1.8215 * v;
-    const double green = 1.3584 * luma - 0.9271435 * v - 0.4302726 * u;
-    const double blue = 1.3584 * luma + 2.2179 * u;
-    pixel[0] = ClampPcdComponent(blue);
-    pixel[1] = ClampPcdComponent(green);
-    pixel[2] = ClampPcdComponent(red);
 }
 
 // Unturned, stored row r is block row height - 1 - r. Turned, stored row r is
 // picture column r and stored position i block row i, which turns the stored
 // image a quarter turn anticlockwise.
-void StorePcdRowPair(BYTE* pixels, int r, const PcdRowPair& rows)
+void DecodePcdImage(const PcdImage& image, const BYTE* data, BYTE* pixels)
 {
-    const DWORD stride = GetPcdStride();
-    for (int i = 0; i < s_nRowLength; ++i) {
+    const CPcdColorConverter colors;
+    const DWORD length = image.layout.rowLength;
+    const DWORD half = length / 2;
+    const DWORD pairs = image.layout.storedRows / 2;
+    const std::ptrdiff_t stride = image.Stride();
+    for (DWORD pair = 0; pair < pairs; ++pair) {
+        const BYTE* group = data + static_cast<std::size_t>(pair) * image.PairBytes();
+        // The last pair has no pair below and uses its own chroma once more.
+        const BYTE* below = pair + 1 < pairs ? group + image.PairBytes() : group;
+        const DWORD r = 2 * pair;
         BYTE* first;
         BYTE* second;
-        if (IsPcdTurned()) {
-            first = pixels + stride * i + 3 * r;
+        std::ptrdiff_t step;
+        if (image.IsTurned()) {
+            first = pixels + 3 * r;
             second = first + 3;
+            step = stride;
         } else {
-            first = pixels + stride * (s_nHeight - 1 - r) + 3 * i;
+            first = pixels + stride * (image.Height() - 1 - r);
             second = first - stride;
+            step = 3;
         }
-        ConvertPcdPixel(rows.y0[i], rows.u0[i], rows.v0[i], first);
-        ConvertPcdPixel(rows.y1[i], rows.u1[i], rows.v1[i], second);
+        ConvertPcdRowPair(colors, group, group + length, group + 2 * length, group + 2 * length + half,
+                          below + 2 * length, below + 2 * length + half, half, first, second, step);
     }
 }
 
-// Fills the pixel rows after the header from the file the loader has open;
-// FALSE when a seek or read fails, the rows written so far staying.
-BOOL DecodePcdImage(BITMAPINFOHEADER* header)
+// The block for the open file, or 0 with the reason in `problem`.
+HGLOBAL BuildPcdDib(const PcdImage& image, PictureProblem& problem)
 {
-    BYTE* pixels = reinterpret_cast<BYTE*>(header) + sizeof(BITMAPINFOHEADER);
-    PcdRowPair rows;
-    for (int r = 0; r < s_nStoredRows; r += 2) {
-        if (!ReadPcdRowPair(r, rows)) return FALSE;
-        WidenPcdChroma(rows);
-        StorePcdRowPair(pixels, r, rows);
+    const DWORD dataBytes = image.DataBytes();
+    std::unique_ptr<BYTE[]> data(new (std::nothrow) BYTE[dataBytes]);
+    if (!data) {
+        problem = PictureProblem::TooLarge;
+        return nullptr;
     }
-    return TRUE;
-}
-
-// Allocates and decodes the block for the open file; 0 when either fails.
-HGLOBAL BuildPcdDib()
-{
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + GetPcdStride() * s_nHeight);
-    if (!block) return nullptr;
-    auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(block));
-    BOOL decoded = FALSE;
-    if (header) {
-        *header = MakeDibHeader(s_nWidth, s_nHeight, 24, 0, kPelsPerMeter);
-        decoded = DecodePcdImage(header);
-        GlobalUnlock(block);
+    if (!ReadAt(image.hFile, image.layout.dataOffset, data.get(), dataBytes)) {
+        problem = PictureProblem::EndsInsideData;
+        return nullptr;
     }
-    if (decoded) return block;
-    GlobalFree(block);
-    return nullptr;
+    static_assert(HasNoRowPadding());
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + image.Stride() * image.Height());
+    auto* header = block ? static_cast<BITMAPINFOHEADER*>(GlobalLock(block)) : nullptr;
+    if (!header) {
+        if (block) GlobalFree(block);
+        problem = PictureProblem::TooLarge;
+        return nullptr;
+    }
+    *header = MakeDibHeader(image.Width(), image.Height(), 24, 0, kPelsPerMeter);
+    DecodePcdImage(image, data.get(), reinterpret_cast<BYTE*>(header + 1));
+    GlobalUnlock(block);
+    problem = PictureProblem::None;
+    return block;
 }
 
 }  // namespace
 
 BOOL IsPcdFile(LPCSTR path)
 {
-    if (!OpenPcdFile(path)) return FALSE;
-    char signature[kSignatureSize];
-    bool read = SeekPcd(kSignatureAt) && ReadPcd(signature, kSignatureSize);
-    ClosePcdFile();
-    return read && std::memcmp(signature, kSignature, kSignatureSize) == 0 ? TRUE : FALSE;
+    const HFILE file = OpenPictureFile(path, nullptr);
+    if (file == HFILE_ERROR) return FALSE;
+    const bool signed_ = HasSignature(file);
+    _lclose(file);
+    return signed_ ? TRUE : FALSE;
 }
 
 BOOL GetPcdFileSize(LPCSTR path, SIZE* size, int resolution)
 {
-    if (!OpenPcdImage(path, resolution)) return FALSE;
-    SetPcdPictureSize();
-    ClosePcdFile();
-    size->cx = static_cast<std::int16_t>(s_nWidth);
-    size->cy = static_cast<std::int16_t>(s_nHeight);
+    PcdImage image;
+    PictureProblem problem = PictureProblem::None;
+    if (!size || !OpenPcdImage(path, resolution, image, problem)) return FALSE;
+    _lclose(image.hFile);
+    size->cx = static_cast<std::int16_t>(image.Width());
+    size->cy = static_cast<std::int16_t>(image.Height());
     return TRUE;
 }
 
-HGLOBAL LoadPcdFile(LPCSTR path, int resolution)
+HGLOBAL LoadPcdFile(LPCSTR path, int resolution, PictureProblem* problem)
 {
-    if (!OpenPcdImage(path, resolution)) return nullptr;
-    SetPcdPictureSize();
-    s_nRowLength = kResolutions[s_nResolution].rowLength;
-    s_nStoredRows = kResolutions[s_nResolution].storedRows;
-    HGLOBAL block = BuildPcdDib();
-    ClosePcdFile();
+    PcdImage image;
+    PictureProblem found = PictureProblem::None;
+    HGLOBAL block = nullptr;
+    if (OpenPcdImage(path, resolution, image, found)) {
+        block = BuildPcdDib(image, found);
+        _lclose(image.hFile);
+    }
+    SetPictureProblem(problem, found);
     return block;
 }

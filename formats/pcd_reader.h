@@ -3,10 +3,11 @@
 // DIB, turned a quarter turn anticlockwise when the file's orientation byte
 // asks for it.
 //
-// The reader keeps its working state in static storage: one size query or
-// load at a time.
+// Each call keeps its working state to itself, so calls do not disturb one
+// another.
 #pragma once
 
+#include "formats/picture_problem.h"
 #include "platform/win16.h"
 
 // TRUE when the file opens and carries the image pack signature.
@@ -18,4 +19,9 @@ BOOL IsPcdFile(LPCSTR path);
 BOOL GetPcdFileSize(LPCSTR path, SIZE* size, int resolution);
 
 // Returns a new unlocked 24-bit packed DIB owned by the caller, or 0.
-HGLOBAL LoadPcdFile(LPCSTR path, int resolution);
+//
+// `problem`, when given, receives None with a block, and otherwise why there
+// is none: NotAPicture (no image pack signature), EndsInsideData (the file
+// ends before the orientation byte or inside the image), Unsupported (a
+// resolution other than 0, 1 and 2), TooLarge, NotFound or CannotRead.
+HGLOBAL LoadPcdFile(LPCSTR path, int resolution, PictureProblem* problem = nullptr);

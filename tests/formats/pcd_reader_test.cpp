@@ -31,6 +31,7 @@ private:
 // Loads and copies the picture; a failed load must leave nothing allocated.
 struct PcdLoadResult {
     bool loaded = false;
+    PictureProblem problem = PictureProblem::CannotRead;  // what no load reports for these files
     BITMAPINFOHEADER header{};
     RgbPicture picture;
 };
@@ -39,7 +40,7 @@ PcdLoadResult LoadPcd(const std::string& path, int resolution)
 {
     PcdLoadResult result;
     DWORD before = GlobalBlockCount();
-    HGLOBAL block = LoadPcdFile(path.c_str(), resolution);
+    HGLOBAL block = LoadPcdFile(path.c_str(), resolution, &result.problem);
     result.loaded = block != nullptr;
     if (block) result.picture = pcd_test::TakePcdDib(block, result.header);
     EXPECT_EQ(GlobalBlockCount(), before);
@@ -107,7 +108,9 @@ TEST(PcdReader, AFileWithoutTheSignatureIsRefusedByTheSizeQueryAndTheLoader)
     EXPECT_EQ(GetPcdFileSize(file.Path().c_str(), &size, 0), FALSE);
     EXPECT_EQ(size.cx, 111);
     EXPECT_EQ(size.cy, 222);
-    EXPECT_FALSE(LoadPcd(file.Path(), 0).loaded);
+    const PcdLoadResult result = LoadPcd(file.Path(), 0);
+    EXPECT_FALSE(result.loaded);
+    EXPECT_EQ(result.problem, PictureProblem::NotAPicture);
 }
 
 TEST(PcdReader, AMissingFileIsRefused)
@@ -116,7 +119,9 @@ TEST(PcdReader, AMissingFileIsRefused)
     EXPECT_EQ(IsPcdFile("/nonexistent/folder/image.pcd"), FALSE);
     EXPECT_EQ(GetPcdFileSize("/nonexistent/folder/image.pcd", &size, 0), FALSE);
     EXPECT_EQ(size.cx, 111);
-    EXPECT_FALSE(LoadPcd("/nonexistent/folder/image.pcd", 0).loaded);
+    const PcdLoadResult result = LoadPcd("/nonexistent/folder/image.pcd", 0);
+    EXPECT_FALSE(result.loaded);
+    EXPECT_EQ(result.problem, PictureProblem::NotFound);
 }
 
 TEST(PcdReader, ResolutionsOutsideZeroToTwoAreRefused)
@@ -128,7 +133,9 @@ TEST(PcdReader, ResolutionsOutsideZeroToTwoAreRefused)
         EXPECT_EQ(GetPcdFileSize(file.Path().c_str(), &size, resolution), FALSE);
         EXPECT_EQ(size.cx, 111);
         EXPECT_EQ(size.cy, 222);
-        EXPECT_FALSE(LoadPcd(file.Path(), resolution).loaded);
+        const PcdLoadResult result = LoadPcd(file.Path(), resolution);
+        EXPECT_FALSE(result.loaded);
+        EXPECT_EQ(result.problem, PictureProblem::Unsupported);
     }
 }
 
@@ -140,7 +147,9 @@ TEST(PcdReader, AnUnreadableOrientationByteFailsBoth)
     SIZE size{111, 222};
     EXPECT_EQ(GetPcdFileSize(file.Path().c_str(), &size, 0), FALSE);
     EXPECT_EQ(size.cx, 111);
-    EXPECT_FALSE(LoadPcd(file.Path(), 0).loaded);
+    const PcdLoadResult result = LoadPcd(file.Path(), 0);
+    EXPECT_FALSE(result.loaded);
+    EXPECT_EQ(result.problem, PictureProblem::EndsInsideData);
 }
 
 // ---- Resolutions and orientations ---------------------------------------------
@@ -334,7 +343,9 @@ TEST_P(PcdTruncationTest, TheLoaderFailsAndLeavesNothingAllocated)
     PcdFileOnDisk file(bytes);
     SIZE size{};
     EXPECT_EQ(GetPcdFileSize(file.Path().c_str(), &size, 2), TRUE) << "the size does not need the image data";
-    EXPECT_FALSE(LoadPcd(file.Path(), 2).loaded);
+    const PcdLoadResult result = LoadPcd(file.Path(), 2);
+    EXPECT_FALSE(result.loaded);
+    EXPECT_EQ(result.problem, PictureProblem::EndsInsideData);
 }
 
 INSTANTIATE_TEST_SUITE_P(Truncations, PcdTruncationTest, testing::ValuesIn(kTruncationCases),
@@ -345,7 +356,9 @@ TEST(PcdReader, AFileEndingRightAfterTheImageDataLoads)
     Bytes bytes = pcd_test::MakePcdFile(StoredImage::Noise(2, 3), 0);
     ASSERT_EQ(bytes.size(), 786432u);
     PcdFileOnDisk file(bytes);
-    EXPECT_TRUE(LoadPcd(file.Path(), 2).loaded);
+    const PcdLoadResult result = LoadPcd(file.Path(), 2);
+    EXPECT_TRUE(result.loaded);
+    EXPECT_EQ(result.problem, PictureProblem::None);
 }
 
 }  // namespace
