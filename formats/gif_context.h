@@ -51,15 +51,18 @@ constexpr WORD kCodeLimit = 4096;
 // A minimum code size above 11 would put the clear code outside the table.
 constexpr WORD kMaxMinCodeSize = 11;
 
-// The string table of the LZW decoder. Its size is fixed; each image sets it
-// up anew.
+// One entry of the LZW decoder's string table. Every string the table holds
+// has been written whole into the pixel buffer once, so an entry is where
+// that copy starts, its length and its first pixel.
+struct GifString {
+    DWORD start;
+    WORD length;
+    BYTE first;
+};
+
+// The string table. Its size is fixed; each image sets it up anew.
 struct GifStringTable {
-    WORD prefix[kCodeLimit];  // the entry's string without its last pixel
-    BYTE suffix[kCodeLimit];  // the entry's last pixel
-    BYTE first[kCodeLimit];   // the entry's first pixel
-    WORD length[kCodeLimit];  // pixels in the entry's string
-    DWORD start[kCodeLimit];  // where the entry's string already stands in the pixel buffer
-    BYTE stack[kCodeLimit];   // a string rebuilt for the end of the buffer, last pixel at the bottom
+    GifString entries[kCodeLimit];
 };
 
 // One image's pixels, one byte each, in the order the data delivers them.

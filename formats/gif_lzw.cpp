@@ -5,17 +5,19 @@
 // buffer: an entry is the string of the code before it followed by the first
 // pixel of the code that made it, and those lie side by side in the output.
 // So each entry keeps where it starts and how long it is, and decoding a code
-// is one copy from earlier in the buffer, with no walk down the prefix chain.
-// The prefix and suffix tables are kept as well; a string that would run past
-// the end of the buffer is rebuilt from them on the stack, so that the part
-// that fits can be kept. Once the buffer is full nothing more can show, and
-// the remaining codes are only checked, so a file of a few pixels and a long
-// stream of codes costs no more than its length.
+// is one copy from earlier in the buffer, with no walk down a prefix chain.
 //
-// The prefix chains cannot loop or outgrow the stack: an entry is always
-// added with a prefix below its own number, and the first code after a reset
-// must be a root, so no code ever reaches an entry left over from an earlier
-// image or an earlier table.
+// Once the image's pixels are all there, nothing more can show: the codes
+// that follow are only checked and counted (and written to the buffer's
+// slack while they fit it), so a file of a few pixels and a long stream of
+// codes costs no more than its length. Until then every string was copied
+// whole, with one exception: a string that runs past the end of the buffer,
+// which is cut, and which also fills the image and the buffer. So a string a
+// code names is always whole where its entry says.
+//
+// No code reaches an entry left over from an earlier image or table: an
+// entry is always added below the next code, and the first code after a
+// reset must be a root.
 //
 // The decoder's running state lives in local variables of one function: the
 // pixel stores go through byte pointers, which may alias anything, so state
@@ -36,12 +38,8 @@ constexpr DWORD kCopyOvershoot = 8;
 
 void SetUpRoots(GifStringTable& table, WORD clearCode)
 {
-    for (WORD code = 0; code < clearCode; ++code) {
-        table.prefix[code] = kNoCode;
-        table.suffix[code] = static_cast<BYTE>(code);
-        table.first[code] = static_cast<BYTE>(code);
-        table.length[code] = 1;
-    }
+    for (WORD code = 0; code < clearCode; ++code)
+        table.entries[code] = GifString{0, 1, static_cast<BYTE>(code)};
 }
 
 // Copies `count` bytes in blocks of 8. The source lies wholly before the
@@ -57,23 +55,15 @@ inline void CopyString(BYTE* destination, const BYTE* source, DWORD count)
     }
 }
 
-// The string of `walk` (followed by `extraPixel` when `extended`), `length`
-// pixels in all, rebuilt last pixel first on the stack; then as much of it as
-// the buffer still holds goes out. Returns the string's first pixel.
-BYTE PutStringClipped(GifStringTable& table, WORD walk, DWORD length, bool extended, BYTE extraPixel, BYTE*& out,
-                      BYTE* end)
+// The start of a string that reaches past the end of the buffer: its
+// `length` pixels are `source`'s string and, when `extended`, `lastPixel`.
+void PutStringCut(BYTE* out, BYTE* end, const BYTE* source, DWORD length, bool extended, BYTE lastPixel)
 {
-    DWORD top = 0;
-    if (extended) table.stack[top++] = extraPixel;
-    while (top + 1 < length && top < kCodeLimit - 1) {
-        table.stack[top++] = table.suffix[walk];
-        walk = table.prefix[walk];
-    }
-    const BYTE firstPixel = table.suffix[walk];
-    table.stack[top++] = firstPixel;
-    while (top > 0 && out < end)
-        *out++ = table.stack[--top];
-    return firstPixel;
+    const DWORD room = static_cast<DWORD>(end - out);
+    const DWORD copied = extended ? length - 1 : length;
+    for (DWORD i = 0; i < copied && i < room; ++i)
+        out[i] = source[i];
+    if (extended && copied < room) out[copied] = lastPixel;
 }
 
 // Reads up to and including the zero-length sub-block that ends the data.
@@ -100,95 +90,24 @@ void ClearOvershoot(BYTE* out, BYTE* end)
 GifDataEnd DecodeGifData(GifContext& context, const GifPixels& pixels, WORD width, WORD height)
 {
     GifByteSource& input = context.input;
-    GifStringTable& table = context.table;
+    GifString* const table = context.table.entries;
     BYTE minCodeSize = 0;
     input.Read(&minCodeSize, 1);
     if (minCodeSize > kMaxMinCodeSize) return GifDataEnd::Invalid;
 
-    const WORD clearCode = static_cast<WORD>(1u << minCodeSize);
-    const WORD endCode = static_cast<WORD>(clearCode + 1);
-    SetUpRoots(table, clearCode);
+    const unsigned clearCode = 1u << minCodeSize;
+    const unsigned endCode = clearCode + 1;
+    SetUpRoots(context.table, static_cast<WORD>(clearCode));
 
     BYTE* const base = pixels.bytes;
-    BYTE* const end = base + pixels.size;
+    BYTE* const end = base + pixels.size;  // the image and its slack
+    BYTE* const full = base + static_cast<DWORD>(width) * height;
     BYTE* out = base;
-    WORD codeWidth = static_cast<WORD>(minCodeSize + 1);
-    WORD codeMask = static_cast<WORD>((1u << codeWidth) - 1);
-    WORD nextCode = static_cast<WORD>(clearCode + 2);  // the entry the next new string gets
-    WORD oldCode = kNoCode;                            // kNoCode at the start and after a clear code
-    BYTE firstPixel = 0;                               // first pixel of the string decoded last
-    DWORD oldStart = 0;                                // where the string of the old code was written
-
-    // The width grows as soon as the next code no longer fits it, up to 12
-    // bits. With the standard's minimum code sizes of 2 and more this happens
-    // exactly when the next code reaches a power of two; below 2 the next code
-    // starts beyond the first width, so the check also follows the first code.
-    auto growCodeWidth = [&]() {
-        if (nextCode > codeMask && codeWidth < kMaxCodeWidth) {
-            ++codeWidth;
-            codeMask = static_cast<WORD>(codeMask * 2 + 1);
-        }
-    };
-
-    // Handles one code other than the end code; false for one the table does
-    // not define.
-    auto expand = [&](WORD code) -> bool {
-        if (code == clearCode) {
-            codeWidth = static_cast<WORD>(minCodeSize + 1);
-            codeMask = static_cast<WORD>((1u << codeWidth) - 1);
-            nextCode = static_cast<WORD>(clearCode + 2);
-            oldCode = kNoCode;
-            return true;
-        }
-        if (code > nextCode || code == endCode) return false;
-        if (oldCode == kNoCode) {
-            // After a reset the first code stands alone and must be a root:
-            // entries from the clear code upward are not defined yet.
-            if (code >= clearCode) return false;
-            firstPixel = table.suffix[code];
-            oldStart = static_cast<DWORD>(out - base);
-            if (out < end) *out++ = firstPixel;
-            oldCode = code;
-            growCodeWidth();
-            return true;
-        }
-
-        // A code equal to the next code is the string before followed by that
-        // string's first pixel: the one string that can be sent before it is known.
-        const bool extended = code == nextCode;
-        const WORD source = extended ? oldCode : code;
-        const DWORD length = table.length[source] + (extended ? 1u : 0u);
-        const DWORD start = static_cast<DWORD>(out - base);
-        const DWORD room = static_cast<DWORD>(end - out);
-        if (length + kCopyOvershoot <= room) {
-            // Both kinds of string begin with the first pixel of `source`.
-            firstPixel = table.first[source];
-            if (source < clearCode) {
-                *out = firstPixel;
-            } else {
-                CopyString(out, base + table.start[source], table.length[source]);
-            }
-            if (extended) out[length - 1] = firstPixel;
-            out += length;
-        } else if (room > 0) {
-            firstPixel = PutStringClipped(table, source, length, extended, firstPixel, out, end);
-        }
-        // With the buffer full nothing more shows; only the table's count goes on.
-
-        // A full table adds nothing until the encoder sends a clear code.
-        if (nextCode < kCodeLimit) {
-            const WORD entry = nextCode++;
-            table.prefix[entry] = oldCode;
-            table.suffix[entry] = firstPixel;
-            table.first[entry] = table.first[oldCode];
-            table.length[entry] = static_cast<WORD>(table.length[oldCode] + 1);
-            table.start[entry] = oldStart;
-        }
-        growCodeWidth();
-        oldCode = code;
-        oldStart = start;
-        return true;
-    };
+    unsigned codeWidth = minCodeSize + 1u;
+    unsigned codeMask = (1u << codeWidth) - 1;
+    unsigned nextCode = clearCode + 2;  // the entry the next new string gets
+    unsigned oldCode = kNoCode;         // kNoCode at the start and after a clear code
+    DWORD oldStart = 0;                 // where the string of the old code was written
 
     BYTE subBlock[kSubBlockSize];
     DWORD accumulator = 0;  // the oldest unread bit in bit 0
@@ -202,29 +121,83 @@ GifDataEnd DecodeGifData(GifContext& context, const GifPixels& pixels, WORD widt
             accumulator |= static_cast<DWORD>(*byte) << bits;
             bits += 8;
             while (bits >= codeWidth) {
-                const WORD code = static_cast<WORD>(accumulator & codeMask);
+                const unsigned code = accumulator & codeMask;
                 accumulator >>= codeWidth;
                 bits -= codeWidth;
+                if (code == clearCode) {
+                    codeWidth = minCodeSize + 1u;
+                    codeMask = (1u << codeWidth) - 1;
+                    nextCode = clearCode + 2;
+                    oldCode = kNoCode;
+                    continue;
+                }
                 // After an end code or an invalid code the rest of the data is
                 // passed over, so that no data byte is taken for a block of the file.
                 if (code == endCode) {
                     SkipSubBlocks(input);
                     ClearOvershoot(out, end);
-                    const bool full = static_cast<DWORD>(out - base) >= static_cast<DWORD>(width) * height;
-                    return full ? GifDataEnd::Complete : GifDataEnd::EndedEarly;
+                    return out >= full ? GifDataEnd::Complete : GifDataEnd::EndedEarly;
                 }
-                if (!expand(code)) {
-                    SkipSubBlocks(input);
-                    ClearOvershoot(out, end);
-                    return GifDataEnd::Invalid;
+                const DWORD start = static_cast<DWORD>(out - base);
+                if (oldCode == kNoCode) {
+                    // After a reset the first code stands alone and must be a
+                    // root: entries from the clear code upward are not defined yet.
+                    if (code >= clearCode) {
+                        SkipSubBlocks(input);
+                        ClearOvershoot(out, end);
+                        return GifDataEnd::Invalid;
+                    }
+                    if (out < end) *out++ = static_cast<BYTE>(code);
+                } else {
+                    if (code > nextCode) {
+                        SkipSubBlocks(input);
+                        ClearOvershoot(out, end);
+                        return GifDataEnd::Invalid;
+                    }
+                    // A code equal to the next code is the string before followed by
+                    // that string's first pixel: the one string that can be sent
+                    // before it is known.
+                    const bool extended = code == nextCode;
+                    const GifString source = table[extended ? oldCode : code];
+                    const DWORD length = source.length + (extended ? 1u : 0u);
+                    if (length + kCopyOvershoot <= static_cast<DWORD>(end - out)) {
+                        // Both kinds of string begin with the first pixel of the source.
+                        if (source.length == 1) {
+                            *out = source.first;
+                        } else {
+                            CopyString(out, base + source.start, source.length);
+                        }
+                        if (extended) out[length - 1] = source.first;
+                        out += length;
+                    } else if (out < full) {
+                        PutStringCut(out, end, base + source.start, length, extended, source.first);
+                        out = end;
+                    } else if (out == full) {
+                        ++out;  // counted: the image has more pixels than it holds
+                    }
+                    // A full table adds nothing until the encoder sends a clear code.
+                    if (nextCode < kCodeLimit) {
+                        const GifString old = table[oldCode];
+                        table[nextCode++] = GifString{oldStart, static_cast<WORD>(old.length + 1), old.first};
+                    }
                 }
+                // The width grows as soon as the next code no longer fits it, up
+                // to 12 bits. With the standard's minimum code sizes of 2 and more
+                // this happens exactly when the next code reaches a power of two;
+                // below 2 the next code starts beyond the first width, so the
+                // check also follows the first code.
+                if (nextCode > codeMask && codeWidth < kMaxCodeWidth) {
+                    ++codeWidth;
+                    codeMask = codeMask * 2 + 1;
+                }
+                oldCode = code;
+                oldStart = start;
             }
         }
     }
     ClearOvershoot(out, end);
     // Without an end code the data must fill the image exactly.
-    const bool exact = static_cast<DWORD>(out - base) == static_cast<DWORD>(width) * height;
-    return exact ? GifDataEnd::Complete : GifDataEnd::Unfinished;
+    return out == full ? GifDataEnd::Complete : GifDataEnd::Unfinished;
 }
 
 namespace {
