@@ -1,10 +1,10 @@
-// Decoding the same GIF files with our loader and with giflib, and the time
-// ratio per file. giflib's side is DGifSlurp and the indices of the first
+// Decoding the same GIF files with our loader and with giflib, and our time
+// over giflib's per file (below 1: ours is faster). giflib's side is DGifSlurp and the indices of the first
 // image written into a canvas of bytes, the least a caller of it has to do
 // to get a picture; ours is LoadGifFile, which returns a finished packed DIB.
 //
-// The pictures are made with ImageMagick's convert the first time the
-// benchmark runs and kept in the fixture folder.
+// The pictures are made with ImageMagick's convert (one by the test suite's
+// GIF writer) the first time the benchmark runs and kept in the fixture folder.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
@@ -12,19 +12,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/support/ratio_reporter.h"
 #include "formats/gif_reader.h"
 #include "platform/bitmap.h"
 #include "platform/kernel/kernel.h"
+#include "tests/formats/gif_encoder.h"
 
 namespace {
 
 struct Fixture {
     const char* name;
-    const char* convertArguments;  // between "convert" and the output file
+    const char* convertArguments;  // between "convert" and the output file; null: written below
 };
 
 const Fixture kFixtures[] = {
@@ -34,7 +36,35 @@ const Fixture kFixtures[] = {
      "-fill '#e0a020' -draw 'circle 1300,500 1300,900' -fill '#20a040' -draw 'polygon 200,1000 900,800 1700,1050' "
      "-fill '#a02020' -draw 'rectangle 1000,50 1800,300' -colors 256"},
     {"interlaced", "-size 1920x1080 -seed 11 plasma:fractal -blur 0x2 -colors 256 -interlace GIF"},
+    {"long-chains", nullptr},
 };
+
+// One pixel, then about 4 MB of codes: the table filled with ever longer
+// strings, then its longest string over and over. A decoder that expands
+// codes once the image is full spends its time here.
+gif_test::Bytes MakeLongChains()
+{
+    gif_test::Codes codes{4, 1};
+    for (int next = 6; next < 4096; ++next)
+        codes.push_back(static_cast<std::uint16_t>(next));
+    while (codes.size() < 2'800'000)
+        codes.push_back(4095);
+    codes.push_back(5);
+    gif_test::GifImageSpec dot;
+    dot.width = dot.height = 1;
+    dot.minCodeSize = 2;
+    return gif_test::GifBuilder(1, 1, 1, true)
+        .ImageData(dot, gif_test::FrameSubBlocks(gif_test::PackGifCodes(2, codes)))
+        .Trailer()
+        .bytes();
+}
+
+bool WriteFixture(const std::string& path, const gif_test::Bytes& bytes)
+{
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
+}
 
 std::string FixturePath(const Fixture& fixture)
 {
@@ -47,6 +77,11 @@ bool MakeFixtures()
     for (const Fixture& fixture : kFixtures) {
         const std::string path = FixturePath(fixture);
         if (std::filesystem::exists(path)) continue;
+        if (!fixture.convertArguments) {
+            if (!WriteFixture(path + ".tmp.gif", MakeLongChains())) return false;
+            std::filesystem::rename(path + ".tmp.gif", path);
+            continue;
+        }
         const std::string command = std::string("convert ") + fixture.convertArguments + " '" + path + ".tmp.gif'";
         if (std::system(command.c_str()) != 0) {
             std::fprintf(stderr, "cannot make %s (is ImageMagick's convert installed?)\n", path.c_str());
@@ -106,7 +141,8 @@ int CanvasIndex(const BYTE* block, int x, int y)
 {
     BITMAPINFOHEADER header;
     std::memcpy(&header, block, sizeof header);
-    const std::size_t stride = static_cast<std::size_t>(DibRowStride(static_cast<std::size_t>(header.biWidth), header.biBitCount));
+    const std::size_t stride =
+        static_cast<std::size_t>(DibRowStride(static_cast<std::size_t>(header.biWidth), header.biBitCount));
     const BYTE* row = block + sizeof header + 4 * header.biClrUsed + (header.biHeight - 1 - y) * stride;
     if (header.biBitCount == 8) return row[x];
     if (header.biBitCount == 4) return x % 2 ? row[x / 2] & 0x0F : row[x / 2] >> 4;
@@ -140,45 +176,6 @@ bool SamePicture(const std::string& path)
     return same;
 }
 
-// Prints what the console reporter prints, then giflib's time over ours for
-// every file: above 1 means ours is faster. With repetitions the medians are
-// compared.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0) continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Aggregate && !median) continue;
-            const std::string& name = run.run_name.function_name;  // "quirlo/photo"
-            const std::size_t slash = name.find('/');
-            if (slash == std::string::npos) continue;
-            Timing& timing = m_times[name.substr(slash + 1)][name.substr(0, slash)];
-            if (median || !timing.median) timing = Timing{run.GetAdjustedRealTime(), median};
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const auto& [file, times] : m_times) {
-            auto ours = times.find("quirlo");
-            auto theirs = times.find("giflib");
-            if (ours == times.end() || theirs == times.end() || ours->second.time <= 0) continue;
-            std::printf("%-12s giflib / quirlo time ratio: %.2f\n", file.c_str(),
-                        theirs->second.time / ours->second.time);
-        }
-    }
-
-private:
-    struct Timing {
-        double time = 0;
-        bool median = false;
-    };
-    std::map<std::string, std::map<std::string, Timing>> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -196,7 +193,7 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench_support::RatioReporter reporter("quirlo", "giflib");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

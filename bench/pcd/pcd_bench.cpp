@@ -1,6 +1,7 @@
-// Loading a Photo CD image at each resolution, next to the cost of only
-// reading the file's bytes through the same file calls: the difference is
-// what the chroma doubling, the conversion and the row writing cost.
+// Loading a Photo CD image at each resolution, next to the floor of only
+// reading the whole file through the same file calls, and the time of each
+// load over that floor: the difference is what the chroma doubling, the
+// conversion and the row writing cost.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/ratio_reporter.h"
 #include "formats/pcd_reader.h"
 #include "platform/kernel/kernel.h"
 
@@ -54,7 +56,7 @@ const ImagePacks& Packs()
     return packs;
 }
 
-void Load(benchmark::State& state, const std::string& path, int resolution)
+void Load(benchmark::State& state, std::string path, int resolution)
 {
     for (auto _ : state) {
         HGLOBAL block = LoadPcdFile(path.c_str(), resolution);
@@ -70,17 +72,8 @@ void Load(benchmark::State& state, const std::string& path, int resolution)
         static_cast<double>(state.iterations()) * width * width * 2 / 3 / 1e6, benchmark::Counter::kIsRate);
 }
 
-void BM_PcdLoad(benchmark::State& state)
-{
-    Load(state, Packs().upright, static_cast<int>(state.range(0)));
-}
-void BM_PcdLoadTurned(benchmark::State& state)
-{
-    Load(state, Packs().turned, static_cast<int>(state.range(0)));
-}
-
 // The whole file read in one call into a buffer, through the same file layer.
-void BM_PcdReadFileBytes(benchmark::State& state)
+void ReadFileBytes(benchmark::State& state)
 {
     std::vector<std::uint8_t> buffer(kFileSize);
     for (auto _ : state) {
@@ -97,10 +90,31 @@ void BM_PcdReadFileBytes(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileSize));
 }
 
-BENCHMARK(BM_PcdLoad)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PcdLoadTurned)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PcdReadFileBytes)->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    const struct {
+        const char* name;
+        bool turned;
+        int resolution;
+    } loads[] = {
+        {"res0", false, 0},
+        {"res1", false, 1},
+        {"res2", false, 2},
+        {"res2-turned", true, 2},
+    };
+    for (const auto& load : loads) {
+        const std::string& path = load.turned ? Packs().turned : Packs().upright;
+        benchmark::RegisterBenchmark((std::string("quirlo/") + load.name).c_str(), Load, path, load.resolution)
+            ->Unit(benchmark::kMicrosecond);
+        // The same floor for every resolution, named beside each so the report pairs them.
+        benchmark::RegisterBenchmark((std::string("read/") + load.name).c_str(), ReadFileBytes)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    bench_support::RatioReporter reporter("quirlo", "read");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
