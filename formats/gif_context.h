@@ -63,6 +63,9 @@ struct GifString {
 // The string table. Its size is fixed; each image sets it up anew.
 struct GifStringTable {
     GifString entries[kCodeLimit];
+    // Each root's pixel, so that a root is copied like any other string; the
+    // copy reads in blocks of 8 bytes, hence the padding.
+    BYTE roots[256 + 8];
 };
 
 // One image's pixels, one byte each, in the order the data delivers them.

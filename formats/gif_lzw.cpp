@@ -8,12 +8,11 @@
 // is one copy from earlier in the buffer, with no walk down a prefix chain.
 //
 // Once the image's pixels are all there, nothing more can show: the codes
-// that follow are only checked and counted (and written to the buffer's
-// slack while they fit it), so a file of a few pixels and a long stream of
-// codes costs no more than its length. Until then every string was copied
-// whole, with one exception: a string that runs past the end of the buffer,
-// which is cut, and which also fills the image and the buffer. So a string a
-// code names is always whole where its entry says.
+// that follow are only checked and counted, so a file of a few pixels and a
+// long stream of codes costs no more than its length. Until then every
+// string was copied whole, with one exception: a string that runs past the
+// end of the buffer, which is cut, and which also fills the image. So a
+// string a code names is always whole where its entry says.
 //
 // No code reaches an entry left over from an earlier image or table: an
 // entry is always added below the next code, and the first code after a
@@ -40,6 +39,9 @@ void SetUpRoots(GifStringTable& table, WORD clearCode)
 {
     for (WORD code = 0; code < clearCode; ++code)
         table.entries[code] = GifString{0, 1, static_cast<BYTE>(code)};
+    for (int value = 0; value < 256; ++value)
+        table.roots[value] = static_cast<BYTE>(value);
+    std::memset(table.roots + 256, 0, sizeof table.roots - 256);
 }
 
 // Copies `count` bytes in blocks of 8. The source lies wholly before the
@@ -91,6 +93,7 @@ GifDataEnd DecodeGifData(GifContext& context, const GifPixels& pixels, WORD widt
 {
     GifByteSource& input = context.input;
     GifString* const table = context.table.entries;
+    const BYTE* const roots = context.table.roots;
     BYTE minCodeSize = 0;
     input.Read(&minCodeSize, 1);
     if (minCodeSize > kMaxMinCodeSize) return GifDataEnd::Invalid;
@@ -147,39 +150,47 @@ GifDataEnd DecodeGifData(GifContext& context, const GifPixels& pixels, WORD widt
                         ClearOvershoot(out, end);
                         return GifDataEnd::Invalid;
                     }
-                    if (out < end) *out++ = static_cast<BYTE>(code);
+                    if (out < full) {
+                        *out++ = static_cast<BYTE>(code);
+                    } else if (out == full) {
+                        ++out;  // counted: the image has more pixels than it holds
+                    }
                 } else {
                     if (code > nextCode) {
                         SkipSubBlocks(input);
                         ClearOvershoot(out, end);
                         return GifDataEnd::Invalid;
                     }
-                    // A code equal to the next code is the string before followed by
-                    // that string's first pixel: the one string that can be sent
-                    // before it is known.
-                    const bool extended = code == nextCode;
-                    const GifString source = table[extended ? oldCode : code];
-                    const DWORD length = source.length + (extended ? 1u : 0u);
-                    if (length + kCopyOvershoot <= static_cast<DWORD>(end - out)) {
-                        // Both kinds of string begin with the first pixel of the source.
-                        if (source.length == 1) {
-                            *out = source.first;
+                    if (out < full) {
+                        // A code equal to the next code is the string before
+                        // followed by that string's first pixel: the one string
+                        // that can be sent before it is known.
+                        const bool extended = code == nextCode;
+                        const GifString source = table[extended ? oldCode : code];
+                        const DWORD length = source.length + (extended ? 1u : 0u);
+                        if (length + kCopyOvershoot <= static_cast<DWORD>(end - out)) {
+                            // Both kinds of string begin with the first pixel of the
+                            // source. A root is copied from its own pixel, chosen
+                            // without a branch: roots and longer strings alternate
+                            // at random in a photograph.
+                            const BYTE* from = source.length == 1 ? roots + source.first : base + source.start;
+                            CopyString(out, from, source.length);
+                            if (extended) out[length - 1] = source.first;
+                            out += length;
                         } else {
-                            CopyString(out, base + source.start, source.length);
+                            PutStringCut(out, end, base + source.start, length, extended, source.first);
+                            out = end;
                         }
-                        if (extended) out[length - 1] = source.first;
-                        out += length;
-                    } else if (out < full) {
-                        PutStringCut(out, end, base + source.start, length, extended, source.first);
-                        out = end;
+                        // A full table adds nothing until the encoder sends a clear code.
+                        if (nextCode < kCodeLimit) {
+                            const GifString old = table[oldCode];
+                            table[nextCode] = GifString{oldStart, static_cast<WORD>(old.length + 1), old.first};
+                        }
                     } else if (out == full) {
-                        ++out;  // counted: the image has more pixels than it holds
+                        ++out;
                     }
-                    // A full table adds nothing until the encoder sends a clear code.
-                    if (nextCode < kCodeLimit) {
-                        const GifString old = table[oldCode];
-                        table[nextCode++] = GifString{oldStart, static_cast<WORD>(old.length + 1), old.first};
-                    }
+                    // Once the image is full the entries are only counted.
+                    if (nextCode < kCodeLimit) ++nextCode;
                 }
                 // The width grows as soon as the next code no longer fits it, up
                 // to 12 bits. With the standard's minimum code sizes of 2 and more
