@@ -52,15 +52,8 @@ protected:
 
 class SaverApp : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        // Each run starts as a fresh process would: no mouse seen yet.
-        struct Access : CFullScreenWnd {
-            static void Reset() { s_bMouseSeen = FALSE; }
-        };
-        Access::Reset();
-    }
-
+    // Each test runs in a process of its own (see process_per_test_main.cpp),
+    // so it starts, as a run of the program does, with no mouse seen yet.
     testing_support::TempDir m_dir;
     testing_support::ScopedEnv m_config{"XDG_CONFIG_HOME", m_dir.path()};
     testing_support::ScopedCurrentDir m_cwd{m_dir.path()};

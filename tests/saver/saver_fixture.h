@@ -25,9 +25,10 @@ protected:
     static constexpr std::uint32_t kBlue = 0x0000FF;
     static constexpr std::uint32_t kYellow = 0xFFFF00;
 
+    // Each test runs in a process of its own (see process_per_test_main.cpp),
+    // so it starts, as a run of the saver does, with no mouse seen yet.
     void SetUp() override
     {
-        ForgetTheMouse();
         m_app.SetCurrentHandles();
         Restart(ScreenOptions(640, 480, 1000));
     }
@@ -72,19 +73,6 @@ protected:
     void FirstPaint() { ::UpdateWindow(m_pWnd->m_hWnd); }
     void Tick() { ::SendMessage(m_pWnd->m_hWnd, WM_TIMER, 0, 0); }
     int RunLoop() { return m_app.Run(); }
-
-    // The mouse rule's record lasts for the process; each test starts without one.
-    static void ForgetTheMouse()
-    {
-        struct Access : CFullScreenWnd {
-            static void Reset()
-            {
-                s_bMouseSeen = FALSE;
-                s_ptMouseStart = POINT{0, 0};
-            }
-        };
-        Access::Reset();
-    }
 
     TempDir m_dir;
     ScopedEnv m_config{"XDG_CONFIG_HOME", m_dir.path()};
