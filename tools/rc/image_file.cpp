@@ -1,5 +1,7 @@
 #include "tools/rc/image_file.h"
 
+#include "platform/bitmap.h"
+
 namespace rc {
 namespace {
 
@@ -85,7 +87,8 @@ struct Decoded {
 
 std::size_t Stride(int width, int bitCount)
 {
-    return (static_cast<std::size_t>(width) * static_cast<std::size_t>(bitCount) + 31) / 32 * 4;
+    return static_cast<std::size_t>(
+        DibRowStride(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(bitCount)));
 }
 
 std::uint32_t PixelBits(const Bytes& bytes, std::size_t rowStart, int x, int bitCount)
