@@ -79,8 +79,7 @@ void SkipSubBlocks(GifByteSource& input)
     }
 }
 
-// Pixels the data did not supply must read 0, so the overshoot of the last
-// copy is cleared again.
+// Clears what the last copy wrote past the string.
 void ClearOvershoot(BYTE* out, BYTE* end)
 {
     const DWORD room = static_cast<DWORD>(end - out);
@@ -112,6 +111,16 @@ GifDataEnd DecodeGifData(GifContext& context, const GifPixels& pixels, WORD widt
     unsigned oldCode = kNoCode;         // kNoCode at the start and after a clear code
     DWORD oldStart = 0;                 // where the string of the old code was written
 
+    // Pixels the data did not supply must read 0, so the overshoot of the last
+    // copy is cleared again; after an end code or an invalid code the rest of
+    // the data is passed over, so that no data byte is taken for a block of
+    // the file.
+    auto finish = [&](GifDataEnd how) {
+        SkipSubBlocks(input);
+        ClearOvershoot(out, end);
+        return how;
+    };
+
     BYTE subBlock[kSubBlockSize];
     DWORD accumulator = 0;  // the oldest unread bit in bit 0
     unsigned bits = 0;
@@ -134,33 +143,19 @@ GifDataEnd DecodeGifData(GifContext& context, const GifPixels& pixels, WORD widt
                     oldCode = kNoCode;
                     continue;
                 }
-                // After an end code or an invalid code the rest of the data is
-                // passed over, so that no data byte is taken for a block of the file.
-                if (code == endCode) {
-                    SkipSubBlocks(input);
-                    ClearOvershoot(out, end);
-                    return out >= full ? GifDataEnd::Complete : GifDataEnd::EndedEarly;
-                }
+                if (code == endCode) return finish(out >= full ? GifDataEnd::Complete : GifDataEnd::EndedEarly);
                 const DWORD start = static_cast<DWORD>(out - base);
                 if (oldCode == kNoCode) {
                     // After a reset the first code stands alone and must be a
                     // root: entries from the clear code upward are not defined yet.
-                    if (code >= clearCode) {
-                        SkipSubBlocks(input);
-                        ClearOvershoot(out, end);
-                        return GifDataEnd::Invalid;
-                    }
+                    if (code >= clearCode) return finish(GifDataEnd::Invalid);
                     if (out < full) {
                         *out++ = static_cast<BYTE>(code);
                     } else if (out == full) {
                         ++out;  // counted: the image has more pixels than it holds
                     }
                 } else {
-                    if (code > nextCode) {
-                        SkipSubBlocks(input);
-                        ClearOvershoot(out, end);
-                        return GifDataEnd::Invalid;
-                    }
+                    if (code > nextCode) return finish(GifDataEnd::Invalid);
                     if (out < full) {
                         // A code equal to the next code is the string before
                         // followed by that string's first pixel: the one string
@@ -168,17 +163,17 @@ GifDataEnd DecodeGifData(GifContext& context, const GifPixels& pixels, WORD widt
                         const bool extended = code == nextCode;
                         const GifString source = table[extended ? oldCode : code];
                         const DWORD length = source.length + (extended ? 1u : 0u);
+                        // Both kinds of string begin with the source's string. A
+                        // root is copied from its own pixel, chosen without a
+                        // branch: roots and longer strings alternate at random in
+                        // a photograph.
+                        const BYTE* from = source.length == 1 ? roots + source.first : base + source.start;
                         if (length + kCopyOvershoot <= static_cast<DWORD>(end - out)) {
-                            // Both kinds of string begin with the first pixel of the
-                            // source. A root is copied from its own pixel, chosen
-                            // without a branch: roots and longer strings alternate
-                            // at random in a photograph.
-                            const BYTE* from = source.length == 1 ? roots + source.first : base + source.start;
                             CopyString(out, from, source.length);
                             if (extended) out[length - 1] = source.first;
                             out += length;
                         } else {
-                            PutStringCut(out, end, base + source.start, length, extended, source.first);
+                            PutStringCut(out, end, from, length, extended, source.first);
                             out = end;
                         }
                         // A full table adds nothing until the encoder sends a clear code.
