@@ -241,6 +241,31 @@ TEST(ConfigurationOnXvfbTest, LosingTheDisplayUnderTheDialogLeavesTheSettingsAsT
     EXPECT_EQ(testing_support::ReadFile(config / "quirlo/quirlo.INI"), settings);
 }
 
+// The clear interval's label is "&Löschen": Alt+L reaches its field on a
+// German keyboard, where the Ö key sits beside it, and what is typed there is saved.
+TEST(ConfigurationOnXvfbTest, OnAGermanKeyboardAltLReachesTheClearIntervalField)
+{
+    std::string why;
+    std::unique_ptr<XvfbSession> x = XvfbSession::Start(kWidth, kHeight, &why);
+    if (!x) GTEST_SKIP() << "no virtual X display here: " << why;
+    if (xtest::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+    if (xtest::FindProgram("setxkbmap").empty()) GTEST_SKIP() << "setxkbmap is not installed (Debian x11-xkb-utils)";
+    ASSERT_TRUE(x->RunClient({"setxkbmap", "de"}));
+    testing_support::TempDir config;
+    ChildProcess dialog({QUIRLO_PROGRAM, "/c"},
+                        {{"DISPLAY", x->DisplayName()}, {"XDG_CONFIG_HOME", config.path()}, {"SDL_VIDEODRIVER", ""}},
+                        config / "dialog.log");
+    ASSERT_TRUE(dialog.Started());
+    ASSERT_TRUE(xtest::WaitUntil([&] { return x->FindByTitle("Konfiguration einstellen") != 0; }, kPatience));
+    std::this_thread::sleep_for(kIgnoredFor);
+    // Alt+Ö names no control: it types nothing into the focused field.
+    ASSERT_TRUE(x->Xdotool({"key", "alt+odiaeresis", "alt+l", "7", "Return"}));
+    EXPECT_EQ(dialog.WaitForExit(kPatience), 0) << testing_support::ReadFile(config / "dialog.log");
+    std::string saved = testing_support::ReadFile(config / "quirlo/quirlo.INI");
+    EXPECT_NE(saved.find("Delete=7\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("x Speed=20\n"), std::string::npos) << saved;
+}
+
 TEST(ShallowDisplayTest, AnEightBitDisplayIsRefusedInOneLineWithStatusOne)
 {
     std::string why;
