@@ -1,3 +1,5 @@
+// The framework's entry: the application object run in a USER session on the
+// backend the command line names.
 #include "platform/afx/app_main.h"
 
 #include <cstdio>

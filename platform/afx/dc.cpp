@@ -1,3 +1,5 @@
+// The device-context wrappers: a window's context and the paint context
+// taken between BeginPaint and EndPaint.
 #include "platform/afx/dc.h"
 
 #include "platform/afx/wnd.h"

@@ -1,3 +1,5 @@
+// Whole numbers exchanged with dialog fields, refused with a message when the
+// text is no number or lies outside its range.
 #include "platform/afx/ddx_number.h"
 
 #include <string>

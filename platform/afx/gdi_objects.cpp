@@ -1,3 +1,4 @@
+// The GDI object wrappers: brushes and palettes, deleted with their object.
 #include "platform/afx/gdi_objects.h"
 
 #include "platform/gdi/gdi.h"

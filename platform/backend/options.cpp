@@ -1,3 +1,4 @@
+// Taking the platform options off the front of the command line.
 #include "platform/backend/options.h"
 
 #include <charconv>

@@ -1,3 +1,5 @@
+// The drawing the controls share: fills, edges, focus dots, icons, text and
+// the raised faces and arrows of buttons and scroll bars.
 #include "platform/user/control_paint.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// An edit field's text with its caret and selection, moved a whole UTF-8
+// character at a time.
 #include "platform/user/edit_buffer.h"
 
 #include "platform/utf8.h"

@@ -1,3 +1,4 @@
+// A USER session on a headless screen for a test, and the recording window class.
 #include "tests/support/headless_session.h"
 
 #include <gtest/gtest.h>

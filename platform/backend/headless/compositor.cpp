@@ -1,3 +1,5 @@
+// The virtual screen as the user would see it: the top-levels in z-order,
+// framed ones with their caption, over a black desktop.
 #include <algorithm>
 
 #include "platform/backend/headless/screen_image.h"

@@ -1,3 +1,4 @@
+// The headless backend's clock, events, surfaces and recorded frames.
 #include "platform/backend/headless/headless_backend.h"
 
 #include <algorithm>

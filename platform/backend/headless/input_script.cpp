@@ -1,3 +1,4 @@
+// Reading an input script: one event a line, times in virtual milliseconds.
 #include "platform/backend/headless/input_script.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The framework's entry: the application object's run, its command line,
+// its title and profile, and the platform options taken off the front.
 #include "platform/afx/app_run.h"
 
 #include <gtest/gtest.h>

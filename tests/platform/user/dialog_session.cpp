@@ -1,3 +1,5 @@
+// Dialogs opened without their modal loop for tests, and the recording
+// dialog procedure.
 #include "tests/platform/user/dialog_session.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// An edit field's text, caret and selection under typing and the editing keys.
 #include "platform/user/edit_buffer.h"
 
 #include <gtest/gtest.h>

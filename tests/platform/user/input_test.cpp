@@ -1,3 +1,5 @@
+// Keyboard and mouse input as messages: key messages and characters, the
+// cursor, clicks and double clicks, and where mouse messages go.
 #include <gtest/gtest.h>
 
 #include "platform/user/resources.h"

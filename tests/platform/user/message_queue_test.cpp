@@ -1,3 +1,5 @@
+// The message queue: the order messages come in, posting and peeking,
+// timers and the quit message.
 #include <gtest/gtest.h>
 
 #include "platform/backend/headless/headless_backend.h"

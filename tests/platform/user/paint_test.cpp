@@ -1,3 +1,4 @@
+// Painting: update areas, erasing, clipping, and what reaches the screen.
 #include <gtest/gtest.h>
 
 #include "platform/gdi/gdi.h"

@@ -1,3 +1,4 @@
+// Windows: creation and destruction, classes, the tree, sizes and frames.
 #include <gtest/gtest.h>
 
 #include "platform/user/session.h"

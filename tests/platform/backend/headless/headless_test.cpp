@@ -1,8 +1,11 @@
+// The headless backend: its virtual clock, the screen it composites and the
+// frames it records.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "platform/backend/headless/headless_backend.h"
+#include "tests/support/backend_events.h"
 #include "tests/support/temp_dir.h"
 
 using backend::Event;
@@ -43,11 +46,12 @@ TEST(HeadlessClock, JumpsToTheNextEventOrDeadline)
     EXPECT_EQ(screen.Now(), 40u);
     EXPECT_EQ(event.kind, EventKind::MouseMove);
     ASSERT_TRUE(screen.NextEvent(event, 0));
-    EXPECT_EQ(event.kind, EventKind::MouseButton);
-    EXPECT_EQ(event.pt.x, 10) << "a button is pressed where the cursor is";
-    EXPECT_EQ(event.pt.y, 20);
+    EXPECT_EQ(
+        event,
+        (Event{.kind = EventKind::MouseButton, .pt = {10, 20}, .button = backend::MouseButton::Left, .bDown = true}))
+        << "a button is pressed where the cursor is";
     ASSERT_TRUE(screen.NextEvent(event, kWaitForever));
-    EXPECT_EQ(event.kind, EventKind::Close);
+    EXPECT_EQ(event, (Event{.kind = EventKind::Close}));
     EXPECT_EQ(screen.Now(), 100u);
 }
 
@@ -70,16 +74,15 @@ TEST(HeadlessClock, DurationEndsTheProgramForGood)
     EXPECT_FALSE(screen.NextEvent(event, 299));
     EXPECT_EQ(screen.Now(), 299u);
     ASSERT_TRUE(screen.NextEvent(event, kWaitForever));
-    EXPECT_EQ(event.kind, EventKind::Key) << "an event at the very end is still delivered";
-    EXPECT_EQ(event.vk, 'A');
+    EXPECT_EQ(event, (Event{.kind = EventKind::Key, .bDown = true, .vk = 'A'}))
+        << "an event at the very end is still delivered";
     ASSERT_TRUE(screen.NextEvent(event, 0));
     EXPECT_FALSE(event.bDown);
     ASSERT_TRUE(screen.NextEvent(event, kWaitForever));
-    EXPECT_EQ(event.kind, EventKind::End);
-    EXPECT_EQ(event.exitCode, kTimeOutStatus);
+    EXPECT_EQ(event, (Event{.kind = EventKind::End, .exitCode = kTimeOutStatus}));
     EXPECT_EQ(screen.Now(), 300u);
     ASSERT_TRUE(screen.NextEvent(event, 0));
-    EXPECT_EQ(event.kind, EventKind::End);
+    EXPECT_EQ(event, (Event{.kind = EventKind::End, .exitCode = kTimeOutStatus})) << "and every time after";
 }
 
 TEST(HeadlessClock, NothingLeftToWaitForEnds)
@@ -87,8 +90,7 @@ TEST(HeadlessClock, NothingLeftToWaitForEnds)
     HeadlessBackend screen(Options());
     Event event;
     ASSERT_TRUE(screen.NextEvent(event, kWaitForever));
-    EXPECT_EQ(event.kind, EventKind::End);
-    EXPECT_EQ(event.exitCode, kTimeOutStatus);
+    EXPECT_EQ(event, (Event{.kind = EventKind::End, .exitCode = kTimeOutStatus}));
 }
 
 TEST(HeadlessScreen, CompositesTopMostAboveAndFramesAroundCaptions)
