@@ -104,8 +104,10 @@ TEST_P(SurfaceCopyTest, CopiesTheDamageAndNothingElseInTheTargetsFormat)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SurfaceCopyTest,
-                         testing::Values(FormatCase{SDL_PIXELFORMAT_RGB888}, FormatCase{SDL_PIXELFORMAT_ARGB8888},
-                                         FormatCase{SDL_PIXELFORMAT_BGR888}, FormatCase{SDL_PIXELFORMAT_RGB565}));
+                         testing::Values(FormatCase{.format = SDL_PIXELFORMAT_RGB888},
+                                         FormatCase{.format = SDL_PIXELFORMAT_ARGB8888},
+                                         FormatCase{.format = SDL_PIXELFORMAT_BGR888},
+                                         FormatCase{.format = SDL_PIXELFORMAT_RGB565}));
 
 TEST(SurfaceCopyClipTest, DamageIsClippedToTheSmallerSurface)
 {
