@@ -86,6 +86,9 @@ protected:
         ASSERT_EQ(installed.status, 0) << installed.output;
         m_program = m_dir / "usr/bin/quirlo";
         ASSERT_TRUE(std::filesystem::exists(m_program));
+        ASSERT_TRUE(xtest::RunToEnd(AsDaemonUser({xtest::FindProgram("test"), "-x", m_program}), {}))
+            << "the daemon's user cannot reach " << m_program << "; is the temporary folder ("
+            << std::filesystem::temp_directory_path() << ") open to it?";
 
         const std::string home = m_dir / "home";
         std::filesystem::create_directory(home);
