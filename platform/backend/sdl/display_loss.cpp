@@ -1,3 +1,4 @@
+// Ending the program when Xlib finds the display gone.
 #include "platform/backend/sdl/display_loss.h"
 
 #include <X11/Xlib.h>

@@ -1,30 +1,10 @@
+// The saver's keyboard and pointer grab, made with Xlib: SDL's own grab gives
+// up the keyboard whenever its window loses the focus.
 #include "platform/backend/sdl/input_grab.h"
 
-#include <SDL_syswm.h>
+#include "platform/backend/sdl/x11_handle.h"
 
 namespace backend::sdl {
-
-namespace {
-
-struct X11Target {
-    Display* display = nullptr;
-    ::Window window = 0;
-};
-
-std::optional<X11Target> TargetOf(SDL_Window* window)
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
-    return X11Target{info.info.x11.display, info.info.x11.window};
-#else
-    (void)window;
-    return std::nullopt;
-#endif
-}
-
-}  // namespace
 
 void InputGrab::Start(SDL_Window* window, std::uint64_t now)
 {
@@ -57,7 +37,7 @@ std::optional<std::uint64_t> InputGrab::Deadline() const
 
 void InputGrab::TryMissing()
 {
-    std::optional<X11Target> x = TargetOf(m_window);
+    std::optional<X11Handle> x = X11HandleOf(m_window);
     if (!x) return;
     // Owner events: over our own windows (each monitor's part of the saver)
     // the events are theirs, with their own coordinates.
@@ -76,7 +56,7 @@ void InputGrab::TryMissing()
 void InputGrab::Release()
 {
     if (!m_window) return;
-    if (std::optional<X11Target> x = TargetOf(m_window)) {
+    if (std::optional<X11Handle> x = X11HandleOf(m_window)) {
         if (m_bKeyboard) XUngrabKeyboard(x->display, CurrentTime);
         if (m_bPointer) XUngrabPointer(x->display, CurrentTime);
         XFlush(x->display);

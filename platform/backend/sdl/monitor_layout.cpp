@@ -1,3 +1,4 @@
+// The bounding rectangle of the monitors and the monitor nearest a point.
 #include "platform/backend/sdl/monitor_layout.h"
 
 #include <algorithm>

@@ -1,7 +1,9 @@
+// RandR's news of the monitors, on SDL's own X connection.
 #include "platform/backend/sdl/monitor_watch.h"
 
-#include <SDL_syswm.h>
 #include <X11/extensions/Xrandr.h>
+
+#include "platform/backend/sdl/x11_handle.h"
 
 namespace backend::sdl {
 
@@ -9,10 +11,8 @@ namespace {
 
 Display* DisplayOf(SDL_Window* window)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-    return info.info.x11.display;
+    std::optional<X11Handle> x = X11HandleOf(window);
+    return x ? x->display : nullptr;
 }
 
 }  // namespace

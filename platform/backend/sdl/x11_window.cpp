@@ -1,11 +1,13 @@
+// Dialog hints and the keyboard focus, told to the X server directly.
 #include "platform/backend/sdl/x11_window.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 
 #include <algorithm>
 #include <optional>
 #include <vector>
+
+#include "platform/backend/sdl/x11_handle.h"
 
 namespace backend::sdl {
 
@@ -13,32 +15,19 @@ namespace backend::sdl {
 
 namespace {
 
-struct X11Window {
-    Display* display;
-    Window window;
-};
-
-std::optional<X11Window> X11Of(SDL_Window* window)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
-    return X11Window{info.info.x11.display, info.info.x11.window};
-}
-
 Atom AtomNamed(Display* display, const char* name)
 {
     return XInternAtom(display, name, False);
 }
 
-void SetAtoms(const X11Window& x, const char* property, const std::vector<Atom>& atoms)
+void SetAtoms(const X11Handle& x, const char* property, const std::vector<Atom>& atoms)
 {
     XChangeProperty(x.display, x.window, AtomNamed(x.display, property), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
 }
 
 // The states SDL has put on the window already stay.
-std::vector<Atom> NetWmStates(const X11Window& x)
+std::vector<Atom> NetWmStates(const X11Handle& x)
 {
     std::vector<Atom> states;
     Atom type = 0;
@@ -64,7 +53,7 @@ void AddState(std::vector<Atom>& states, Atom state)
 // decorations the window offers. A dialog is moved and closed, never
 // resized or maximised; only one of its own (no owner to go with) can be
 // minimised.
-void OfferDialogFunctions(const X11Window& x, bool minimisable)
+void OfferDialogFunctions(const X11Handle& x, bool minimisable)
 {
     constexpr long kFunctionsAndDecorations = 1 | 2;
     constexpr long kFunctionMove = 4, kFunctionMinimise = 8, kFunctionClose = 32;
@@ -80,10 +69,10 @@ void OfferDialogFunctions(const X11Window& x, bool minimisable)
 
 void MarkAsDialog(SDL_Window* window, SDL_Window* owner)
 {
-    std::optional<X11Window> x = X11Of(window);
+    std::optional<X11Handle> x = X11HandleOf(window);
     if (!x) return;
     SetAtoms(*x, "_NET_WM_WINDOW_TYPE", {AtomNamed(x->display, "_NET_WM_WINDOW_TYPE_DIALOG")});
-    if (std::optional<X11Window> o = X11Of(owner)) {
+    if (std::optional<X11Handle> o = X11HandleOf(owner)) {
         XSetTransientForHint(x->display, x->window, o->window);
         std::vector<Atom> states = NetWmStates(*x);
         AddState(states, AtomNamed(x->display, "_NET_WM_STATE_SKIP_TASKBAR"));
@@ -96,7 +85,7 @@ void MarkAsDialog(SDL_Window* window, SDL_Window* owner)
 
 void GiveKeyboardFocus(SDL_Window* window)
 {
-    std::optional<X11Window> x = X11Of(window);
+    std::optional<X11Handle> x = X11HandleOf(window);
     if (!x || !(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) return;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(x->display, x->window, &attributes) || attributes.map_state != IsViewable) return;
@@ -109,14 +98,14 @@ void GiveKeyboardFocus(SDL_Window* window)
 bool KeyboardIsOursOrNobodys(std::span<SDL_Window* const> ours)
 {
     if (ours.empty()) return false;
-    std::optional<X11Window> any = X11Of(ours.front());
+    std::optional<X11Handle> any = X11HandleOf(ours.front());
     if (!any) return false;
     ::Window focus = None;
     int revert = 0;
     XGetInputFocus(any->display, &focus, &revert);
     if (focus == None || focus == PointerRoot) return true;
     return std::any_of(ours.begin(), ours.end(), [focus](SDL_Window* window) {
-        std::optional<X11Window> x = X11Of(window);
+        std::optional<X11Handle> x = X11HandleOf(window);
         return x && x->window == focus;
     });
 }
