@@ -281,4 +281,27 @@ TEST(GifLongData, CodesAfterAFullImageAreCheckedNotDrawn)
     EXPECT_EQ(canvas->Pixel(2, 3), 0);
 }
 
+// A string that runs past the end of the pixel buffer is cut there; the part
+// inside the image is its start, copied from where the string stands. The
+// data hold a repeating pattern whose strings grow some 300 pixels long, and
+// more of it than the image holds; over a run of image sizes, the strings
+// that cross the buffer's end are cut at every point.
+TEST(GifLongData, AStringPastTheBufferKeepsItsStart)
+{
+    Bytes pattern(182000);
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = static_cast<std::uint8_t>(i % 4);
+    const Bytes data = FrameSubBlocks(PackGifCodes(2, gif_test::CompressGifPixels(2, pattern)));
+    for (int width = 60000; width < 60300; width += 7) {
+        GifImageSpec image = Square(0, 0, 1);
+        image.width = width;
+        image.height = 3;
+        const Bytes file = GifBuilder(width, 3, 7, true).ImageData(image, data).Trailer().bytes();
+        auto canvas = gif_test::LoadGifBytes(file);
+        ASSERT_TRUE(canvas);
+        for (int x = width - 400; x < width; ++x)
+            ASSERT_EQ(canvas->Pixel(x, 2), pattern[2 * width + x]) << "width " << width << ", pixel " << x;
+    }
+}
+
 }  // namespace
