@@ -1,7 +1,8 @@
 // The picture path: a look at the file's first bytes says which readers may
 // take it, and they are asked in a fixed order until one hands out a
 // picture. When none does, the most telling of their reasons is kept: a
-// reader that knew the format says more than one that did not.
+// reader that knew the format says more than one that did not. The library
+// is asked only for what our readers do not read at all.
 #include "formats/picture_path.h"
 
 #include <cstdint>
@@ -95,6 +96,9 @@ public:
         if (Weight(problem) > Weight(m_problem)) m_problem = problem;
     }
     PictureProblem Problem() const { return m_problem; }
+    // A reader of ours knew the file and found it damaged, cut or too large:
+    // the library, which may show such a file half made up, is not asked.
+    bool IsFinal() const { return Weight(m_problem) >= Weight(PictureProblem::Damaged); }
 
 private:
     PictureProblem m_problem = PictureProblem::NotAPicture;
@@ -118,12 +122,13 @@ PictureRead ReadWithOurReaders(LPCSTR path, const FileHead& head, int photoCdRes
         refusals.Add(problem);
     }
     if (head.IsPhotoCd()) {
-        if (PackedDib dib = LoadPcdFile(path, photoCdResolution)) return Taken(dib, PictureProblem::None, "Photo CD");
-        refusals.Add(PictureProblem::EndsInsideData);
+        if (PackedDib dib = LoadPcdFile(path, photoCdResolution, &problem)) return Taken(dib, problem, "Photo CD");
+        refusals.Add(problem);
     }
     if (head.IsPcx()) {
-        if (PackedDib dib = LoadPcxFile(path)) return Taken(dib, PictureProblem::None, "PCX");
-        refusals.Add(PictureProblem::Unsupported);  // other depths may still be the library's
+        // Depths this reader refuses may still be the library's.
+        if (PackedDib dib = LoadPcxFile(path, &problem)) return Taken(dib, problem, "PCX");
+        refusals.Add(problem);
     }
     return {};
 }
@@ -143,6 +148,7 @@ PictureRead ReadPictureFile(LPCSTR path, int photoCdResolution)
     if (!head.opened) return {nullptr, head.openProblem, ""};
     CRefusals refusals;
     if (PictureRead read = ReadWithOurReaders(path, head, photoCdResolution, refusals); read.dib) return read;
+    if (refusals.IsFinal()) return {nullptr, refusals.Problem(), ""};
     if (const LibraryFormat format = head.Library(); format != LibraryFormat::None) {
         PictureProblem problem = PictureProblem::None;
         if (PackedDib dib = LoadLibraryPicture(path, &problem)) return Taken(dib, problem, LibraryFormatName(format));

@@ -231,6 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct CutCase {
     const char* sample;
     int percentKept;
+    const char* said = "the file ends inside the picture data";
 };
 void PrintTo(const CutCase& c, std::ostream* os)
 {
@@ -253,20 +254,22 @@ TEST_P(ConvertCutSample, IsRefusedAsCutShort)
     WriteFile(*path, bytes.substr(0, bytes.size() * GetParam().percentKept / 100));
     const ConverterRun run = Convert(folder, Quoted(*path) + " " + Quoted(folder / "out.bmp"));
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(": the file ends inside the picture data"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(std::string(": ") + GetParam().said), std::string::npos) << run.err;
     EXPECT_FALSE(FileExists(folder / "out.bmp"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, ConvertCutSample,
-                         ::testing::Values(CutCase{"Bmp8Bits", 66}, CutCase{"Bmp24Bits", 66},
-                                           CutCase{"BmpV5Header", 66}, CutCase{"BmpOs2CoreHeader", 66},
-                                           CutCase{"Bmp16BitFields", 66}, CutCase{"Bmp32BitFields", 66},
-                                           CutCase{"Gif", 10}, CutCase{"Gif", 90}, CutCase{"GifInterlaced", 50},
-                                           CutCase{"PngRgb8", 66}, CutCase{"PngPaletteAlpha", 50}, CutCase{"Jpeg", 66},
-                                           CutCase{"JpegProgressive", 30}),
-                         [](const ::testing::TestParamInfo<CutCase>& info) {
-                             return std::string(info.param.sample) + "At" + std::to_string(info.param.percentKept);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Samples, ConvertCutSample,
+    ::testing::Values(CutCase{"Bmp8Bits", 66}, CutCase{"Bmp24Bits", 66}, CutCase{"BmpV5Header", 66},
+                      CutCase{"BmpOs2CoreHeader", 66}, CutCase{"Bmp16BitFields", 66}, CutCase{"Bmp32BitFields", 66},
+                      CutCase{"Gif", 10}, CutCase{"Gif", 90}, CutCase{"GifInterlaced", 50},
+                      // What such a file loses is its palette at the end.
+                      CutCase{"Pcx256Colors", 66, "the picture data is damaged"}, CutCase{"Pcx16ColorPlanes", 66},
+                      CutCase{"Pcx24BitsImageMagick", 40, "the picture data is damaged"}, CutCase{"PngRgb8", 66},
+                      CutCase{"PngPaletteAlpha", 50}, CutCase{"Jpeg", 66}, CutCase{"JpegProgressive", 30}),
+    [](const ::testing::TestParamInfo<CutCase>& info) {
+        return std::string(info.param.sample) + "At" + std::to_string(info.param.percentKept);
+    });
 
 // ---- -info agrees with the conversion ---------------------------------------
 
