@@ -9,6 +9,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/bitmap.h"
 #include "tests/support/command_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -130,7 +131,7 @@ BmpParts PartsOf(const std::string& b)
 
 std::size_t StrideOf(std::int32_t width, std::uint32_t bitCount)
 {
-    return (static_cast<std::size_t>(width) * bitCount + 31) / 32 * 4;
+    return static_cast<std::size_t>(DibRowStride(static_cast<std::uint64_t>(width), bitCount));
 }
 
 // A 124-byte header cut to the 108 bytes of the older form.

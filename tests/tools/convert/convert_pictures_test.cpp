@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bitmap.h"
 #include "tests/support/command_run.h"
 #include "tests/support/picture_samples.h"
 #include "tests/support/temp_dir.h"
@@ -130,7 +131,7 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes MakeDib(std::int32_t width, std::int32_t height, unsigned bits, std::uint8_t rowByte = 0x1B, bool withRows = true)
 {
     const std::uint32_t colors = bits <= 8 ? 1u << bits : 0;
-    const std::uint32_t stride = (static_cast<std::uint32_t>(width) * bits + 31) / 32 * 4;
+    const auto stride = static_cast<std::uint32_t>(DibRowStride(static_cast<std::uint32_t>(width), bits));
     const std::uint32_t offBits = 54 + 4 * colors;
     Bytes b{'B', 'M'};
     Put32(b, offBits + stride * static_cast<std::uint32_t>(height));
