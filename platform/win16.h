@@ -1,5 +1,5 @@
 // The basic types, handles and constants of the platform the application is
-// written against, at the widths of the 16-bit original: WORD and UINT are
+// written against, at the widths of a 16-bit platform: WORD and UINT are
 // 16 bits, DWORD and LONG 32 bits, BOOL a 16-bit int, and RECT, POINT and SIZE
 // hold signed 16-bit fields. Only what the program uses is declared here.
 #pragma once
@@ -15,9 +15,9 @@ using UINT = std::uint16_t;
 using BOOL = std::int16_t;
 using COLORREF = std::uint32_t;
 
-// Message parameters. The original's word parameter was 16 bits and its long
-// parameter 32; ours must be able to carry a window handle (a pointer) next to
-// a control id and a notification code, so both are as wide as a pointer.
+// Message parameters. On a 16-bit platform the word parameter is 16 bits and
+// the long parameter 32; here they must carry a window handle (a pointer) next
+// to a control id and a notification code, so both are as wide as a pointer.
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
@@ -46,8 +46,8 @@ QUIRLO_DECLARE_HANDLE(HICON);
 QUIRLO_DECLARE_HANDLE(HMENU);
 
 // GDI objects all live in one table and are told apart by their kind at run
-// time, as on the original platform, so brushes, palettes and fonts share the
-// one handle type that DeleteObject and SelectObject take.
+// time, so brushes, palettes and fonts share the one handle type that
+// DeleteObject and SelectObject take.
 using HBRUSH = HGDIOBJ;
 using HPALETTE = HGDIOBJ;
 using HFONT = HGDIOBJ;
@@ -114,7 +114,7 @@ constexpr BYTE GetBValue(COLORREF color)
     return static_cast<BYTE>((color >> 16) & 0xFF);
 }
 
-// Resource names: a small integer in a pointer, as the original does it.
+// Resource names: either a string or a small integer carried in the pointer.
 inline LPCSTR MAKEINTRESOURCE(WORD id)
 {
     return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id));

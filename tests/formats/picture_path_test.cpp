@@ -136,7 +136,7 @@ TEST_P(PicturePathRefuses, WithTheMostTellingReason)
 INSTANTIATE_TEST_SUITE_P(
     Files, PicturePathRefuses,
     ::testing::Values(
-        // Without "BM" only the DIB reader is asked; its size query answers as it always did.
+        // Without "BM" only the DIB reader is asked, and its size query answers alone.
         PathCase{.name = "RunLengthWithoutFileHeader",
                  .bytes = InfoHeaderOnly("XY", 30, 20, 8, BI_RLE8),
                  .sizeKnown = true,

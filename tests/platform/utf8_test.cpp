@@ -121,7 +121,9 @@ TEST_P(Decoding, LenientReplacesAndStrictRefuses)
     EXPECT_EQ(utf8::Decode(c.text), c.lenient);
     const std::optional<std::vector<char32_t>> strict = utf8::DecodeStrict(c.text);
     ASSERT_EQ(strict.has_value(), c.wellFormed);
-    if (strict) EXPECT_EQ(*strict, c.lenient);
+    if (strict) {
+        EXPECT_EQ(*strict, c.lenient);
+    }
 }
 
 constexpr char32_t kBad = utf8::kReplacementCharacter;
