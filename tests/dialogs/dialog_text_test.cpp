@@ -262,8 +262,11 @@ TEST_P(DialogTexts, EveryTextIsDrawnWholeInsideItsControlInTwoLevels)
     } else {
         // The smooth face blends the edges of its letters into the ground,
         // which the same look sees in every text with letters.
-        for (const TextLook& look : m_texts)
-            if (HasLetters(look.text)) EXPECT_GT(look.ink.size(), 1u) << look.where;
+        for (const TextLook& look : m_texts) {
+            if (HasLetters(look.text)) {
+                EXPECT_GT(look.ink.size(), 1u) << look.where;
+            }
+        }
         for (const CaptionLook& look : m_captions)
             EXPECT_GT(look.colours.size(), 2u) << look.caption;
     }

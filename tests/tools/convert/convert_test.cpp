@@ -176,7 +176,9 @@ TEST_P(ConvertFailure, SaysWhyInOneLineAndLeavesTheOutputAlone)
     for (auto [name, path] : {std::pair<std::string, std::string>{"IN", Quoted(folder / "in.dat")},
                               {"OUT", Quoted(folder / "out.bmp")},
                               {"NODIR", Quoted(folder / "no/such/out.bmp")}}) {
-        for (std::size_t at; (at = arguments.find(name)) != std::string::npos;)
+        // The search goes on after each inserted path: a temporary folder's
+        // random name may itself hold "IN" or "OUT".
+        for (std::size_t at = 0; (at = arguments.find(name, at)) != std::string::npos; at += path.size())
             arguments.replace(at, name.size(), path);
     }
     ConverterRun run = Convert(arguments);

@@ -147,8 +147,11 @@ class MonitorChangeTest : public MonitorsOnXorgTest, public testing::WithParamIn
 TEST_P(MonitorChangeTest, AMonitorAddedOrRemovedWhileTheSaverRunsEndsItCleanly)
 {
     const MonitorChange& change = GetParam();
-    if (change.startWithTwo) AddSecondMonitor();
-    if (!change.startWithTwo) ASSERT_TRUE(m_x->RunClient({"xrandr", "--addmode", "DUMMY1", "800x600"}));
+    if (change.startWithTwo) {
+        AddSecondMonitor();
+    } else {
+        ASSERT_TRUE(m_x->RunClient({"xrandr", "--addmode", "DUMMY1", "800x600"}));
+    }
     std::unique_ptr<ChildProcess> saver = Run("/s");
     ASSERT_TRUE(NoRedOnAnyMonitor(change.startWithTwo ? 2 : 1)) << Said();
     EXPECT_FALSE(saver->WaitForExit(std::chrono::milliseconds(300))) << Said();
