@@ -10,7 +10,7 @@
 #include <memory>
 #include <new>
 
-#include "formats/pcd_color.h"
+#include "formats/pcd_rows.h"
 #include "formats/picture_file.h"
 #include "platform/bitmap.h"
 #include "platform/kernel/kernel.h"
@@ -93,66 +93,50 @@ bool OpenPcdImage(LPCSTR path, int resolution, PcdImage& image, PictureProblem& 
     return false;
 }
 
-// Doubles one row pair's chroma across and down and converts its pixels.
-// `c1`, `c2` are this pair's chroma rows, `n1`, `n2` those of the pair
-// below; the odd samples average their neighbours (the last one is
-// repeated) and the second row averages with the pair below, dropping
-// remainders. `first` and `second` receive pixel i of the two rows at
-// `step` bytes apart from one pixel to the next.
-void ConvertPcdRowPair(const CPcdColorConverter& converter, const BYTE* y0, const BYTE* y1, const BYTE* c1, const BYTE* c2,
-                       const BYTE* n1, const BYTE* n2, DWORD half, BYTE* first, BYTE* second, std::ptrdiff_t step)
-{
-    // A copy of its own: the pixel stores go through byte pointers, which
-    // could otherwise point into the converter and make it be read anew.
-    const CPcdColorConverter colors = converter;
-    for (DWORD j = 0; j < half; ++j) {
-        const DWORD k = j + 1 < half ? j + 1 : j;
-        const BYTE u0Even = c1[j];
-        const BYTE v0Even = c2[j];
-        const BYTE u0Odd = static_cast<BYTE>((c1[j] + c1[k]) / 2);
-        const BYTE v0Odd = static_cast<BYTE>((c2[j] + c2[k]) / 2);
-        const BYTE u1Even = static_cast<BYTE>((c1[j] + n1[j]) / 2);
-        const BYTE v1Even = static_cast<BYTE>((c2[j] + n2[j]) / 2);
-        const BYTE u1Odd = static_cast<BYTE>((c1[j] + c1[k] + n1[j] + n1[k]) / 4);
-        const BYTE v1Odd = static_cast<BYTE>((c2[j] + c2[k] + n2[j] + n2[k]) / 4);
-        colors.Convert(y0[2 * j], u0Even, v0Even, first);
-        colors.Convert(y1[2 * j], u1Even, v1Even, second);
-        colors.Convert(y0[2 * j + 1], u0Odd, v0Odd, first + step);
-        colors.Convert(y1[2 * j + 1], u1Odd, v1Odd, second + step);
-        first += 2 * step;
-        second += 2 * step;
-    }
-}
+// One row pair at full resolution, converted: the chroma doubled across and
+// down into `spread`, then each row converted as a whole.
+struct PcdPairRows {
+    BYTE u0[pcd_rows::kMaxRowLength];
+    BYTE v0[pcd_rows::kMaxRowLength];
+    BYTE u1[pcd_rows::kMaxRowLength];
+    BYTE v1[pcd_rows::kMaxRowLength];
+};
 
-// Unturned, stored row r is block row height - 1 - r. Turned, stored row r is
-// picture column r and stored position i block row i, which turns the stored
-// image a quarter turn anticlockwise.
+// Unturned, stored row r is block row height - 1 - r and is converted in
+// place. Turned, stored row r is picture column r and stored position i block
+// row i, which turns the stored image a quarter turn anticlockwise; the two
+// rows of a pair are converted aside and their pixels, side by side in the
+// block, copied six bytes at a time.
 void DecodePcdImage(const PcdImage& image, const BYTE* data, BYTE* pixels)
 {
-    const CPcdColorConverter colors;
+    const pcd_rows::RowConverter convert = pcd_rows::BestRowConverter();
     const DWORD length = image.layout.rowLength;
     const DWORD half = length / 2;
     const DWORD pairs = image.layout.storedRows / 2;
-    const std::ptrdiff_t stride = image.Stride();
+    const std::size_t stride = image.Stride();
+    PcdPairRows chroma;
+    BYTE turnedRows[2][3 * pcd_rows::kMaxRowLength];
     for (DWORD pair = 0; pair < pairs; ++pair) {
         const BYTE* group = data + static_cast<std::size_t>(pair) * image.PairBytes();
         // The last pair has no pair below and uses its own chroma once more.
         const BYTE* below = pair + 1 < pairs ? group + image.PairBytes() : group;
+        pcd_rows::SpreadChroma(group + 2 * length, below + 2 * length, half, chroma.u0, chroma.u1);
+        pcd_rows::SpreadChroma(group + 2 * length + half, below + 2 * length + half, half, chroma.v0, chroma.v1);
         const DWORD r = 2 * pair;
-        BYTE* first;
-        BYTE* second;
-        std::ptrdiff_t step;
-        if (image.IsTurned()) {
-            first = pixels + 3 * r;
-            second = first + 3;
-            step = stride;
-        } else {
+        BYTE* first = turnedRows[0];
+        BYTE* second = turnedRows[1];
+        if (!image.IsTurned()) {
             first = pixels + stride * (image.Height() - 1 - r);
             second = first - stride;
-            step = 3;
         }
-        ConvertPcdRowPair(colors, group, group + length, group + 2 * length, group + 2 * length + half,
-                          below + 2 * length, below + 2 * length + half, half, first, second, step);
+        convert(group, chroma.u0, chroma.v0, length, first);
+        convert(group + length, chroma.u1, chroma.v1, length, second);
+        if (!image.IsTurned()) continue;
+        BYTE* column = pixels + 3 * r;
+        for (DWORD i = 0; i < length; ++i, column += stride) {
+            std::memcpy(column, turnedRows[0] + 3 * i, 3);
+            std::memcpy(column + 3, turnedRows[1] + 3 * i, 3);
+        }
     }
 }
 

@@ -1,0 +1,241 @@
+// The Photo CD reader's row loops: doubling one chroma row pair across and
+// down, and converting a row of luma-chroma samples to packed blue, green,
+// red. The conversion is done in whole integers with no table and no branch,
+// so the compiler turns it into vector code; it is built twice, for the
+// x86-64 baseline and for AVX2, and the faster one is chosen when the program
+// starts. Both give the bytes the double precision definition gives.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/win16.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define QUIRLO_PCD_AVX2 1
+#endif
+
+namespace pcd_rows {
+
+// The longest stored row.
+constexpr DWORD kMaxRowLength = 768;
+
+// One chroma component of a row pair at full resolution: `upper` for the
+// pair's first row, `lower` for its second. `here` is the pair's chroma row
+// of `half` samples, `below` that of the pair below. The odd samples average
+// their neighbours (the last one is repeated) and the second row averages
+// with the pair below, dropping remainders.
+inline void SpreadChroma(const BYTE* __restrict here, const BYTE* __restrict below, DWORD half, BYTE* __restrict upper,
+                         BYTE* __restrict lower)
+{
+    if (half == 0) return;
+    for (DWORD j = 0; j + 1 < half; ++j) {
+        const unsigned across = here[j] + here[j + 1];
+        const unsigned down = here[j] + below[j];
+        const unsigned both = across + below[j] + below[j + 1];
+        upper[2 * j] = here[j];
+        upper[2 * j + 1] = static_cast<BYTE>(across >> 1);
+        lower[2 * j] = static_cast<BYTE>(down >> 1);
+        lower[2 * j + 1] = static_cast<BYTE>(both >> 2);
+    }
+    const DWORD last = half - 1;
+    upper[2 * last] = upper[2 * last + 1] = here[last];
+    lower[2 * last] = lower[2 * last + 1] = static_cast<BYTE>((here[last] + below[last]) >> 1);
+}
+
+namespace detail {
+
+// A component is  1.3584 Y + a (U - 156) + b (V - 137), truncated and clamped.
+// Red and blue scaled by 10^4 are whole numbers that fit 32 bits. Green needs
+// 10^7, whose numerator does not fit; it is 16000 times a whole number of luma
+// plus a chroma part, so the chroma part is divided by 16000 first (rounding
+// down loses nothing, the luma part being a multiple), after being lifted by
+// 16000 * kGreenLift to make it non-negative for an unsigned division.
+constexpr std::int32_t kRedFromLuma = 13584;
+constexpr std::int32_t kRedFromV = 18215;
+constexpr std::int32_t kRedBase = -18215 * 137;
+constexpr std::int32_t kBlueFromU = 22179;
+constexpr std::int32_t kBlueBase = -22179 * 156;
+constexpr std::int32_t kTwoSampleTop = 256 * 10000 - 1;
+constexpr std::uint32_t kGreenFromU = 4302726;
+constexpr std::uint32_t kGreenFromV = 9271435;
+constexpr std::int32_t kGreenLift = 100000;
+constexpr std::uint32_t kGreenChromaBase = 4302726u * 156 + 9271435u * 137 + 16000u * kGreenLift;
+constexpr std::int32_t kGreenFromLuma = 849;  // 13584000 / 16000
+constexpr std::int32_t kGreenTop = 256 * 625 - 1;
+
+static_assert(kGreenFromU * 255 + kGreenFromV * 255 < kGreenChromaBase, "the lifted chroma part stays positive");
+
+// Inlined into each build of the row loop, so each gets its own vector code.
+__attribute__((always_inline)) inline void ConvertRow(const BYTE* __restrict luma, const BYTE* __restrict chromaU,
+                                                      const BYTE* __restrict chromaV, DWORD count,
+                                                      BYTE* __restrict pixels)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int32_t y = luma[i];
+        const std::int32_t u = chromaU[i];
+        const std::int32_t v = chromaV[i];
+        const std::int32_t red = std::clamp(kRedFromLuma * y + kRedFromV * v + kRedBase, 0, kTwoSampleTop);
+        const std::int32_t blue = std::clamp(kRedFromLuma * y + kBlueFromU * u + kBlueBase, 0, kTwoSampleTop);
+        const std::uint32_t lifted = kGreenChromaBase - kGreenFromU * static_cast<std::uint32_t>(u) -
+                                     kGreenFromV * static_cast<std::uint32_t>(v);
+        const std::int32_t chromaPart = static_cast<std::int32_t>(lifted / 16000u) - kGreenLift;
+        const std::int32_t green = std::clamp(kGreenFromLuma * y + chromaPart, 0, kGreenTop);
+        pixels[3 * i] = static_cast<BYTE>(static_cast<std::uint32_t>(blue) / 10000u);
+        pixels[3 * i + 1] = static_cast<BYTE>(static_cast<std::uint32_t>(green) / 625u);
+        pixels[3 * i + 2] = static_cast<BYTE>(static_cast<std::uint32_t>(red) / 10000u);
+    }
+}
+
+}  // namespace detail
+
+// Converts `count` samples to blue, green, red at `pixels`, 3 bytes each.
+inline void ConvertRowPortable(const BYTE* luma, const BYTE* chromaU, const BYTE* chromaV, DWORD count, BYTE* pixels)
+{
+    detail::ConvertRow(luma, chromaU, chromaV, count, pixels);
+}
+
+#ifdef QUIRLO_PCD_AVX2
+namespace detail {
+
+// Two 16-bit samples per 32-bit lane, the multipliers of the first and the
+// second, for _mm256_madd_epi16.
+constexpr std::int32_t PairOf(std::int32_t first, std::int32_t second)
+{
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(second) << 16) |
+                                     (static_cast<std::uint32_t>(first) & 0xFFFFu));
+}
+
+// 4302726 U + 9271435 V as 65536 (66 U + 141 V) + (-22650 U + 30859 V):
+// pieces that fit the 16-bit multipliers.
+static_assert(66 * 65536 - 22650 == static_cast<std::int32_t>(kGreenFromU));
+static_assert(141 * 65536 + 30859 == static_cast<std::int32_t>(kGreenFromV));
+
+// Eight non-negative values below 160000 divided by 625. In single precision
+// the quotient of each is off by far less than the 1/625 it takes to cross a
+// whole number, and a multiple of 625 comes out whole, which the tests show
+// for every input.
+__attribute__((target("avx2"), always_inline)) inline __m256i DivideBy625(__m256i values)
+{
+    const __m256 quotient = _mm256_mul_ps(_mm256_cvtepi32_ps(values), _mm256_set1_ps(1.0f / 625));
+    return _mm256_cvttps_epi32(quotient);
+}
+
+// floor(values / 125) for values below 2^25, in 64-bit products with the
+// reciprocal scaled by 2^32 and rounded up.
+__attribute__((target("avx2"), always_inline)) inline __m256i DivideBy125(__m256i values)
+{
+    const __m256i reciprocal = _mm256_set1_epi32(34359739);
+    const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(values, reciprocal), 32);
+    const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(values, 32), reciprocal);
+    return _mm256_blend_epi32(even, odd, 0xAA);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i Clamp(__m256i values, std::int32_t top)
+{
+    return _mm256_min_epi32(_mm256_max_epi32(values, _mm256_setzero_si256()), _mm256_set1_epi32(top));
+}
+
+// Blue, green and red of eight pixels, one per 32-bit lane. `yu`, `yv`, `uv`
+// hold each pixel's two samples as 16-bit halves.
+struct Components {
+    __m256i blue, green, red;
+};
+__attribute__((target("avx2"), always_inline)) inline Components Convert8(__m256i yu, __m256i yv, __m256i uv)
+{
+    const __m256i twoSampleRed = _mm256_add_epi32(
+        _mm256_madd_epi16(yv, _mm256_set1_epi32(PairOf(kRedFromLuma, kRedFromV))), _mm256_set1_epi32(kRedBase));
+    const __m256i twoSampleBlue = _mm256_add_epi32(
+        _mm256_madd_epi16(yu, _mm256_set1_epi32(PairOf(kRedFromLuma, kBlueFromU))), _mm256_set1_epi32(kBlueBase));
+    const __m256i chromaHigh = _mm256_slli_epi32(_mm256_madd_epi16(uv, _mm256_set1_epi32(PairOf(66, 141))), 16);
+    const __m256i chromaLow = _mm256_madd_epi16(uv, _mm256_set1_epi32(PairOf(-22650, 30859)));
+    const __m256i lifted = _mm256_sub_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(kGreenChromaBase)),
+                                            _mm256_add_epi32(chromaHigh, chromaLow));
+    // 16000 is 128 times 125.
+    const __m256i chromaPart =
+        _mm256_sub_epi32(DivideBy125(_mm256_srli_epi32(lifted, 7)), _mm256_set1_epi32(kGreenLift));
+    const __m256i green =
+        _mm256_add_epi32(_mm256_madd_epi16(yv, _mm256_set1_epi32(PairOf(kGreenFromLuma, 0))), chromaPart);
+    // A quotient by 10000 is one by 16 and then by 625.
+    return {DivideBy625(_mm256_srli_epi32(Clamp(twoSampleBlue, kTwoSampleTop), 4)),
+            DivideBy625(Clamp(green, kGreenTop)),
+            DivideBy625(_mm256_srli_epi32(Clamp(twoSampleRed, kTwoSampleTop), 4))};
+}
+
+// Sixteen pixels' components, in pixel order, as 48 bytes of blue, green, red.
+__attribute__((target("avx2"), always_inline)) inline void Store16(__m256i blue, __m256i green, __m256i red,
+                                                                   BYTE* pixels)
+{
+    const __m256i blueGreen = _mm256_or_si256(blue, _mm256_slli_epi16(green, 8));
+    // Per 128-bit half: pixels as words of blue, green, red and a zero.
+    const __m256i words03 = _mm256_unpacklo_epi16(blueGreen, red);  // pixels 0-3 and 8-11
+    const __m256i words47 = _mm256_unpackhi_epi16(blueGreen, red);  // pixels 4-7 and 12-15
+    const __m256i dropZero = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
+                                              8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i packed03 = _mm256_shuffle_epi8(words03, dropZero);
+    const __m256i packed47 = _mm256_shuffle_epi8(words47, dropZero);
+    const __m256i closeUp = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+    const __m256i first = _mm256_permutevar8x32_epi32(_mm256_permute2x128_si256(packed03, packed47, 0x20), closeUp);
+    const __m256i second = _mm256_permutevar8x32_epi32(_mm256_permute2x128_si256(packed03, packed47, 0x31), closeUp);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), _mm256_castsi256_si128(first));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels + 16), _mm256_extracti128_si256(first, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + 24), _mm256_castsi256_si128(second));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels + 40), _mm256_extracti128_si256(second, 1));
+}
+
+// Sixteen samples widened to 16 bits.
+__attribute__((target("avx2"), always_inline)) inline __m256i Load16(const BYTE* samples)
+{
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples)));
+}
+
+}  // namespace detail
+
+// The same conversion sixteen pixels at a time; the rest go through the
+// portable loop.
+__attribute__((target("avx2"))) inline void ConvertRowAvx2(const BYTE* luma, const BYTE* chromaU, const BYTE* chromaV,
+                                                           DWORD count, BYTE* pixels)
+{
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i y = detail::Load16(luma + i);
+        const __m256i u = detail::Load16(chromaU + i);
+        const __m256i v = detail::Load16(chromaV + i);
+        // Pixels 0-3 and 8-11, then 4-7 and 12-15; packing undoes the order.
+        const detail::Components low =
+            detail::Convert8(_mm256_unpacklo_epi16(y, u), _mm256_unpacklo_epi16(y, v), _mm256_unpacklo_epi16(u, v));
+        const detail::Components high =
+            detail::Convert8(_mm256_unpackhi_epi16(y, u), _mm256_unpackhi_epi16(y, v), _mm256_unpackhi_epi16(u, v));
+        detail::Store16(_mm256_packus_epi32(low.blue, high.blue), _mm256_packus_epi32(low.green, high.green),
+                        _mm256_packus_epi32(low.red, high.red), pixels + 3 * i);
+    }
+    detail::ConvertRow(luma + i, chromaU + i, chromaV + i, static_cast<DWORD>(count - i), pixels + 3 * i);
+}
+#endif
+
+// TRUE when this processor runs ConvertRowAvx2.
+inline bool HasAvx2()
+{
+#ifdef QUIRLO_PCD_AVX2
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+using RowConverter = void (*)(const BYTE*, const BYTE*, const BYTE*, DWORD, BYTE*);
+
+// The fastest conversion this processor runs, chosen once.
+inline RowConverter BestRowConverter()
+{
+#ifdef QUIRLO_PCD_AVX2
+    static const RowConverter best = HasAvx2() ? ConvertRowAvx2 : ConvertRowPortable;
+#else
+    static const RowConverter best = ConvertRowPortable;
+#endif
+    return best;
+}
+
+}  // namespace pcd_rows
