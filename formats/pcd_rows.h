@@ -113,10 +113,11 @@ constexpr std::int32_t PairOf(std::int32_t first, std::int32_t second)
 static_assert(66 * 65536 - 22650 == static_cast<std::int32_t>(kGreenFromU));
 static_assert(141 * 65536 + 30859 == static_cast<std::int32_t>(kGreenFromV));
 
-// Eight non-negative values below 160000 divided by 625. In single precision
-// the quotient of each is off by far less than the 1/625 it takes to cross a
-// whole number, and a multiple of 625 comes out whole, which the tests show
-// for every input.
+// Eight values divided by 625, truncated. In single precision the quotient
+// of a value below 160000 is off by far less than the 1/625 it takes to cross
+// a whole number, and a multiple of 625 comes out whole, which the tests show
+// for every input; values outside give quotients outside 0 .. 255, which the
+// packing clamps.
 __attribute__((target("avx2"), always_inline)) inline __m256i DivideBy625(__m256i values)
 {
     const __m256 quotient = _mm256_mul_ps(_mm256_cvtepi32_ps(values), _mm256_set1_ps(1.0f / 625));
@@ -133,13 +134,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i DivideBy125(__m256
     return _mm256_blend_epi32(even, odd, 0xAA);
 }
 
-__attribute__((target("avx2"), always_inline)) inline __m256i Clamp(__m256i values, std::int32_t top)
-{
-    return _mm256_min_epi32(_mm256_max_epi32(values, _mm256_setzero_si256()), _mm256_set1_epi32(top));
-}
-
-// Blue, green and red of eight pixels, one per 32-bit lane. `yu`, `yv`, `uv`
-// hold each pixel's two samples as 16-bit halves.
+// Blue, green and red of eight pixels, one per 32-bit lane, not yet clamped.
+// `yu`, `yv`, `uv` hold each pixel's two samples as 16-bit halves.
 struct Components {
     __m256i blue, green, red;
 };
@@ -159,15 +155,20 @@ __attribute__((target("avx2"), always_inline)) inline Components Convert8(__m256
     const __m256i green =
         _mm256_add_epi32(_mm256_madd_epi16(yv, _mm256_set1_epi32(PairOf(kGreenFromLuma, 0))), chromaPart);
     // A quotient by 10000 is one by 16 and then by 625.
-    return {DivideBy625(_mm256_srli_epi32(Clamp(twoSampleBlue, kTwoSampleTop), 4)),
-            DivideBy625(Clamp(green, kGreenTop)),
-            DivideBy625(_mm256_srli_epi32(Clamp(twoSampleRed, kTwoSampleTop), 4))};
+    return {DivideBy625(_mm256_srai_epi32(twoSampleBlue, 4)), DivideBy625(green),
+            DivideBy625(_mm256_srai_epi32(twoSampleRed, 4))};
 }
 
-// Sixteen pixels' components, in pixel order, as 48 bytes of blue, green, red.
-__attribute__((target("avx2"), always_inline)) inline void Store16(__m256i blue, __m256i green, __m256i red,
+// Sixteen pixels' components, in pixel order, as 48 bytes of blue, green,
+// red. The components come packed to 16 bits, negative ones made 0; those
+// above 255 are clamped here.
+__attribute__((target("avx2"), always_inline)) inline void Store16(__m256i blue16, __m256i green16, __m256i red16,
                                                                    BYTE* pixels)
 {
+    const __m256i top = _mm256_set1_epi16(255);
+    const __m256i blue = _mm256_min_epu16(blue16, top);
+    const __m256i green = _mm256_min_epu16(green16, top);
+    const __m256i red = _mm256_min_epu16(red16, top);
     const __m256i blueGreen = _mm256_or_si256(blue, _mm256_slli_epi16(green, 8));
     // Per 128-bit half: pixels as words of blue, green, red and a zero.
     const __m256i words03 = _mm256_unpacklo_epi16(blueGreen, red);  // pixels 0-3 and 8-11
