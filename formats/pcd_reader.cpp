@@ -6,6 +6,7 @@
 // image's bytes are read in one call.
 #include "formats/pcd_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -93,50 +94,86 @@ bool OpenPcdImage(LPCSTR path, int resolution, PcdImage& image, PictureProblem& 
     return false;
 }
 
-// One row pair at full resolution, converted: the chroma doubled across and
-// down into `spread`, then each row converted as a whole.
-struct PcdPairRows {
-    BYTE u0[pcd_rows::kMaxRowLength];
-    BYTE v0[pcd_rows::kMaxRowLength];
-    BYTE u1[pcd_rows::kMaxRowLength];
-    BYTE v1[pcd_rows::kMaxRowLength];
+// Converts stored row pair `pair` into the rows `first` and `second`: the
+// chroma doubled across and down a pair at a time, then each row as a whole.
+class CPcdPairConverter {
+public:
+    CPcdPairConverter(const PcdImage& image, const BYTE* data)
+        : m_image(image), m_data(data), m_convert(pcd_rows::BestRowConverter())
+    {
+    }
+
+    void Convert(DWORD pair, BYTE* first, BYTE* second)
+    {
+        const DWORD length = m_image.layout.rowLength;
+        const DWORD half = length / 2;
+        const BYTE* group = m_data + static_cast<std::size_t>(pair) * m_image.PairBytes();
+        // The last pair has no pair below and uses its own chroma once more.
+        const BYTE* below = pair + 1 < m_image.layout.storedRows / 2 ? group + m_image.PairBytes() : group;
+        pcd_rows::SpreadChroma(group + 2 * length, below + 2 * length, half, m_u0, m_u1);
+        pcd_rows::SpreadChroma(group + 2 * length + half, below + 2 * length + half, half, m_v0, m_v1);
+        m_convert(group, m_u0, m_v0, length, first);
+        m_convert(group + length, m_u1, m_v1, length, second);
+    }
+
+private:
+    const PcdImage& m_image;
+    const BYTE* m_data;
+    pcd_rows::RowConverter m_convert;
+    BYTE m_u0[pcd_rows::kMaxRowLength];
+    BYTE m_v0[pcd_rows::kMaxRowLength];
+    BYTE m_u1[pcd_rows::kMaxRowLength];
+    BYTE m_v1[pcd_rows::kMaxRowLength];
 };
 
-// Unturned, stored row r is block row height - 1 - r and is converted in
-// place. Turned, stored row r is picture column r and stored position i block
-// row i, which turns the stored image a quarter turn anticlockwise; the two
-// rows of a pair are converted aside and their pixels, side by side in the
-// block, copied six bytes at a time.
-void DecodePcdImage(const PcdImage& image, const BYTE* data, BYTE* pixels)
+// Unturned, stored row r is block row height - 1 - r, converted in place.
+void DecodeUnturned(const PcdImage& image, const BYTE* data, BYTE* pixels)
 {
-    const pcd_rows::RowConverter convert = pcd_rows::BestRowConverter();
+    CPcdPairConverter converter(image, data);
+    const std::size_t stride = image.Stride();
+    for (DWORD pair = 0; pair < image.layout.storedRows / 2; ++pair) {
+        BYTE* first = pixels + stride * (image.Height() - 1 - 2 * pair);
+        converter.Convert(pair, first, first - stride);
+    }
+}
+
+// Turned, stored row r is picture column r and stored position i block row i,
+// which turns the stored image a quarter turn anticlockwise. A band of stored
+// rows is converted aside and then copied across, so that each block row gets
+// the band's pixels in one run rather than a few bytes per pair.
+void DecodeTurned(const PcdImage& image, const BYTE* data, BYTE* pixels)
+{
+    constexpr DWORD kBandPairs = 8;
+    // One byte beyond each row: the pixels are copied four bytes at a time,
+    // the next pixel's copy overwriting the fourth.
+    struct Band {
+        BYTE rows[2 * kBandPairs][3 * pcd_rows::kMaxRowLength + 1];
+    };
+    auto band = std::make_unique<Band>();
+    CPcdPairConverter converter(image, data);
     const DWORD length = image.layout.rowLength;
-    const DWORD half = length / 2;
     const DWORD pairs = image.layout.storedRows / 2;
     const std::size_t stride = image.Stride();
-    PcdPairRows chroma;
-    BYTE turnedRows[2][3 * pcd_rows::kMaxRowLength];
-    for (DWORD pair = 0; pair < pairs; ++pair) {
-        const BYTE* group = data + static_cast<std::size_t>(pair) * image.PairBytes();
-        // The last pair has no pair below and uses its own chroma once more.
-        const BYTE* below = pair + 1 < pairs ? group + image.PairBytes() : group;
-        pcd_rows::SpreadChroma(group + 2 * length, below + 2 * length, half, chroma.u0, chroma.u1);
-        pcd_rows::SpreadChroma(group + 2 * length + half, below + 2 * length + half, half, chroma.v0, chroma.v1);
-        const DWORD r = 2 * pair;
-        BYTE* first = turnedRows[0];
-        BYTE* second = turnedRows[1];
-        if (!image.IsTurned()) {
-            first = pixels + stride * (image.Height() - 1 - r);
-            second = first - stride;
+    for (DWORD firstPair = 0; firstPair < pairs; firstPair += kBandPairs) {
+        const DWORD bandPairs = std::min(kBandPairs, pairs - firstPair);
+        for (DWORD p = 0; p < bandPairs; ++p)
+            converter.Convert(firstPair + p, band->rows[2 * p], band->rows[2 * p + 1]);
+        const DWORD bandRows = 2 * bandPairs;
+        BYTE* run = pixels + 3 * static_cast<std::size_t>(2 * firstPair);
+        for (DWORD i = 0; i < length; ++i, run += stride) {
+            for (DWORD k = 0; k + 1 < bandRows; ++k)
+                std::memcpy(run + 3 * k, band->rows[k] + 3 * i, 4);
+            std::memcpy(run + 3 * (bandRows - 1), band->rows[bandRows - 1] + 3 * i, 3);
         }
-        convert(group, chroma.u0, chroma.v0, length, first);
-        convert(group + length, chroma.u1, chroma.v1, length, second);
-        if (!image.IsTurned()) continue;
-        BYTE* column = pixels + 3 * r;
-        for (DWORD i = 0; i < length; ++i, column += stride) {
-            std::memcpy(column, turnedRows[0] + 3 * i, 3);
-            std::memcpy(column + 3, turnedRows[1] + 3 * i, 3);
-        }
+    }
+}
+
+void DecodePcdImage(const PcdImage& image, const BYTE* data, BYTE* pixels)
+{
+    if (image.IsTurned()) {
+        DecodeTurned(image, data, pixels);
+    } else {
+        DecodeUnturned(image, data, pixels);
     }
 }
 
