@@ -1,10 +1,15 @@
 // How much CPU one frame of the saver costs on a 1920 x 1080 screen at 1000
 // frames per second with a 256 x 256 picture of 8 or 24 bits: the timer
 // tick, the motion step, the trail strips and the picture drawn with its
-// palette, and the platform's message loop around them. Beside it, the
+// palette, the platform's message loop around them, and the present as the
+// desktop backend does it: the damaged rectangles copied into an SDL surface
+// of a display's pixel format (32-bit RGB for depth 24, RGB565 for depth 16),
+// or, for the frame alone, not at all.
+// Beside it, the
 // floor: one memcpy per picture row of 32-bit pixels into a screen-sized
 // surface, the least any frame could cost. The counter "x_floor" is the
 // median frame time over the median floor time, taken in alternating rounds.
+#include <SDL_surface.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,11 +20,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/backend/headless/headless_backend.h"
+#include "platform/backend/sdl/surface_copy.h"
 #include "platform/user/session.h"
 #include "res/program_resources.h"
 #include "saver/saver_wnd.h"
@@ -125,7 +133,77 @@ struct Scratch {
     std::string picture;
 };
 
-void SaverFrames(benchmark::State& state, int bitCount)
+// The headless screen, presenting each paint as the desktop backend would:
+// the damage copied from the top-level's pixels into a window surface of
+// the given format. Everything else is the headless backend's.
+constexpr Uint32 kNoPresent = SDL_PIXELFORMAT_UNKNOWN;
+
+class PresentingScreen final : public backend::Backend {
+public:
+    PresentingScreen(backend::headless::HeadlessOptions options, Uint32 format)
+        : m_screen(std::move(options)), m_format(format)
+    {
+    }
+    ~PresentingScreen() override
+    {
+        for (auto& [id, shown] : m_shown) {
+            SDL_FreeSurface(shown.pixels);
+            SDL_FreeSurface(shown.window);
+        }
+    }
+
+    SIZE ScreenSize() const override { return m_screen.ScreenSize(); }
+    backend::TopLevelId CreateTopLevel(const backend::TopLevelDesc& desc) override
+    {
+        const backend::TopLevelId id = m_screen.CreateTopLevel(desc);
+        if (m_format == kNoPresent) return id;
+        SDL_Surface* pixels = backend::sdl::WrapPixels(desc.pixels);
+        SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, desc.pixels.width, desc.pixels.height, 32, m_format);
+        if (id && pixels && window) backend::sdl::CopyAll(pixels, window);
+        m_shown[id] = Shown{pixels, window};
+        return id;
+    }
+    void DestroyTopLevel(backend::TopLevelId id) override
+    {
+        auto found = m_shown.find(id);
+        if (found != m_shown.end()) {
+            SDL_FreeSurface(found->second.pixels);
+            SDL_FreeSurface(found->second.window);
+            m_shown.erase(found);
+        }
+        m_screen.DestroyTopLevel(id);
+    }
+    void Present(backend::TopLevelId id, std::span<const RECT> damage) override
+    {
+        auto found = m_shown.find(id);
+        if (found != m_shown.end() && found->second.pixels && found->second.window)
+            benchmark::DoNotOptimize(backend::sdl::CopyDamage(found->second.pixels, found->second.window, damage));
+        m_screen.Present(id, damage);
+    }
+    bool NextEvent(backend::Event& event, std::uint64_t timeoutMs) override
+    {
+        return m_screen.NextEvent(event, timeoutMs);
+    }
+    std::uint64_t Now() const override { return m_screen.Now(); }
+    void SetCursorShape(const backend::CursorShape* shape) override { m_screen.SetCursorShape(shape); }
+    void ShowCursor(bool visible) override { m_screen.ShowCursor(visible); }
+    POINT CursorPos() const override { return m_screen.CursorPos(); }
+    void SetCursorPos(POINT pt) override { m_screen.SetCursorPos(pt); }
+
+    int FrameCount() const { return m_screen.FrameCount(); }
+
+private:
+    struct Shown {
+        SDL_Surface* pixels = nullptr;
+        SDL_Surface* window = nullptr;
+    };
+
+    backend::headless::HeadlessBackend m_screen;
+    Uint32 m_format;
+    std::map<backend::TopLevelId, Shown> m_shown;
+};
+
+void SaverFrames(benchmark::State& state, int bitCount, Uint32 format)
 {
     Scratch scratch(bitCount);
     FloorCopy floor;
@@ -143,7 +221,7 @@ void SaverFrames(benchmark::State& state, int bitCount)
         backend::headless::HeadlessOptions options;
         options.screen = SIZE{1920, 1080};
         options.durationMs = std::uint64_t{kTicks} * (1000 / kFramesPerSecond);
-        backend::headless::HeadlessBackend screen(options);
+        PresentingScreen screen(options, format);
         user::StartSession(screen, ProgramResources());
         auto* wnd = new CSaverWnd;
         wnd->m_nFramesPerSecond = kFramesPerSecond;
@@ -179,7 +257,12 @@ void SaverFrames(benchmark::State& state, int bitCount)
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     if (!frameTimes.empty()) state.counters["x_floor"] = Median(frameTimes) / Median(floorTimes);
 }
-BENCHMARK_CAPTURE(SaverFrames, Picture8, 8)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(SaverFrames, Picture24, 24)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(SaverFrames, Picture8Frame, 8, kNoPresent)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(SaverFrames, Picture24Frame, 24, kNoPresent)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(SaverFrames, Picture8Depth24, 8, SDL_PIXELFORMAT_RGB888)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(SaverFrames, Picture24Depth24, 24, SDL_PIXELFORMAT_RGB888)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(SaverFrames, Picture8Depth16, 8, SDL_PIXELFORMAT_RGB565)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/backend/sdl/surface_copy.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace backend::sdl {
 
@@ -15,6 +17,51 @@ SDL_Rect ClipToSurfaces(const RECT& rect, const SDL_Surface* source, const SDL_S
     int right = std::min({static_cast<int>(rect.right), source->w, target->w});
     int bottom = std::min({static_cast<int>(rect.bottom), source->h, target->h});
     return SDL_Rect{left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+}
+
+template <typename Pixel>
+Pixel* TargetRow(SDL_Surface* surface, int y, int x)
+{
+    auto* row = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    return reinterpret_cast<Pixel*>(row) + x;
+}
+
+const std::uint32_t* SourceRow(const SDL_Surface* surface, int y, int x)
+{
+    const auto* row =
+        static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    return reinterpret_cast<const std::uint32_t*>(row) + x;
+}
+
+// The displays met in practice hold 32-bit RGB (depth 24) or RGB565 (depth
+// 16). For those the rows are copied or packed here in plain loops that the
+// compiler vectorises; SDL's general blitter takes several times as long for
+// the same pixels. False for any other format, which SDL then converts.
+bool CopyRows(const SDL_Surface* source, SDL_Surface* target, const SDL_Rect& rect)
+{
+    if (source->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(target)) return false;
+    const Uint32 format = target->format->format;
+    const auto count = static_cast<std::size_t>(rect.w);
+    for (int y = rect.y; y < rect.y + rect.h; ++y) {
+        const std::uint32_t* from = SourceRow(source, y, rect.x);
+        if (format == SDL_PIXELFORMAT_RGB888) {
+            std::memcpy(TargetRow<std::uint32_t>(target, y, rect.x), from, count * sizeof *from);
+        } else if (format == SDL_PIXELFORMAT_ARGB8888) {
+            std::uint32_t* to = TargetRow<std::uint32_t>(target, y, rect.x);
+            for (std::size_t i = 0; i < count; ++i)
+                to[i] = from[i] | 0xFF000000u;  // opaque
+        } else if (format == SDL_PIXELFORMAT_RGB565) {
+            // The top five, six and five bits of red, green and blue, as SDL packs them.
+            std::uint16_t* to = TargetRow<std::uint16_t>(target, y, rect.x);
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint32_t p = from[i];
+                to[i] = static_cast<std::uint16_t>(((p >> 8) & 0xF800u) | ((p >> 5) & 0x07E0u) | ((p >> 3) & 0x001Fu));
+            }
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -52,6 +99,10 @@ std::vector<SDL_Rect> CopyDamage(SDL_Surface* source, SDL_Surface* target, std::
     for (const RECT& rect : damage) {
         SDL_Rect clipped = ClipToSurfaces(rect, source, target);
         if (clipped.w == 0 || clipped.h == 0) continue;
+        if (CopyRows(source, target, clipped)) {
+            shown.push_back(clipped);
+            continue;
+        }
         SDL_Rect to = clipped;  // SDL_BlitSurface may change its destination
         if (SDL_BlitSurface(source, &clipped, target, &to) == 0) shown.push_back(clipped);
     }
