@@ -108,10 +108,24 @@ constexpr std::int32_t PairOf(std::int32_t first, std::int32_t second)
                                      (static_cast<std::uint32_t>(first) & 0xFFFFu));
 }
 
-// 4302726 U + 9271435 V as 65536 (66 U + 141 V) + (-22650 U + 30859 V):
-// pieces that fit the 16-bit multipliers.
-static_assert(66 * 65536 - 22650 == static_cast<std::int32_t>(kGreenFromU));
-static_assert(141 * 65536 + 30859 == static_cast<std::int32_t>(kGreenFromV));
+// The green chroma part in 16000ths, split into whole ones and a remainder
+// below 16000: 4302726 = 268 x 16000 + 14726, 9271435 = 579 x 16000 + 7435
+// and the offsets' part 121338 x 16000 + 3851. The remainders' sum, lifted by
+// 16000 x kGreenRemainderLift to stay positive, is small enough to divide by
+// 16000 in single precision: a quotient below 360 is off by far less than
+// the 1/16000 it takes to cross a whole number, which the tests show for
+// every pair of chroma samples.
+constexpr std::int32_t kGreenWholeFromU = 268;
+constexpr std::int32_t kGreenWholeFromV = 579;
+constexpr std::int32_t kGreenWholeBase = 121338;
+constexpr std::int32_t kGreenRestFromU = 14726;
+constexpr std::int32_t kGreenRestFromV = 7435;
+constexpr std::int32_t kGreenRestBase = 3851;
+constexpr std::int32_t kGreenRemainderLift = 354;
+static_assert(kGreenWholeFromU * 16000 + kGreenRestFromU == static_cast<std::int32_t>(kGreenFromU));
+static_assert(kGreenWholeFromV * 16000 + kGreenRestFromV == static_cast<std::int32_t>(kGreenFromV));
+static_assert(kGreenWholeBase * 16000u + kGreenRestBase == 4302726u * 156 + 9271435u * 137);
+static_assert(kGreenRestBase + 16000 * kGreenRemainderLift - 255 * (kGreenRestFromU + kGreenRestFromV) >= 0);
 
 // Eight values divided by 625, truncated. In single precision the quotient
 // of a value below 160000 is off by far less than the 1/625 it takes to cross
@@ -122,16 +136,6 @@ __attribute__((target("avx2"), always_inline)) inline __m256i DivideBy625(__m256
 {
     const __m256 quotient = _mm256_mul_ps(_mm256_cvtepi32_ps(values), _mm256_set1_ps(1.0f / 625));
     return _mm256_cvttps_epi32(quotient);
-}
-
-// floor(values / 125) for values below 2^25, in 64-bit products with the
-// reciprocal scaled by 2^32 and rounded up.
-__attribute__((target("avx2"), always_inline)) inline __m256i DivideBy125(__m256i values)
-{
-    const __m256i reciprocal = _mm256_set1_epi32(34359739);
-    const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(values, reciprocal), 32);
-    const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(values, 32), reciprocal);
-    return _mm256_blend_epi32(even, odd, 0xAA);
 }
 
 // Blue, green and red of eight pixels, one per 32-bit lane, not yet clamped.
@@ -145,15 +149,16 @@ __attribute__((target("avx2"), always_inline)) inline Components Convert8(__m256
         _mm256_madd_epi16(yv, _mm256_set1_epi32(PairOf(kRedFromLuma, kRedFromV))), _mm256_set1_epi32(kRedBase));
     const __m256i twoSampleBlue = _mm256_add_epi32(
         _mm256_madd_epi16(yu, _mm256_set1_epi32(PairOf(kRedFromLuma, kBlueFromU))), _mm256_set1_epi32(kBlueBase));
-    const __m256i chromaHigh = _mm256_slli_epi32(_mm256_madd_epi16(uv, _mm256_set1_epi32(PairOf(66, 141))), 16);
-    const __m256i chromaLow = _mm256_madd_epi16(uv, _mm256_set1_epi32(PairOf(-22650, 30859)));
-    const __m256i lifted = _mm256_sub_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(kGreenChromaBase)),
-                                            _mm256_add_epi32(chromaHigh, chromaLow));
-    // 16000 is 128 times 125.
-    const __m256i chromaPart =
-        _mm256_sub_epi32(DivideBy125(_mm256_srli_epi32(lifted, 7)), _mm256_set1_epi32(kGreenLift));
+    const __m256i remainders =
+        _mm256_add_epi32(_mm256_madd_epi16(uv, _mm256_set1_epi32(PairOf(-kGreenRestFromU, -kGreenRestFromV))),
+                         _mm256_set1_epi32(kGreenRestBase + 16000 * kGreenRemainderLift));
+    const __m256i carried =
+        _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(remainders), _mm256_set1_ps(1.0f / 16000)));
+    const __m256i wholes =
+        _mm256_add_epi32(_mm256_madd_epi16(yu, _mm256_set1_epi32(PairOf(kGreenFromLuma, -kGreenWholeFromU))),
+                         _mm256_madd_epi16(yv, _mm256_set1_epi32(PairOf(0, -kGreenWholeFromV))));
     const __m256i green =
-        _mm256_add_epi32(_mm256_madd_epi16(yv, _mm256_set1_epi32(PairOf(kGreenFromLuma, 0))), chromaPart);
+        _mm256_add_epi32(_mm256_add_epi32(wholes, carried), _mm256_set1_epi32(kGreenWholeBase - kGreenRemainderLift));
     // A quotient by 10000 is one by 16 and then by 625.
     return {DivideBy625(_mm256_srai_epi32(twoSampleBlue, 4)), DivideBy625(green),
             DivideBy625(_mm256_srai_epi32(twoSampleRed, 4))};
