@@ -99,7 +99,7 @@ bool OpenPcdImage(LPCSTR path, int resolution, PcdImage& image, PictureProblem& 
 class CPcdPairConverter {
 public:
     CPcdPairConverter(const PcdImage& image, const BYTE* data)
-        : m_image(image), m_data(data), m_convert(pcd_rows::BestRowConverter())
+        : m_image(image), m_data(data), m_loops(pcd_rows::BestRowLoops())
     {
     }
 
@@ -110,16 +110,16 @@ public:
         const BYTE* group = m_data + static_cast<std::size_t>(pair) * m_image.PairBytes();
         // The last pair has no pair below and uses its own chroma once more.
         const BYTE* below = pair + 1 < m_image.layout.storedRows / 2 ? group + m_image.PairBytes() : group;
-        pcd_rows::SpreadChroma(group + 2 * length, below + 2 * length, half, m_u0, m_u1);
-        pcd_rows::SpreadChroma(group + 2 * length + half, below + 2 * length + half, half, m_v0, m_v1);
-        m_convert(group, m_u0, m_v0, length, first);
-        m_convert(group + length, m_u1, m_v1, length, second);
+        m_loops.spread(group + 2 * length, below + 2 * length, half, m_u0, m_u1);
+        m_loops.spread(group + 2 * length + half, below + 2 * length + half, half, m_v0, m_v1);
+        m_loops.convert(group, m_u0, m_v0, length, first);
+        m_loops.convert(group + length, m_u1, m_v1, length, second);
     }
 
 private:
     const PcdImage& m_image;
     const BYTE* m_data;
-    pcd_rows::RowConverter m_convert;
+    const pcd_rows::RowLoops& m_loops;
     BYTE m_u0[pcd_rows::kMaxRowLength];
     BYTE m_v0[pcd_rows::kMaxRowLength];
     BYTE m_u1[pcd_rows::kMaxRowLength];

@@ -27,8 +27,8 @@ constexpr DWORD kMaxRowLength = 768;
 // of `half` samples, `below` that of the pair below. The odd samples average
 // their neighbours (the last one is repeated) and the second row averages
 // with the pair below, dropping remainders.
-inline void SpreadChroma(const BYTE* __restrict here, const BYTE* __restrict below, DWORD half, BYTE* __restrict upper,
-                         BYTE* __restrict lower)
+inline void SpreadChromaPortable(const BYTE* __restrict here, const BYTE* __restrict below, DWORD half,
+                                 BYTE* __restrict upper, BYTE* __restrict lower)
 {
     if (half == 0) return;
     for (DWORD j = 0; j + 1 < half; ++j) {
@@ -199,6 +199,30 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Load16(const BYTE*
 
 }  // namespace detail
 
+// The same doubling sixteen samples at a time, while the sample to the right
+// is there to load; the rest go through the portable loop.
+__attribute__((target("avx2"))) inline void SpreadChromaAvx2(const BYTE* here, const BYTE* below, DWORD half,
+                                                             BYTE* upper, BYTE* lower)
+{
+    std::size_t j = 0;
+    for (; j + 17 <= half; j += 16) {
+        const __m256i hereLeft = detail::Load16(here + j);
+        const __m256i hereRight = detail::Load16(here + j + 1);
+        const __m256i belowLeft = detail::Load16(below + j);
+        const __m256i belowRight = detail::Load16(below + j + 1);
+        const __m256i across = _mm256_add_epi16(hereLeft, hereRight);
+        const __m256i down = _mm256_add_epi16(hereLeft, belowLeft);
+        const __m256i both = _mm256_add_epi16(across, _mm256_add_epi16(belowLeft, belowRight));
+        // An even sample and the odd one after it make one little-endian word.
+        const __m256i upperPairs = _mm256_or_si256(hereLeft, _mm256_slli_epi16(_mm256_srli_epi16(across, 1), 8));
+        const __m256i lowerPairs =
+            _mm256_or_si256(_mm256_srli_epi16(down, 1), _mm256_slli_epi16(_mm256_srli_epi16(both, 2), 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(upper + 2 * j), upperPairs);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(lower + 2 * j), lowerPairs);
+    }
+    SpreadChromaPortable(here + j, below + j, static_cast<DWORD>(half - j), upper + 2 * j, lower + 2 * j);
+}
+
 // The same conversion sixteen pixels at a time; the rest go through the
 // portable loop.
 __attribute__((target("avx2"))) inline void ConvertRowAvx2(const BYTE* luma, const BYTE* chromaU, const BYTE* chromaV,
@@ -232,14 +256,22 @@ inline bool HasAvx2()
 }
 
 using RowConverter = void (*)(const BYTE*, const BYTE*, const BYTE*, DWORD, BYTE*);
+using ChromaSpreader = void (*)(const BYTE*, const BYTE*, DWORD, BYTE*, BYTE*);
 
-// The fastest conversion this processor runs, chosen once.
-inline RowConverter BestRowConverter()
+// The row loops of one build.
+struct RowLoops {
+    RowConverter convert;
+    ChromaSpreader spread;
+};
+
+// The fastest loops this processor runs, chosen once.
+inline const RowLoops& BestRowLoops()
 {
 #ifdef QUIRLO_PCD_AVX2
-    static const RowConverter best = HasAvx2() ? ConvertRowAvx2 : ConvertRowPortable;
+    static const RowLoops best =
+        HasAvx2() ? RowLoops{ConvertRowAvx2, SpreadChromaAvx2} : RowLoops{ConvertRowPortable, SpreadChromaPortable};
 #else
-    static const RowConverter best = ConvertRowPortable;
+    static const RowLoops best = {ConvertRowPortable, SpreadChromaPortable};
 #endif
     return best;
 }

@@ -1,6 +1,6 @@
 // The Photo CD row loops: every conversion path against the color tables for
 // every input, the paths against each other on rows of any length, and the
-// chroma doubling on a worked example.
+// chroma doubling on a worked example and across paths.
 #include "formats/pcd_rows.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +16,20 @@ namespace {
 
 struct ConversionPath {
     const char* name;
-    pcd_rows::RowConverter convert;
+    pcd_rows::RowLoops loops;
     bool available;
 };
 
 std::vector<ConversionPath> Paths()
 {
     std::vector<ConversionPath> paths = {
-        {.name = "portable", .convert = pcd_rows::ConvertRowPortable, .available = true}};
+        {.name = "portable",
+         .loops = {.convert = pcd_rows::ConvertRowPortable, .spread = pcd_rows::SpreadChromaPortable},
+         .available = true}};
 #ifdef QUIRLO_PCD_AVX2
-    paths.push_back({.name = "avx2", .convert = pcd_rows::ConvertRowAvx2, .available = pcd_rows::HasAvx2()});
+    paths.push_back({.name = "avx2",
+                     .loops = {.convert = pcd_rows::ConvertRowAvx2, .spread = pcd_rows::SpreadChromaAvx2},
+                     .available = pcd_rows::HasAvx2()});
 #endif
     return paths;
 }
@@ -44,7 +48,7 @@ TEST(PcdRows, EveryPathConvertsEveryInputAsTheColorTables)
             for (int u = 0; u < 256; ++u) {
                 chromaU.fill(static_cast<BYTE>(u));
                 std::array<BYTE, 3 * 256> got{};
-                path.convert(luma.data(), chromaU.data(), chromaV.data(), 256, got.data());
+                path.loops.convert(luma.data(), chromaU.data(), chromaV.data(), 256, got.data());
                 for (int v = 0; v < 256; ++v) {
                     BYTE want[3];
                     colors.Convert(static_cast<BYTE>(y), static_cast<BYTE>(u), static_cast<BYTE>(v), want);
@@ -81,8 +85,36 @@ TEST(PcdRows, PathsAgreeOnRandomRowsOfAnyLength)
         for (const ConversionPath& path : Paths()) {
             if (!path.available) continue;
             std::vector<BYTE> got(reference.size(), kUntouched);
-            path.convert(luma.data(), chromaU.data(), chromaV.data(), length, got.data());
+            path.loops.convert(luma.data(), chromaU.data(), chromaV.data(), length, got.data());
             EXPECT_EQ(got, reference) << path.name << " on a row of " << length;
+        }
+    }
+}
+
+// Random chroma rows of lengths around the vector width: each path doubles
+// them as the portable one does, and writes nothing past the doubled rows.
+TEST(PcdRows, PathsAgreeOnDoublingRandomChromaOfAnyLength)
+{
+    constexpr BYTE kUntouched = 0x5A;
+    std::mt19937 random(1224);
+    for (const DWORD half : {1u, 2u, 16u, 17u, 18u, 33u, 96u, 192u, 383u, 384u}) {
+        std::vector<BYTE> here(half), below(half);
+        for (DWORD j = 0; j < half; ++j) {
+            here[j] = static_cast<BYTE>(random());
+            below[j] = static_cast<BYTE>(random());
+        }
+        std::vector<BYTE> wantUpper(2 * half + 32, kUntouched), wantLower(wantUpper);
+        pcd_rows::SpreadChromaPortable(here.data(), below.data(), half, wantUpper.data(), wantLower.data());
+        for (std::size_t i = 2 * half; i < wantUpper.size(); ++i) {
+            ASSERT_EQ(wantUpper[i], kUntouched) << "portable wrote past " << half;
+            ASSERT_EQ(wantLower[i], kUntouched) << "portable wrote past " << half;
+        }
+        for (const ConversionPath& path : Paths()) {
+            if (!path.available) continue;
+            std::vector<BYTE> upper(wantUpper.size(), kUntouched), lower(wantLower.size(), kUntouched);
+            path.loops.spread(here.data(), below.data(), half, upper.data(), lower.data());
+            EXPECT_EQ(upper, wantUpper) << path.name << " doubling " << half;
+            EXPECT_EQ(lower, wantLower) << path.name << " doubling " << half;
         }
     }
 }
@@ -93,7 +125,7 @@ TEST(PcdRows, ChromaIsDoubledAcrossAndDownDroppingRemainders)
     const BYTE below[] = {11, 0, 254};
     BYTE upper[6] = {};
     BYTE lower[6] = {};
-    pcd_rows::SpreadChroma(here, below, 3, upper, lower);
+    pcd_rows::SpreadChromaPortable(here, below, 3, upper, lower);
     const BYTE wantUpper[] = {10, 15, 21, 138, 255, 255};
     const BYTE wantLower[] = {10, 10, 10, 132, 254, 254};
     for (int i = 0; i < 6; ++i) {
