@@ -1,15 +1,15 @@
 // The Photo CD reader's row loops: doubling one chroma row pair across and
 // down, and converting a row of luma-chroma samples to packed blue, green,
-// red. The conversion is done in whole integers with no table and no branch,
-// so the compiler turns it into vector code; it is built twice, for the
-// x86-64 baseline and for AVX2, and the faster one is chosen when the program
-// starts. Both give the bytes the double precision definition gives.
+// red. The portable loops go sample by sample through the color tables; on
+// processors with AVX2 the conversion is worked out sixteen pixels at a time
+// in whole numbers, with no table and no branch, giving the same bytes. The
+// faster loops are chosen once, when first asked for.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/pcd_color.h"
 #include "platform/win16.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -45,60 +45,34 @@ inline void SpreadChromaPortable(const BYTE* __restrict here, const BYTE* __rest
     lower[2 * last] = lower[2 * last + 1] = static_cast<BYTE>((here[last] + below[last]) >> 1);
 }
 
+// Converts `count` samples to blue, green, red at `pixels`, 3 bytes each,
+// through the color tables.
+inline void ConvertRowPortable(const BYTE* luma, const BYTE* chromaU, const BYTE* chromaV, DWORD count, BYTE* pixels)
+{
+    // A copy of its own: the pixel stores go through byte pointers, which
+    // could otherwise point into the converter and make it be read anew.
+    const CPcdColorConverter colors;
+    for (std::size_t i = 0; i < count; ++i)
+        colors.Convert(luma[i], chromaU[i], chromaV[i], pixels + 3 * i);
+}
+
+#ifdef QUIRLO_PCD_AVX2
 namespace detail {
 
 // A component is  1.3584 Y + a (U - 156) + b (V - 137), truncated and clamped.
-// Red and blue scaled by 10^4 are whole numbers that fit 32 bits. Green needs
-// 10^7, whose numerator does not fit; it is 16000 times a whole number of luma
-// plus a chroma part, so the chroma part is divided by 16000 first (rounding
-// down loses nothing, the luma part being a multiple), after being lifted by
-// 16000 * kGreenLift to make it non-negative for an unsigned division.
+// Red and blue ten thousand times over are whole numbers that fit 32 bits;
+// dividing by 10000 is dividing by 16, then by 625. Green needs ten million
+// times, whose numerator does not fit; it is 16000 times 849 Y plus a chroma
+// part, which is divided by 16000 first (rounding down loses nothing, the
+// luma part being a multiple).
 constexpr std::int32_t kRedFromLuma = 13584;
 constexpr std::int32_t kRedFromV = 18215;
 constexpr std::int32_t kRedBase = -18215 * 137;
 constexpr std::int32_t kBlueFromU = 22179;
 constexpr std::int32_t kBlueBase = -22179 * 156;
-constexpr std::int32_t kTwoSampleTop = 256 * 10000 - 1;
-constexpr std::uint32_t kGreenFromU = 4302726;
-constexpr std::uint32_t kGreenFromV = 9271435;
-constexpr std::int32_t kGreenLift = 100000;
-constexpr std::uint32_t kGreenChromaBase = 4302726u * 156 + 9271435u * 137 + 16000u * kGreenLift;
+constexpr std::int32_t kGreenFromU = 4302726;
+constexpr std::int32_t kGreenFromV = 9271435;
 constexpr std::int32_t kGreenFromLuma = 849;  // 13584000 / 16000
-constexpr std::int32_t kGreenTop = 256 * 625 - 1;
-
-static_assert(kGreenFromU * 255 + kGreenFromV * 255 < kGreenChromaBase, "the lifted chroma part stays positive");
-
-// Inlined into each build of the row loop, so each gets its own vector code.
-__attribute__((always_inline)) inline void ConvertRow(const BYTE* __restrict luma, const BYTE* __restrict chromaU,
-                                                      const BYTE* __restrict chromaV, DWORD count,
-                                                      BYTE* __restrict pixels)
-{
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::int32_t y = luma[i];
-        const std::int32_t u = chromaU[i];
-        const std::int32_t v = chromaV[i];
-        const std::int32_t red = std::clamp(kRedFromLuma * y + kRedFromV * v + kRedBase, 0, kTwoSampleTop);
-        const std::int32_t blue = std::clamp(kRedFromLuma * y + kBlueFromU * u + kBlueBase, 0, kTwoSampleTop);
-        const std::uint32_t lifted = kGreenChromaBase - kGreenFromU * static_cast<std::uint32_t>(u) -
-                                     kGreenFromV * static_cast<std::uint32_t>(v);
-        const std::int32_t chromaPart = static_cast<std::int32_t>(lifted / 16000u) - kGreenLift;
-        const std::int32_t green = std::clamp(kGreenFromLuma * y + chromaPart, 0, kGreenTop);
-        pixels[3 * i] = static_cast<BYTE>(static_cast<std::uint32_t>(blue) / 10000u);
-        pixels[3 * i + 1] = static_cast<BYTE>(static_cast<std::uint32_t>(green) / 625u);
-        pixels[3 * i + 2] = static_cast<BYTE>(static_cast<std::uint32_t>(red) / 10000u);
-    }
-}
-
-}  // namespace detail
-
-// Converts `count` samples to blue, green, red at `pixels`, 3 bytes each.
-inline void ConvertRowPortable(const BYTE* luma, const BYTE* chromaU, const BYTE* chromaV, DWORD count, BYTE* pixels)
-{
-    detail::ConvertRow(luma, chromaU, chromaV, count, pixels);
-}
-
-#ifdef QUIRLO_PCD_AVX2
-namespace detail {
 
 // Two 16-bit samples per 32-bit lane, the multipliers of the first and the
 // second, for _mm256_madd_epi16.
@@ -122,8 +96,8 @@ constexpr std::int32_t kGreenRestFromU = 14726;
 constexpr std::int32_t kGreenRestFromV = 7435;
 constexpr std::int32_t kGreenRestBase = 3851;
 constexpr std::int32_t kGreenRemainderLift = 354;
-static_assert(kGreenWholeFromU * 16000 + kGreenRestFromU == static_cast<std::int32_t>(kGreenFromU));
-static_assert(kGreenWholeFromV * 16000 + kGreenRestFromV == static_cast<std::int32_t>(kGreenFromV));
+static_assert(kGreenWholeFromU * 16000 + kGreenRestFromU == kGreenFromU);
+static_assert(kGreenWholeFromV * 16000 + kGreenRestFromV == kGreenFromV);
 static_assert(kGreenWholeBase * 16000u + kGreenRestBase == 4302726u * 156 + 9271435u * 137);
 static_assert(kGreenRestBase + 16000 * kGreenRemainderLift - 255 * (kGreenRestFromU + kGreenRestFromV) >= 0);
 
@@ -241,7 +215,7 @@ __attribute__((target("avx2"))) inline void ConvertRowAvx2(const BYTE* luma, con
         detail::Store16(_mm256_packus_epi32(low.blue, high.blue), _mm256_packus_epi32(low.green, high.green),
                         _mm256_packus_epi32(low.red, high.red), pixels + 3 * i);
     }
-    detail::ConvertRow(luma + i, chromaU + i, chromaV + i, static_cast<DWORD>(count - i), pixels + 3 * i);
+    ConvertRowPortable(luma + i, chromaU + i, chromaV + i, static_cast<DWORD>(count - i), pixels + 3 * i);
 }
 #endif
 
