@@ -137,19 +137,20 @@ void DecodeUnturned(const PcdImage& image, const BYTE* data, BYTE* pixels)
     }
 }
 
+// The stored rows a turned picture is converted in before being copied
+// across. One byte beyond each row: the pixels are copied four bytes at a
+// time, the next pixel's copy overwriting the fourth.
+constexpr DWORD kBandPairs = 8;
+struct PcdTurnedBand {
+    BYTE rows[2 * kBandPairs][3 * pcd_rows::kMaxRowLength + 1];
+};
+
 // Turned, stored row r is picture column r and stored position i block row i,
 // which turns the stored image a quarter turn anticlockwise. A band of stored
 // rows is converted aside and then copied across, so that each block row gets
 // the band's pixels in one run rather than a few bytes per pair.
-void DecodeTurned(const PcdImage& image, const BYTE* data, BYTE* pixels)
+void DecodeTurned(const PcdImage& image, const BYTE* data, BYTE* pixels, PcdTurnedBand& band)
 {
-    constexpr DWORD kBandPairs = 8;
-    // One byte beyond each row: the pixels are copied four bytes at a time,
-    // the next pixel's copy overwriting the fourth.
-    struct Band {
-        BYTE rows[2 * kBandPairs][3 * pcd_rows::kMaxRowLength + 1];
-    };
-    auto band = std::make_unique<Band>();
     CPcdPairConverter converter(image, data);
     const DWORD length = image.layout.rowLength;
     const DWORD pairs = image.layout.storedRows / 2;
@@ -157,21 +158,22 @@ void DecodeTurned(const PcdImage& image, const BYTE* data, BYTE* pixels)
     for (DWORD firstPair = 0; firstPair < pairs; firstPair += kBandPairs) {
         const DWORD bandPairs = std::min(kBandPairs, pairs - firstPair);
         for (DWORD p = 0; p < bandPairs; ++p)
-            converter.Convert(firstPair + p, band->rows[2 * p], band->rows[2 * p + 1]);
+            converter.Convert(firstPair + p, band.rows[2 * p], band.rows[2 * p + 1]);
         const DWORD bandRows = 2 * bandPairs;
         BYTE* run = pixels + 3 * static_cast<std::size_t>(2 * firstPair);
         for (DWORD i = 0; i < length; ++i, run += stride) {
             for (DWORD k = 0; k + 1 < bandRows; ++k)
-                std::memcpy(run + 3 * k, band->rows[k] + 3 * i, 4);
-            std::memcpy(run + 3 * (bandRows - 1), band->rows[bandRows - 1] + 3 * i, 3);
+                std::memcpy(run + 3 * k, band.rows[k] + 3 * i, 4);
+            std::memcpy(run + 3 * (bandRows - 1), band.rows[bandRows - 1] + 3 * i, 3);
         }
     }
 }
 
-void DecodePcdImage(const PcdImage& image, const BYTE* data, BYTE* pixels)
+// `band` is needed for a turned picture only.
+void DecodePcdImage(const PcdImage& image, const BYTE* data, BYTE* pixels, PcdTurnedBand* band)
 {
-    if (image.IsTurned()) {
-        DecodeTurned(image, data, pixels);
+    if (band) {
+        DecodeTurned(image, data, pixels, *band);
     } else {
         DecodeUnturned(image, data, pixels);
     }
@@ -190,6 +192,14 @@ HGLOBAL BuildPcdDib(const PcdImage& image, PictureProblem& problem)
         problem = PictureProblem::EndsInsideData;
         return nullptr;
     }
+    std::unique_ptr<PcdTurnedBand> band;
+    if (image.IsTurned()) {
+        band.reset(new (std::nothrow) PcdTurnedBand);
+        if (!band) {
+            problem = PictureProblem::TooLarge;
+            return nullptr;
+        }
+    }
     static_assert(HasNoRowPadding());
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + image.Stride() * image.Height());
     auto* header = block ? static_cast<BITMAPINFOHEADER*>(GlobalLock(block)) : nullptr;
@@ -199,7 +209,7 @@ HGLOBAL BuildPcdDib(const PcdImage& image, PictureProblem& problem)
         return nullptr;
     }
     *header = MakeDibHeader(image.Width(), image.Height(), 24, 0, kPelsPerMeter);
-    DecodePcdImage(image, data.get(), reinterpret_cast<BYTE*>(header + 1));
+    DecodePcdImage(image, data.get(), reinterpret_cast<BYTE*>(header + 1), band.get());
     GlobalUnlock(block);
     problem = PictureProblem::None;
     return block;
