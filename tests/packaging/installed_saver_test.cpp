@@ -17,39 +17,14 @@ namespace {
 
 using testing_support::Quoted;
 using xtest::ChildProcess;
+using xtest::Ink;
+using xtest::InkOf;
 using xtest::XvfbSession;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr auto kPatience = std::chrono::seconds(10);
 constexpr uid_t kNobody = 65534;
-
-struct Ink {
-    long count = 0;
-    int left = kWidth, top = kHeight, right = 0, bottom = 0;
-
-    long BoxArea() const { return count ? long(right - left) * (bottom - top) : 0; }
-    bool SameBox(const Ink& other) const
-    {
-        return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
-    }
-};
-
-Ink InkOf(const xtest::Screenshot& shot)
-{
-    Ink ink;
-    for (int y = 0; y < shot.height; ++y) {
-        for (int x = 0; x < shot.width; ++x) {
-            if (shot.At(x, y) == 0) continue;
-            ++ink.count;
-            ink.left = std::min(ink.left, x);
-            ink.top = std::min(ink.top, y);
-            ink.right = std::max(ink.right, x + 1);
-            ink.bottom = std::max(ink.bottom, y + 1);
-        }
-    }
-    return ink;
-}
 
 // The processes whose program is `path`, found by their first argument.
 int CountRunning(const std::string& path)

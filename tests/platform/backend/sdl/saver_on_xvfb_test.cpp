@@ -12,6 +12,8 @@
 namespace {
 
 using xtest::ChildProcess;
+using xtest::Ink;
+using xtest::InkOf;
 using xtest::XvfbSession;
 
 constexpr int kWidth = 1024;
@@ -19,34 +21,6 @@ constexpr int kHeight = 768;
 constexpr auto kPatience = std::chrono::seconds(5);
 // Long enough for the saver to have reacted to input it should ignore.
 constexpr auto kIgnoredFor = std::chrono::milliseconds(500);
-
-// Where a screenshot is not black, and how much of it.
-struct Ink {
-    long count = 0;
-    int left = kWidth, top = kHeight, right = 0, bottom = 0;
-
-    long BoxArea() const { return count ? long(right - left) * (bottom - top) : 0; }
-    bool SameBox(const Ink& other) const
-    {
-        return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
-    }
-};
-
-Ink InkOf(const xtest::Screenshot& shot)
-{
-    Ink ink;
-    for (int y = 0; y < shot.height; ++y) {
-        for (int x = 0; x < shot.width; ++x) {
-            if (shot.At(x, y) == 0) continue;
-            ++ink.count;
-            ink.left = std::min(ink.left, x);
-            ink.top = std::min(ink.top, y);
-            ink.right = std::max(ink.right, x + 1);
-            ink.bottom = std::max(ink.bottom, y + 1);
-        }
-    }
-    return ink;
-}
 
 class SaverOnXvfbTest : public testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace xtest {
@@ -32,6 +33,22 @@ std::optional<int> ReadDisplayNumber(int fd, Clock::duration within)
 }
 
 }  // namespace
+
+Ink InkOf(const Screenshot& shot)
+{
+    Ink ink{.count = 0, .left = shot.width, .top = shot.height, .right = 0, .bottom = 0};
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            if (shot.At(x, y) == 0) continue;
+            ++ink.count;
+            ink.left = std::min(ink.left, x);
+            ink.top = std::min(ink.top, y);
+            ink.right = std::max(ink.right, x + 1);
+            ink.bottom = std::max(ink.bottom, y + 1);
+        }
+    }
+    return ink.count ? ink : Ink{};
+}
 
 bool WaitUntil(const std::function<bool()>& done, Clock::duration within)
 {

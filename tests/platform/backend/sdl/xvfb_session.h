@@ -28,6 +28,21 @@ struct Screenshot {
     std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
+// Where a screenshot is not black: how many pixels, and their bounding box
+// (all zero while there are none).
+struct Ink {
+    long count = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
+
+    long BoxArea() const { return count ? long(right - left) * (bottom - top) : 0; }
+    bool SameBox(const Ink& other) const
+    {
+        return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
+    }
+};
+
+Ink InkOf(const Screenshot& shot);
+
 struct Geometry {
     int x = 0;  // on the screen
     int y = 0;
