@@ -33,18 +33,18 @@ void CConfigDlg::DoDataExchange(CDataExchange* pDX)
     CDialog::DoDataExchange(pDX);
     DDX_Check(pDX, IDC_LEAVE_TRACE, m_bLeaveTrace);
     DDX_Text(pDX, IDC_SPEED_X, m_nSpeedX);
-    DDV_MinMaxInt(pDX, m_nSpeedX, 1, 100);
+    DDV_MinMaxInt(pDX, m_nSpeedX, kSpeedRange.low, kSpeedRange.high);
     DDX_Text(pDX, IDC_SPEED_Y, m_nSpeedY);
-    DDV_MinMaxInt(pDX, m_nSpeedY, 1, 100);
+    DDV_MinMaxInt(pDX, m_nSpeedY, kSpeedRange.low, kSpeedRange.high);
     DDX_Check(pDX, IDC_RUBBER_CORNERS, m_bRubberCorners);
     DDX_Text(pDX, IDC_FRAMES_PER_SECOND, m_nFramesPerSecond);
-    DDV_MinMaxInt(pDX, m_nFramesPerSecond, 1, 50);
+    DDV_MinMaxInt(pDX, m_nFramesPerSecond, kFramesPerSecondRange.low, kFramesPerSecondRange.high);
     DDX_Text(pDX, IDC_PICTURE1, m_strPicture[SE]);
     DDX_Text(pDX, IDC_PICTURE2, m_strPicture[NE]);
     DDX_Text(pDX, IDC_PICTURE3, m_strPicture[NW]);
     DDX_Text(pDX, IDC_PICTURE4, m_strPicture[SW]);
     DDX_Text(pDX, IDC_CLEAR_SECONDS, m_nClearSeconds);
-    DDV_MinMaxUInt(pDX, m_nClearSeconds, 0, 3600);
+    DDV_MinMaxUInt(pDX, m_nClearSeconds, kClearSecondsRange.low, kClearSecondsRange.high);
 }
 
 SaverSettings CConfigDlg::ChosenSettings() const

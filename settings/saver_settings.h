@@ -20,6 +20,16 @@ struct SaverSettings {
     CString strPicture[kHeadingCount];
 };
 
+// The ranges the configuration dialog accepts for the numbers, and that
+// settings given for one run must keep too.
+struct SettingRange {
+    int low;
+    int high;
+};
+constexpr SettingRange kSpeedRange{1, 100};
+constexpr SettingRange kFramesPerSecondRange{1, 50};
+constexpr SettingRange kClearSecondsRange{0, 3600};
+
 SaverSettings ReadSettings();
 // Writes all ten keys in one save of the profile: afterwards the file holds
 // every new value, or it is the old file, unchanged. None, or why not.

@@ -17,14 +17,5 @@ struct SettingOverrides {
     std::optional<CString> strPicture[kHeadingCount]{};
 };
 
-// The ranges the configuration dialog accepts; an override must keep them.
-struct SettingRange {
-    int low;
-    int high;
-};
-constexpr SettingRange kSpeedRange{1, 100};
-constexpr SettingRange kFramesPerSecondRange{1, 50};
-constexpr SettingRange kClearSecondsRange{0, 3600};
-
 // The settings with every override that is set put in place.
 void ApplyOverrides(const SettingOverrides& overrides, SaverSettings& settings);
