@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/afx/winapp.h"
+#include "tests/support/app_profile_fixture.h"
 #include "tests/support/temp_dir.h"
 
 using testing_support::FileExists;
@@ -16,19 +17,7 @@ using testing_support::WriteFile;
 
 namespace {
 
-class Settings : public ::testing::Test {
-protected:
-    Settings() { m_app.SetCurrentHandles(); }
-    std::string IniPath() const { return m_config / ("quirlo/" + std::string(m_app.m_pszProfileName)); }
-    void WriteIni(const std::string& text)
-    {
-        std::filesystem::create_directories(m_config / "quirlo");
-        WriteFile(IniPath(), text);
-    }
-    TempDir m_config;
-    ScopedEnv m_xdg{"XDG_CONFIG_HOME", m_config.path()};
-    CWinApp m_app;
-};
+using Settings = testing_support::AppProfileTest;
 
 const char* const kAllDefaults =
     "[Quirlo2]\nx Speed=20\ny Speed=10\nPictures=16\nDelete=0\nLeaveTrace=0\nRubber=0\n"

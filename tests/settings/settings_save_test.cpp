@@ -13,6 +13,7 @@
 #include "platform/afx/winapp.h"
 #include "settings/save_problem.h"
 #include "settings/saver_settings.h"
+#include "tests/support/app_profile_fixture.h"
 #include "tests/support/kill_during.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,16 +28,8 @@ namespace {
 
 const std::string kOldText = "; mine\n[Quirlo2]\nx Speed=3\nPixSE=old.bmp\n[Other]\nk=v\n";
 
-class SettingsSave : public ::testing::Test {
+class SettingsSave : public testing_support::AppProfileTest {
 protected:
-    SettingsSave() { m_app.SetCurrentHandles(); }
-    std::string Folder() const { return m_config / "quirlo"; }
-    std::string IniPath() const { return Folder() + "/" + m_app.m_pszProfileName; }
-    void WriteIni(const std::string& text)
-    {
-        std::filesystem::create_directories(Folder());
-        WriteFile(IniPath(), text);
-    }
     // Options in which every one of the ten differs from version to version.
     static SaverSettings Version(int n)
     {
@@ -51,9 +44,6 @@ protected:
             s.strPicture[heading] = CString(std::to_string(n * 10 + heading).c_str()) + ".bmp";
         return s;
     }
-    TempDir m_config;
-    ScopedEnv m_xdg{"XDG_CONFIG_HOME", m_config.path()};
-    CWinApp m_app;
 };
 
 struct FailingCase {

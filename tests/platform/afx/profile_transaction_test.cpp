@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/afx/winapp.h"
+#include "tests/support/app_profile_fixture.h"
 #include "tests/support/temp_dir.h"
 
 using kernel::ProfileProblem;
@@ -17,19 +18,7 @@ using testing_support::WriteFile;
 
 namespace {
 
-class ProfileTransaction : public ::testing::Test {
-protected:
-    ProfileTransaction() { m_app.SetCurrentHandles(); }
-    std::string IniPath() const { return m_config / ("quirlo/" + std::string(m_app.m_pszProfileName)); }
-    void WriteIni(const std::string& text)
-    {
-        std::filesystem::create_directories(m_config / "quirlo");
-        WriteFile(IniPath(), text);
-    }
-    TempDir m_config;
-    ScopedEnv m_xdg{"XDG_CONFIG_HOME", m_config.path()};
-    CWinApp m_app;
-};
+using ProfileTransaction = testing_support::AppProfileTest;
 
 }  // namespace
 

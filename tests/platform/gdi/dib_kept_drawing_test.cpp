@@ -211,7 +211,7 @@ TEST(KeptDrawingRuns, EveryRunOf24BitPixelsIsExact)
     }
 }
 
-TEST(KeptDrawingRuns, APictureTooLargeToKeepIsDrawnDirectly)
+TEST(KeptDrawingRuns, APictureTooLargeToKeepIsStillDrawnRightEveryTime)
 {
     // 640 x 480 pixels drawn are more than a kept drawing holds.
     const Picture picture(PatternDib(640, 480, 8));
