@@ -1,8 +1,9 @@
 // Opening the backend the platform options name.
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/options.h"
-#include "platform/backend/sdl/hack_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
+#include "platform/backend/x11/hack_backend.h"
+#include "platform/backend/x11/run_backend.h"
 
 namespace backend {
 
@@ -16,8 +17,9 @@ constexpr int kNoBackendStatus = 1;
 std::unique_ptr<Backend> OpenBackend(const PlatformOptions& options, std::string* error, int* exitStatus)
 {
     if (options.platform == Platform::Sdl) {
-        std::unique_ptr<Backend> backend =
-            options.hack ? sdl::OpenHackBackend(*options.hack, error) : sdl::OpenSdlBackend(error);
+        std::unique_ptr<Backend> backend = options.hack        ? x11::OpenHackBackend(*options.hack, error)
+                                           : options.bSaverRun ? x11::OpenRunBackend(error)
+                                                               : sdl::OpenSdlBackend(error);
         if (!backend) *exitStatus = kNoBackendStatus;
         return backend;
     }

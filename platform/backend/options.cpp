@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace backend {
@@ -75,6 +78,13 @@ bool ApplyOption(const std::string& name, const std::string& value, PlatformOpti
     return true;
 }
 
+bool IsSaverRun(std::span<char* const> programArguments)
+{
+    if (programArguments.size() != 1) return false;
+    const std::string_view argument = programArguments[0];
+    return argument == "/s" || argument == "-s" || argument == "s";
+}
+
 }  // namespace
 
 bool ParsePlatformOptions(int argc, char** argv, PlatformOptions* options, int* firstArgument, std::string* error)
@@ -90,6 +100,7 @@ bool ParsePlatformOptions(int argc, char** argv, PlatformOptions* options, int* 
     }
     *firstArgument = index;
     std::span<char* const> programArguments(argv + index, static_cast<std::size_t>(argc - index));
+    options->bSaverRun = IsSaverRun(programArguments);
     return FindHackTarget(programArguments, std::getenv("XSCREENSAVER_WINDOW"), &options->hack, error);
 }
 

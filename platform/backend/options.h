@@ -26,6 +26,10 @@ struct PlatformOptions {
     // hack_target.h); the desktop backend then draws into that window. The
     // arguments stay the program's.
     std::optional<HackTarget> hack;
+    // Set when the program is run as the screen saver itself ("/s", "-s" or
+    // "s", the desktop's screen-saver convention): the desktop backend is
+    // then the lean full-screen one, which needs no toolkit.
+    bool bSaverRun = false;
 };
 
 constexpr int kMaxScreenSide = 8192;

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/platform/backend/sdl/xvfb_session.h"
+#include "tests/support/x11/xvfb_session.h"
 #include "tests/support/command_run.h"
 #include "tests/support/temp_dir.h"
 

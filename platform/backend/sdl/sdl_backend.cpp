@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/backend/sdl/display_loss.h"
+#include "platform/backend/x11/display_loss.h"
 
 namespace backend::sdl {
 
@@ -69,7 +69,7 @@ std::unique_ptr<Backend> OpenSdlBackend(std::string* error)
         *error = std::string("cannot open a display: ") + SDL_GetError();
         return nullptr;
     }
-    EndOnDisplayLoss();
+    x11::EndOnDisplayLoss();
     std::optional<MonitorLayout> monitors = DesktopMonitors();
     if (!monitors) *error = std::string("cannot open a display: ") + SDL_GetError();
     SDL_DisplayMode mode{};

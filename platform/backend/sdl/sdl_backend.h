@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
-#include "platform/backend/sdl/cursor_image.h"
+#include "platform/backend/cursor_image.h"
 #include "platform/backend/sdl/input_grab.h"
-#include "platform/backend/sdl/monitor_layout.h"
+#include "platform/backend/monitor_layout.h"
 #include "platform/backend/sdl/monitor_watch.h"
-#include "platform/backend/sdl/program_focus.h"
-#include "platform/backend/sdl/warp_filter.h"
+#include "platform/backend/program_focus.h"
+#include "platform/backend/warp_filter.h"
 
 namespace backend::sdl {
 

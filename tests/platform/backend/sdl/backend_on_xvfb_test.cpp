@@ -8,7 +8,7 @@
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/virtual_keys.h"
 #include "tests/support/temp_dir.h"
-#include "xvfb_session.h"
+#include "tests/support/x11/xvfb_session.h"
 
 namespace {
 
@@ -425,7 +425,7 @@ TEST_F(BackendOnXvfbTest, FocusMovingBetweenOurWindowsIsNoDeactivation)
     EXPECT_EQ(gained.back().kind, EventKind::Activate);
 
     m_x->Focus(two);
-    std::vector<Event> moved = Collect(std::chrono::milliseconds(3 * backend::sdl::ProgramFocus::kGraceMs));
+    std::vector<Event> moved = Collect(std::chrono::milliseconds(3 * backend::ProgramFocus::kGraceMs));
     EXPECT_EQ(CountKind(moved, EventKind::Deactivate), 0u);
     EXPECT_EQ(CountKind(moved, EventKind::Activate), 0u);
 

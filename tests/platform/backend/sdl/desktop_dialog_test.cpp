@@ -15,7 +15,7 @@
 #include "platform/user/window_record.h"
 #include "res/program_resources.h"
 #include "tests/support/temp_dir.h"
-#include "xvfb_session.h"
+#include "tests/support/x11/xvfb_session.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "tests/support/x11/child_process.h"
 
 // Xlib stays out of the tests' sight: its macros clash with the backend's
 // names (CursorShape among them).

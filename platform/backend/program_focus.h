@@ -14,7 +14,7 @@
 
 #include "platform/backend/backend.h"
 
-namespace backend::sdl {
+namespace backend {
 
 class ProgramFocus {
 public:
@@ -38,4 +38,4 @@ private:
     std::optional<std::uint64_t> m_lossDeadline;
 };
 
-}  // namespace backend::sdl
+}  // namespace backend

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "tests/support/temp_dir.h"
-#include "xvfb_session.h"
+#include "tests/support/x11/xvfb_session.h"
 
 namespace {
 

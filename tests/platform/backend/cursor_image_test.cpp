@@ -1,4 +1,4 @@
-#include "platform/backend/sdl/cursor_image.h"
+#include "platform/backend/cursor_image.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 namespace {
 
 using backend::CursorShape;
-using backend::sdl::CursorBitsFromShape;
-using backend::sdl::CursorDrawsNothing;
+using backend::CursorBitsFromShape;
+using backend::CursorDrawsNothing;
 
 struct Masks {
     std::vector<std::uint8_t> andMask;
@@ -62,7 +62,7 @@ TEST(CursorImageTest, EachKindOfPixelBecomesSdlsDataAndMask)
     // AND 0 0 1 1 1 1 1 1 1 1 1 1, XOR 0 1 0 1 0 0 0 0 0 0 0 0, and padding
     // bits that would paint if they counted.
     Masks masks{{0x3F, 0xF0}, {0x50, 0x0F}};
-    backend::sdl::CursorBits bits = CursorBitsFromShape(masks.Shape(12, 1));
+    backend::CursorBits bits = CursorBitsFromShape(masks.Shape(12, 1));
     ASSERT_EQ(bits.width, 16);
     ASSERT_EQ(bits.height, 1);
     ASSERT_EQ(bits.data.size(), 2u);

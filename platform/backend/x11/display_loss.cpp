@@ -1,12 +1,12 @@
 // Ending the program when Xlib finds the display gone.
-#include "platform/backend/sdl/display_loss.h"
+#include "platform/backend/x11/display_loss.h"
 
 #include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <csignal>
 
-namespace backend::sdl {
+namespace backend::x11 {
 
 namespace {
 
@@ -29,4 +29,4 @@ void EndOnDisplayLoss()
     XSetIOErrorHandler(EndProgram);
 }
 
-}  // namespace backend::sdl
+}  // namespace backend::x11

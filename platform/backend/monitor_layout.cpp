@@ -1,10 +1,10 @@
 // The bounding rectangle of the monitors and the monitor nearest a point.
-#include "platform/backend/sdl/monitor_layout.h"
+#include "platform/backend/monitor_layout.h"
 
 #include <algorithm>
 #include <climits>
 
-namespace backend::sdl {
+namespace backend {
 
 namespace {
 
@@ -55,4 +55,4 @@ RECT MonitorLayout::MonitorAt(POINT pt) const
     return *nearest;
 }
 
-}  // namespace backend::sdl
+}  // namespace backend

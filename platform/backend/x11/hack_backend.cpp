@@ -1,6 +1,6 @@
 // The hack backend over Xlib: the adopted window, its pixels and the wait
 // that watches the display and the end signals together.
-#include "platform/backend/sdl/hack_backend.h"
+#include "platform/backend/x11/hack_backend.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "platform/backend/end_signals.h"
-#include "platform/backend/sdl/hack_pixels.h"
+#include "platform/backend/x11/image_sender.h"
+#include "platform/backend/x11/pixel_layout.h"
 // X.h names a constant CursorShape; the backend's struct of that name wins.
 #undef CursorShape
 
-namespace backend::sdl {
+namespace backend::x11 {
 
 namespace {
 
@@ -65,9 +66,7 @@ public:
     HackBackend(Display* display, Window window, const XWindowAttributes& attributes, const PixelLayout& layout)
         : m_display(display),
           m_window(window),
-          m_visual(attributes.visual),
-          m_depth(attributes.depth),
-          m_layout(layout),
+          m_sender(display, attributes.visual, attributes.depth, layout),
           m_screen{ToSide(attributes.width), ToSide(attributes.height)},
           m_start(std::chrono::steady_clock::now())
     {
@@ -230,35 +229,18 @@ private:
     void Show(const TopLevel& topLevel, const RECT& screenRect)
     {
         const RECT& client = topLevel.rcClient;
-        RECT pixels{client.left, client.top, static_cast<std::int16_t>(client.left + topLevel.pixels.width),
-                    static_cast<std::int16_t>(client.top + topLevel.pixels.height)};
-        RECT rc = Intersect(Intersect(screenRect, pixels), RECT{0, 0, m_screen.cx, m_screen.cy});
+        RECT covered{client.left, client.top, static_cast<std::int16_t>(client.left + topLevel.pixels.width),
+                     static_cast<std::int16_t>(client.top + topLevel.pixels.height)};
+        RECT rc = Intersect(Intersect(screenRect, covered), RECT{0, 0, m_screen.cx, m_screen.cy});
         if (IsEmpty(rc) || !topLevel.pixels.pixels) return;
-        const int width = rc.right - rc.left, height = rc.bottom - rc.top;
-        const int bytesPerLine = (width * m_layout.bitsPerPixel / 8 + 3) / 4 * 4;
-        m_bytes.resize(static_cast<std::size_t>(bytesPerLine) * height);
-        for (int y = 0; y < height; ++y) {
-            const std::uint32_t* row = topLevel.pixels.pixels +
-                                       static_cast<std::size_t>(rc.top - client.top + y) * topLevel.pixels.width +
-                                       (rc.left - client.left);
-            ConvertRow(row, width, m_layout, m_bytes.data() + static_cast<std::size_t>(y) * bytesPerLine);
-        }
-        XImage* image = XCreateImage(m_display, m_visual, static_cast<unsigned>(m_depth), ZPixmap, 0,
-                                     reinterpret_cast<char*>(m_bytes.data()), static_cast<unsigned>(width),
-                                     static_cast<unsigned>(height), 32, bytesPerLine);
-        if (!image) return;
-        image->byte_order = m_layout.bMsbFirst ? MSBFirst : LSBFirst;
-        XPutImage(m_display, m_window, m_gc, image, 0, 0, rc.left, rc.top, static_cast<unsigned>(width),
-                  static_cast<unsigned>(height));
-        image->data = nullptr;  // the bytes are ours
-        XDestroyImage(image);
+        const PixelBuffer& pixels = topLevel.pixels;
+        m_sender.Put(m_window, m_gc, SourcePixels{pixels.pixels, pixels.width, pixels.height}, rc.left - client.left,
+                     rc.top - client.top, rc.right - rc.left, rc.bottom - rc.top, rc.left, rc.top);
     }
 
     Display* m_display;
     Window m_window;
-    Visual* m_visual;
-    int m_depth;
-    PixelLayout m_layout;
+    ImageSender m_sender;
     GC m_gc = nullptr;
     SIZE m_screen;
     std::chrono::steady_clock::time_point m_start;
@@ -268,26 +250,7 @@ private:
 
     std::map<TopLevelId, TopLevel> m_topLevels;
     TopLevelId m_nextId = 1;
-    std::vector<std::uint8_t> m_bytes;  // one rectangle's image, reused
 };
-
-// How an image of the window's depth lays out its pixels on this display.
-PixelLayout LayoutFor(Display* display, const XWindowAttributes& attributes)
-{
-    PixelLayout layout;
-    layout.redMask = static_cast<std::uint32_t>(attributes.visual->red_mask);
-    layout.greenMask = static_cast<std::uint32_t>(attributes.visual->green_mask);
-    layout.blueMask = static_cast<std::uint32_t>(attributes.visual->blue_mask);
-    layout.bitsPerPixel = 0;
-    int count = 0;
-    if (XPixmapFormatValues* formats = XListPixmapFormats(display, &count)) {
-        for (int i = 0; i < count; ++i)
-            if (formats[i].depth == attributes.depth) layout.bitsPerPixel = formats[i].bits_per_pixel;
-        XFree(formats);
-    }
-    layout.bMsbFirst = ImageByteOrder(display) == MSBFirst;
-    return layout;
-}
 
 std::string Hex(std::uint32_t id)
 {
@@ -323,7 +286,7 @@ std::unique_ptr<Backend> OpenHackBackend(const HackTarget& target, std::string* 
         XCloseDisplay(display);
         return nullptr;
     }
-    PixelLayout layout = LayoutFor(display, attributes);
+    PixelLayout layout = LayoutOf(display, attributes);
     if (attributes.visual->c_class != TrueColor || !IsSupportedLayout(layout)) {
         *error = "the window " + Hex(static_cast<std::uint32_t>(window)) + " has a visual that cannot be drawn (" +
                  std::to_string(attributes.depth) + " bits deep, not true colour)";
@@ -342,4 +305,4 @@ std::unique_ptr<Backend> OpenHackBackend(const HackTarget& target, std::string* 
     return backend;
 }
 
-}  // namespace backend::sdl
+}  // namespace backend::x11

@@ -1,8 +1,8 @@
-#include "platform/backend/sdl/cursor_image.h"
+#include "platform/backend/cursor_image.h"
 
 #include <algorithm>
 
-namespace backend::sdl {
+namespace backend {
 
 namespace {
 
@@ -64,4 +64,4 @@ CursorBits CursorBitsFromShape(const CursorShape& shape)
     return bits;
 }
 
-}  // namespace backend::sdl
+}  // namespace backend

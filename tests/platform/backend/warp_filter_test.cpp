@@ -1,10 +1,10 @@
-#include "platform/backend/sdl/warp_filter.h"
+#include "platform/backend/warp_filter.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using backend::sdl::WarpFilter;
+using backend::WarpFilter;
 
 TEST(WarpFilterTest, TheMotionOfOurOwnMoveIsAnEchoOnce)
 {

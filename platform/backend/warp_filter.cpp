@@ -1,8 +1,8 @@
-#include "platform/backend/sdl/warp_filter.h"
+#include "platform/backend/warp_filter.h"
 
 #include <algorithm>
 
-namespace backend::sdl {
+namespace backend {
 
 void WarpFilter::Warped(POINT target, std::uint64_t now)
 {
@@ -20,4 +20,4 @@ bool WarpFilter::IsEcho(POINT pt, std::uint64_t now)
     return true;
 }
 
-}  // namespace backend::sdl
+}  // namespace backend

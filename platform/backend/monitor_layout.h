@@ -7,7 +7,7 @@
 
 #include "platform/win16.h"
 
-namespace backend::sdl {
+namespace backend {
 
 struct DesktopRect {
     int x = 0;
@@ -37,4 +37,4 @@ private:
     std::vector<RECT> m_monitors;
 };
 
-}  // namespace backend::sdl
+}  // namespace backend

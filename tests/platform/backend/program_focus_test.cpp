@@ -1,11 +1,11 @@
-#include "platform/backend/sdl/program_focus.h"
+#include "platform/backend/program_focus.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using backend::EventKind;
-using backend::sdl::ProgramFocus;
+using backend::ProgramFocus;
 
 constexpr std::uint64_t kGrace = ProgramFocus::kGraceMs;
 

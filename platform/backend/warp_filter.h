@@ -12,7 +12,7 @@
 
 #include "platform/win16.h"
 
-namespace backend::sdl {
+namespace backend {
 
 class WarpFilter {
 public:
@@ -30,4 +30,4 @@ private:
     std::deque<Warp> m_pending;
 };
 
-}  // namespace backend::sdl
+}  // namespace backend

@@ -1,6 +1,6 @@
-#include "platform/backend/sdl/program_focus.h"
+#include "platform/backend/program_focus.h"
 
-namespace backend::sdl {
+namespace backend {
 
 std::optional<EventKind> ProgramFocus::Gained(TopLevelId id)
 {
@@ -25,4 +25,4 @@ std::optional<EventKind> ProgramFocus::Expire(std::uint64_t now)
     return EventKind::Deactivate;
 }
 
-}  // namespace backend::sdl
+}  // namespace backend

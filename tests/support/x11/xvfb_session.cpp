@@ -1,4 +1,4 @@
-#include "xvfb_session.h"
+#include "tests/support/x11/xvfb_session.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,7 +1,7 @@
 // The X server going away under the running program.
 #pragma once
 
-namespace backend::sdl {
+namespace backend::x11 {
 
 // From now on, losing the display ends the program at once with status 1 and
 // one line on stderr. Xlib allows no return from a lost connection, so the
@@ -9,4 +9,4 @@ namespace backend::sdl {
 // on the way out (settings among them) is written.
 void EndOnDisplayLoss();
 
-}  // namespace backend::sdl
+}  // namespace backend::x11

@@ -1,6 +1,6 @@
 // The desktop's monitors as one screen: its size, where it starts on the
 // desktop, each monitor in screen coordinates, and the monitor at a point.
-#include "platform/backend/sdl/monitor_layout.h"
+#include "platform/backend/monitor_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 namespace {
 
-using backend::sdl::DesktopRect;
-using backend::sdl::MonitorLayout;
+using backend::DesktopRect;
+using backend::MonitorLayout;
 
 std::string Describe(const RECT& r)
 {

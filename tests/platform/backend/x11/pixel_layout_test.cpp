@@ -1,14 +1,14 @@
 // The bytes a window's visual wants for the backend's pixels, and the
 // visuals the hack backend refuses.
-#include "platform/backend/sdl/hack_pixels.h"
+#include "platform/backend/x11/pixel_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-using backend::sdl::ConvertRow;
-using backend::sdl::IsSupportedLayout;
-using backend::sdl::PixelLayout;
+using backend::x11::ConvertRow;
+using backend::x11::IsSupportedLayout;
+using backend::x11::PixelLayout;
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The platform's monochrome cursors in SDL's terms.
+// The platform's monochrome cursors in the terms of the desktop's cursor images.
 //
 // The platform draws a cursor as (screen AND andMask) XOR xorMask; SDL takes
 // a data and a mask bit per pixel: mask 1 paints (data 1 black, data 0
@@ -10,7 +10,7 @@
 
 #include "platform/backend/backend.h"
 
-namespace backend::sdl {
+namespace backend {
 
 // True when the shape leaves every pixel of the screen as it is: all AND bits
 // set and all XOR bits clear, like the saver's invisible cursor. Such a shape
@@ -31,4 +31,4 @@ struct CursorBits {
 // shorter than its size says.
 CursorBits CursorBitsFromShape(const CursorShape& shape);
 
-}  // namespace backend::sdl
+}  // namespace backend

@@ -15,10 +15,10 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/hack_target.h"
 
-namespace backend::sdl {
+namespace backend::x11 {
 
 // Null, with the reason, when there is no display or no such window, or the
 // window's visual is not one the backend can draw.
 std::unique_ptr<Backend> OpenHackBackend(const HackTarget& target, std::string* error);
 
-}  // namespace backend::sdl
+}  // namespace backend::x11

@@ -1,0 +1,326 @@
+// The run backend's windows: opening the display, a window on each monitor
+// for the saver, their pixels and the cursor over them.
+#include "platform/backend/x11/run_backend.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+// X.h names a constant CursorShape; the backend's struct of that name wins.
+#undef CursorShape
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/backend/cursor_image.h"
+#include "platform/backend/x11/display_loss.h"
+#include "platform/backend/x11/run_session.h"
+
+namespace backend::x11 {
+
+namespace {
+
+constexpr int kFewestBits = 15;
+
+std::int16_t ToShort(int value)
+{
+    return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
+}
+
+RECT Intersect(const RECT& a, const RECT& b)
+{
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    if (r.right <= r.left || r.bottom <= r.top) return RECT{0, 0, 0, 0};
+    return r;
+}
+
+// Errors of requests made on the way (a focus given to a window not yet
+// shown, a grab released twice) change nothing the program relies on.
+int IgnoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// The monitors RandR names, else the whole screen as one.
+std::optional<MonitorLayout> DisplayMonitors(Display* display, Window root, const XWindowAttributes& rootAttributes)
+{
+    std::vector<DesktopRect> rects;
+    int eventBase = 0, errorBase = 0;
+    if (XRRQueryExtension(display, &eventBase, &errorBase)) {
+        int count = 0;
+        if (XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count)) {
+            for (int i = 0; i < count; ++i)
+                rects.push_back(DesktopRect{monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height});
+            XRRFreeMonitors(monitors);
+        }
+    }
+    if (rects.empty()) rects.push_back(DesktopRect{0, 0, rootAttributes.width, rootAttributes.height});
+    return MonitorLayout::FromMonitors(rects);
+}
+
+std::string CannotOpen()
+{
+    const char* name = std::getenv("DISPLAY");
+    return std::string("cannot open a display: ") +
+           (name && *name ? "cannot connect to " + std::string(name) : "DISPLAY is not set");
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> OpenRunBackend(std::string* error)
+{
+    const char* name = std::getenv("DISPLAY");
+    Display* display = name && *name ? XOpenDisplay(nullptr) : nullptr;
+    if (!display) {
+        *error = CannotOpen();
+        return nullptr;
+    }
+    EndOnDisplayLoss();
+    XSetErrorHandler(IgnoreError);
+    Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, root, &attributes);
+    const PixelLayout layout = LayoutOf(display, attributes);
+    // Every pixel is drawn in 24-bit colour; fewer than 15 bits would show
+    // nothing or nonsense, and a palette visual takes no such pixels.
+    if (attributes.depth < kFewestBits || attributes.visual->c_class != TrueColor || !IsSupportedLayout(layout)) {
+        *error = "this display has too few colours: Quirlo needs a display of 15 bits a pixel or more";
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    std::optional<MonitorLayout> monitors = DisplayMonitors(display, root, attributes);
+    if (!monitors) {
+        *error = "cannot open a display: it names no monitor with an area";
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    return std::make_unique<RunBackend>(display, attributes, layout, *monitors);
+}
+
+RunBackend::RunBackend(Display* display, const XWindowAttributes& root, const PixelLayout& layout,
+                       const MonitorLayout& monitors)
+    : m_display(display),
+      m_root(root.root),
+      m_visual(root.visual),
+      m_depth(root.depth),
+      m_sender(display, root.visual, root.depth, layout),
+      m_monitors(monitors),
+      m_start(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now().time_since_epoch())
+                                             .count()))
+{
+    m_gc = XCreateGC(m_display, m_root, 0, nullptr);
+    int errorBase = 0;
+    if (!XRRQueryExtension(m_display, &m_randrEvents, &errorBase)) m_randrEvents = -1;
+    // A cursor of one pixel that paints nothing.
+    char nothing = 0;
+    Pixmap blank = XCreateBitmapFromData(m_display, m_root, &nothing, 1, 1);
+    XColor black{};
+    m_invisibleCursor = XCreatePixmapCursor(m_display, blank, blank, &black, &black, 0, 0);
+    XFreePixmap(m_display, blank);
+}
+
+RunBackend::~RunBackend()
+{
+    ReleaseGrab();
+    for (auto& [id, topLevel] : m_topLevels)
+        for (View& view : topLevel.views)
+            XDestroyWindow(m_display, view.window);
+    XFreeCursor(m_display, m_invisibleCursor);
+    XFreeGC(m_display, m_gc);
+    XCloseDisplay(m_display);
+}
+
+std::uint64_t RunBackend::Now() const
+{
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    return static_cast<std::uint64_t>(now.count()) - m_start;
+}
+
+bool RunBackend::IsFullScreen(const TopLevelDesc& desc) const
+{
+    const RECT& rc = desc.rcClient;
+    const SIZE screen = ScreenSize();
+    return !desc.bCaption && rc.left == 0 && rc.top == 0 && rc.right >= screen.cx && rc.bottom >= screen.cy;
+}
+
+RunBackend::View RunBackend::MakeView(const RECT& desktopRect, POINT offset, bool fullScreen, const std::string& title)
+{
+    View view;
+    view.offset = offset;
+    view.width = std::max(desktopRect.right - desktopRect.left, 1);
+    view.height = std::max(desktopRect.bottom - desktopRect.top, 1);
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(m_display, DefaultScreen(m_display));
+    // The saver's windows are no window manager's business: above all, unframed, unmoved.
+    attributes.override_redirect = fullScreen ? True : False;
+    attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | FocusChangeMask | StructureNotifyMask;
+    view.window = XCreateWindow(m_display, m_root, desktopRect.left, desktopRect.top,
+                                static_cast<unsigned>(view.width), static_cast<unsigned>(view.height), 0, m_depth,
+                                InputOutput, m_visual, CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
+    if (!view.window) return view;
+    XStoreName(m_display, view.window, title.c_str());
+    Atom deleteWindow = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(m_display, view.window, &deleteWindow, 1);
+    return view;
+}
+
+TopLevelId RunBackend::CreateTopLevel(const TopLevelDesc& desc)
+{
+    TopLevel topLevel;
+    topLevel.pixels = desc.pixels;
+    topLevel.bFullScreen = IsFullScreen(desc);
+    const int originX = m_monitors.OriginX(), originY = m_monitors.OriginY();
+    if (topLevel.bFullScreen) {
+        for (const RECT& monitor : m_monitors.Monitors()) {
+            RECT onDesktop{ToShort(monitor.left + originX), ToShort(monitor.top + originY),
+                           ToShort(monitor.right + originX), ToShort(monitor.bottom + originY)};
+            topLevel.views.push_back(MakeView(onDesktop, POINT{monitor.left, monitor.top}, true, desc.title));
+        }
+    } else {
+        const RECT& rc = desc.rcClient;
+        RECT onDesktop{ToShort(rc.left + originX), ToShort(rc.top + originY), ToShort(rc.right + originX),
+                       ToShort(rc.bottom + originY)};
+        topLevel.views.push_back(MakeView(onDesktop, POINT{0, 0}, false, desc.title));
+    }
+    const bool made = std::all_of(topLevel.views.begin(), topLevel.views.end(),
+                                  [](const View& view) { return view.window != 0; });
+    if (!made) {
+        for (View& view : topLevel.views)
+            if (view.window) XDestroyWindow(m_display, view.window);
+        return 0;
+    }
+    const TopLevelId id = m_nextId++;
+    auto& stored = m_topLevels[id] = std::move(topLevel);
+    if (desc.bVisible) {
+        for (View& view : stored.views)
+            XMapRaised(m_display, view.window);
+        // Mapped by the time the server answers, so the focus can be given.
+        XSync(m_display, False);
+        XSetInputFocus(m_display, stored.views.front().window, RevertToParent, CurrentTime);
+        if (stored.bFullScreen) {
+            // A window that appears under the cursor is told where the
+            // cursor is, as the platform does it: the saver takes that as
+            // its first position.
+            Event appeared;
+            appeared.kind = EventKind::MouseMove;
+            appeared.pt = CursorPos();
+            m_pending.push_back(appeared);
+            StartGrab(stored.views.front().window);
+            if (m_randrEvents >= 0)
+                XRRSelectInput(m_display, m_root,
+                               RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+        }
+    }
+    ApplyCursor();
+    XFlush(m_display);
+    return id;
+}
+
+void RunBackend::DestroyTopLevel(TopLevelId id)
+{
+    auto found = m_topLevels.find(id);
+    if (found == m_topLevels.end()) return;
+    for (View& view : found->second.views) {
+        if (view.window == m_grabWindow) {
+            ReleaseGrab();
+            if (m_randrEvents >= 0) XRRSelectInput(m_display, m_root, 0);
+        }
+        XDestroyWindow(m_display, view.window);
+    }
+    m_topLevels.erase(found);
+    std::erase_if(m_pending, [id](const Event& event) { return event.target == id; });
+    m_focus.Forget(id, Now());
+    XFlush(m_display);
+}
+
+// The part of `rect` (the top-level's pixels) that the view shows.
+void RunBackend::Show(const TopLevel& topLevel, const View& view, RECT rect)
+{
+    RECT shown{ToShort(view.offset.x), ToShort(view.offset.y), ToShort(view.offset.x + view.width),
+               ToShort(view.offset.y + view.height)};
+    RECT rc = Intersect(rect, shown);
+    if (rc.right <= rc.left) return;
+    const PixelBuffer& pixels = topLevel.pixels;
+    m_sender.Put(view.window, m_gc, SourcePixels{pixels.pixels, pixels.width, pixels.height}, rc.left, rc.top,
+                 rc.right - rc.left, rc.bottom - rc.top, rc.left - view.offset.x, rc.top - view.offset.y);
+}
+
+void RunBackend::Present(TopLevelId id, std::span<const RECT> damage)
+{
+    auto found = m_topLevels.find(id);
+    if (found == m_topLevels.end()) return;
+    for (const View& view : found->second.views)
+        for (const RECT& rect : damage)
+            Show(found->second, view, rect);
+    XFlush(m_display);
+}
+
+TopLevelId RunBackend::OwnerOf(Window window) const
+{
+    for (const auto& [id, topLevel] : m_topLevels)
+        for (const View& view : topLevel.views)
+            if (view.window == window) return id;
+    return 0;
+}
+
+const RunBackend::View* RunBackend::FindView(Window window) const
+{
+    for (const auto& [id, topLevel] : m_topLevels)
+        for (const View& view : topLevel.views)
+            if (view.window == window) return &view;
+    return nullptr;
+}
+
+void RunBackend::SetCursorShape(const CursorShape* shape)
+{
+    m_bShapeBlank = !shape || CursorDrawsNothing(*shape);
+    ApplyCursor();
+}
+
+void RunBackend::ShowCursor(bool visible)
+{
+    m_bCursorShown = visible;
+    ApplyCursor();
+}
+
+void RunBackend::ApplyCursor()
+{
+    const bool hidden = !m_bCursorShown || m_bShapeBlank;
+    for (const auto& [id, topLevel] : m_topLevels)
+        for (const View& view : topLevel.views) {
+            if (hidden)
+                XDefineCursor(m_display, view.window, m_invisibleCursor);
+            else
+                XUndefineCursor(m_display, view.window);
+        }
+    // The grab names no cursor of its own, so the window's shows.
+    XFlush(m_display);
+}
+
+POINT RunBackend::CursorPos() const
+{
+    Window rootReturn = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(m_display, m_root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask)) return POINT{0, 0};
+    return OnScreen(rootX, rootY);
+}
+
+void RunBackend::SetCursorPos(POINT pt)
+{
+    XWarpPointer(m_display, None, m_root, 0, 0, 0, 0, pt.x + m_monitors.OriginX(), pt.y + m_monitors.OriginY());
+    XFlush(m_display);
+    m_warps.Warped(pt, Now());
+}
+
+POINT RunBackend::OnScreen(int desktopX, int desktopY) const
+{
+    const SIZE screen = ScreenSize();
+    return POINT{ToShort(std::clamp(desktopX - m_monitors.OriginX(), 0, std::max(screen.cx - 1, 0))),
+                 ToShort(std::clamp(desktopY - m_monitors.OriginY(), 0, std::max(screen.cy - 1, 0)))};
+}
+
+}  // namespace backend::x11

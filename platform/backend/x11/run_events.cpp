@@ -1,0 +1,234 @@
+// The run backend's input: X events as the backend's, the wait between
+// them, and the saver's grab of the keyboard and the pointer.
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/backend/x11/key_symbols.h"
+#include "platform/backend/x11/run_session.h"
+
+namespace backend::x11 {
+
+namespace {
+
+constexpr std::uint64_t kGrabPatienceMs = 1000;
+constexpr std::uint64_t kGrabRetryEveryMs = 50;
+
+}  // namespace
+
+bool RunBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
+{
+    const std::uint64_t start = Now();
+    const std::uint64_t deadline =
+        timeoutMs == kWaitForever || timeoutMs > kWaitForever - start ? kWaitForever : start + timeoutMs;
+    for (;;) {
+        if (m_endCode) {
+            event = Event{};
+            event.kind = EventKind::End;
+            event.exitCode = *m_endCode;
+            return true;
+        }
+        if (!m_pending.empty()) {
+            event = std::move(m_pending.front());
+            m_pending.pop_front();
+            return true;
+        }
+        if (std::optional<EventKind> kind = m_focus.Expire(Now())) {
+            event = Event{};
+            event.kind = *kind;
+            return true;
+        }
+        RetryGrab();
+        if (XPending(m_display) > 0) {
+            XEvent raw;
+            XNextEvent(m_display, &raw);
+            Event translated;
+            if (Translate(raw, translated)) m_pending.push_back(std::move(translated));
+            continue;
+        }
+        const std::uint64_t now = Now();
+        if (now >= deadline) return false;
+        WaitForDisplay(std::min({deadline, m_focus.Deadline().value_or(kWaitForever),
+                                 GrabDeadline().value_or(kWaitForever)}));
+    }
+}
+
+void RunBackend::WaitForDisplay(std::uint64_t until)
+{
+    XFlush(m_display);
+    const std::uint64_t now = Now();
+    const int timeout =
+        until == kWaitForever ? -1 : static_cast<int>(std::min<std::uint64_t>(until > now ? until - now : 0, INT_MAX));
+    pollfd display{ConnectionNumber(m_display), POLLIN, 0};
+    // A hang-up shows as readable: Xlib then finds the connection gone and
+    // ends the program with the display loss.
+    poll(&display, 1, timeout);
+}
+
+bool RunBackend::Translate(const XEvent& raw, Event& event)
+{
+    event = Event{};
+    switch (raw.type) {
+        case KeyPress:
+        case KeyRelease:
+            return TranslateKey(raw.xkey, event);
+        case ButtonPress:
+        case ButtonRelease:
+            return TranslateButton(raw.xbutton, event);
+        case MotionNotify:
+            return TranslateMotion(raw.xmotion, event);
+        case FocusIn:
+        case FocusOut:
+            return TranslateFocus(raw.xfocus, event);
+        case Expose: {
+            const XExposeEvent& expose = raw.xexpose;
+            const View* view = FindView(expose.window);
+            auto found = m_topLevels.find(OwnerOf(expose.window));
+            if (!view || found == m_topLevels.end()) return false;
+            // The pixels are all still here; the server only lost its copy.
+            const int left = view->offset.x + expose.x, top = view->offset.y + expose.y;
+            Show(found->second, *view,
+                 RECT{static_cast<std::int16_t>(std::clamp(left, -32768, 32767)),
+                      static_cast<std::int16_t>(std::clamp(top, -32768, 32767)),
+                      static_cast<std::int16_t>(std::clamp(left + expose.width, -32768, 32767)),
+                      static_cast<std::int16_t>(std::clamp(top + expose.height, -32768, 32767))});
+            return false;
+        }
+        case ClientMessage: {
+            const TopLevelId id = OwnerOf(raw.xclient.window);
+            if (!id || static_cast<Atom>(raw.xclient.data.l[0]) != XInternAtom(m_display, "WM_DELETE_WINDOW", False))
+                return false;
+            event.kind = EventKind::Close;
+            event.target = id;
+            return true;
+        }
+        default:
+            if (!IsMonitorChange(raw)) return false;
+            // The saver covered the monitors there were; rather than leave a
+            // new one uncovered or draw for one that has gone, it ends as if
+            // the user had come back.
+            m_endCode = 0;
+            event.kind = EventKind::End;
+            event.exitCode = 0;
+            return true;
+    }
+}
+
+bool RunBackend::IsMonitorChange(const XEvent& raw) const
+{
+    if (m_randrEvents < 0 || !m_grabWindow) return false;
+    return raw.type == m_randrEvents + RRScreenChangeNotify || raw.type == m_randrEvents + RRNotify;
+}
+
+bool RunBackend::TranslateKey(const XKeyEvent& key, Event& event)
+{
+    if (!OwnerOf(key.window)) return false;
+    XKeyEvent copy = key;
+    const KeySym symbol = XLookupKeysym(&copy, 0);
+    event.kind = EventKind::Key;
+    event.vk = VirtualKeyFromKeysym(symbol);
+    event.bDown = key.type == KeyPress;
+    // A modifier's own press counts it as held, its release no longer; X's
+    // state is that before the event.
+    const unsigned own = ModifierOfKeysym(symbol);
+    event.modifiers = ModifiersFromState(key.state);
+    event.modifiers = event.bDown ? event.modifiers | own : event.modifiers & ~own;
+    return true;
+}
+
+bool RunBackend::TranslateButton(const XButtonEvent& button, Event& event)
+{
+    switch (button.button) {
+        case Button1:
+            event.button = MouseButton::Left;
+            break;
+        case Button2:
+            event.button = MouseButton::Middle;
+            break;
+        case Button3:
+            event.button = MouseButton::Right;
+            break;
+        default:
+            return false;  // the platform's mouse has three buttons and no wheel
+    }
+    event.kind = EventKind::MouseButton;
+    event.bDown = button.type == ButtonPress;
+    event.pt = OnScreen(button.x_root, button.y_root);
+    return true;
+}
+
+bool RunBackend::TranslateMotion(const XMotionEvent& motion, Event& event)
+{
+    const POINT pt = OnScreen(motion.x_root, motion.y_root);
+    // Our own moves come back as motions; they are no moves of the user's.
+    if (m_warps.IsEcho(pt, Now())) return false;
+    event.kind = EventKind::MouseMove;
+    event.pt = pt;
+    return true;
+}
+
+bool RunBackend::TranslateFocus(const XFocusChangeEvent& change, Event& event)
+{
+    const TopLevelId id = OwnerOf(change.window);
+    // A grab's own focus changes move nothing: the keys still come here.
+    if (!id || change.mode == NotifyGrab || change.mode == NotifyUngrab) return false;
+    if (change.type == FocusIn) {
+        if (std::optional<EventKind> kind = m_focus.Gained(id)) {
+            event.kind = *kind;
+            return true;
+        }
+        return false;
+    }
+    // While the saver holds the keyboard every key still reaches it.
+    if (!m_bKeyboardGrabbed) m_focus.Lost(id, Now());
+    return false;
+}
+
+void RunBackend::StartGrab(Window window)
+{
+    ReleaseGrab();
+    m_grabWindow = window;
+    m_grabGiveUpAt = Now() + kGrabPatienceMs;
+    m_nextGrabTry = Now();
+    RetryGrab();
+}
+
+void RunBackend::RetryGrab()
+{
+    const std::uint64_t now = Now();
+    if (!m_grabWindow || (m_bKeyboardGrabbed && m_bPointerGrabbed) || now < m_nextGrabTry || now > m_grabGiveUpAt)
+        return;
+    // Owner events: over our own windows (each monitor's part of the saver)
+    // the events are theirs.
+    if (!m_bKeyboardGrabbed)
+        m_bKeyboardGrabbed = XGrabKeyboard(m_display, m_grabWindow, True, GrabModeAsync, GrabModeAsync,
+                                           CurrentTime) == GrabSuccess;
+    if (!m_bPointerGrabbed) {
+        const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+        m_bPointerGrabbed = XGrabPointer(m_display, m_grabWindow, True, mask, GrabModeAsync, GrabModeAsync, None,
+                                         None, CurrentTime) == GrabSuccess;
+    }
+    m_nextGrabTry = now + kGrabRetryEveryMs;
+}
+
+std::optional<std::uint64_t> RunBackend::GrabDeadline() const
+{
+    if (!m_grabWindow || (m_bKeyboardGrabbed && m_bPointerGrabbed) || m_nextGrabTry > m_grabGiveUpAt)
+        return std::nullopt;
+    return m_nextGrabTry;
+}
+
+void RunBackend::ReleaseGrab()
+{
+    if (!m_grabWindow) return;
+    if (m_bKeyboardGrabbed) XUngrabKeyboard(m_display, CurrentTime);
+    if (m_bPointerGrabbed) XUngrabPointer(m_display, CurrentTime);
+    XFlush(m_display);
+    m_grabWindow = 0;
+    m_bKeyboardGrabbed = m_bPointerGrabbed = false;
+}
+
+}  // namespace backend::x11

@@ -1,0 +1,114 @@
+// The run backend's state, shared by its windows (run_backend.cpp) and its
+// events (run_events.cpp). Private to the backend.
+#pragma once
+
+#include <X11/Xlib.h>
+// X.h names a constant CursorShape; the backend's struct of that name wins.
+#undef CursorShape
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "platform/backend/backend.h"
+#include "platform/backend/monitor_layout.h"
+#include "platform/backend/program_focus.h"
+#include "platform/backend/warp_filter.h"
+#include "platform/backend/x11/image_sender.h"
+
+namespace backend::x11 {
+
+class RunBackend final : public Backend {
+public:
+    RunBackend(Display* display, const XWindowAttributes& root, const PixelLayout& layout,
+               const MonitorLayout& monitors);
+    ~RunBackend() override;
+    RunBackend(const RunBackend&) = delete;
+    RunBackend& operator=(const RunBackend&) = delete;
+
+    SIZE ScreenSize() const override { return m_monitors.ScreenSize(); }
+    RECT MonitorAt(POINT pt) const override { return m_monitors.MonitorAt(pt); }
+
+    TopLevelId CreateTopLevel(const TopLevelDesc& desc) override;
+    void DestroyTopLevel(TopLevelId id) override;
+    void Present(TopLevelId id, std::span<const RECT> damage) override;
+
+    bool NextEvent(Event& event, std::uint64_t timeoutMs) override;
+    std::uint64_t Now() const override;
+
+    void SetCursorShape(const CursorShape* shape) override;
+    void ShowCursor(bool visible) override;
+    POINT CursorPos() const override;
+    void SetCursorPos(POINT pt) override;
+
+private:
+    // One X window showing a top-level's pixels, or (one per monitor) the
+    // part of them its monitor shows.
+    struct View {
+        Window window = 0;
+        POINT offset{0, 0};  // the view's top-left in the top-level's pixels
+        int width = 0;
+        int height = 0;
+    };
+    struct TopLevel {
+        std::vector<View> views;
+        PixelBuffer pixels;
+        bool bFullScreen = false;
+    };
+
+    // Windows (run_backend.cpp).
+    bool IsFullScreen(const TopLevelDesc& desc) const;
+    View MakeView(const RECT& desktopRect, POINT offset, bool fullScreen, const std::string& title);
+    void Show(const TopLevel& topLevel, const View& view, RECT rect);
+    void ApplyCursor();
+    TopLevelId OwnerOf(Window window) const;
+    const View* FindView(Window window) const;
+
+    // Input (run_events.cpp).
+    bool Translate(const XEvent& raw, Event& event);
+    bool TranslateKey(const XKeyEvent& key, Event& event);
+    bool TranslateButton(const XButtonEvent& button, Event& event);
+    bool TranslateMotion(const XMotionEvent& motion, Event& event);
+    bool TranslateFocus(const XFocusChangeEvent& change, Event& event);
+    bool IsMonitorChange(const XEvent& raw) const;
+    void WaitForDisplay(std::uint64_t until);
+    POINT OnScreen(int desktopX, int desktopY) const;
+
+    // The grab (run_events.cpp): tried at once, then every 50 ms for a
+    // second while another program holds what is missing.
+    void StartGrab(Window window);
+    void RetryGrab();
+    void ReleaseGrab();
+    std::optional<std::uint64_t> GrabDeadline() const;
+
+    Display* m_display;
+    Window m_root;
+    Visual* m_visual;
+    int m_depth;
+    GC m_gc = nullptr;
+    ImageSender m_sender;
+    MonitorLayout m_monitors;
+    int m_randrEvents = -1;  // RandR's first event code; -1 without RandR
+    std::uint64_t m_start;
+
+    std::map<TopLevelId, TopLevel> m_topLevels;
+    TopLevelId m_nextId = 1;
+    std::deque<Event> m_pending;
+    std::optional<int> m_endCode;
+    ProgramFocus m_focus;
+    WarpFilter m_warps;
+
+    Window m_grabWindow = 0;
+    bool m_bKeyboardGrabbed = false;
+    bool m_bPointerGrabbed = false;
+    std::uint64_t m_grabGiveUpAt = 0;
+    std::uint64_t m_nextGrabTry = 0;
+
+    Cursor m_invisibleCursor = 0;
+    bool m_bCursorShown = true;
+    bool m_bShapeBlank = false;
+};
+
+}  // namespace backend::x11

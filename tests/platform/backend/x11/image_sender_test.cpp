@@ -1,0 +1,113 @@
+// Pixels put on a real X server and read back: straight from the buffer at
+// depth 24, converted in bands at depth 16, clipped to the source either way.
+#include <gtest/gtest.h>
+// After the test framework: Xlib's macros would rename its parts.
+#include "platform/backend/x11/image_sender.h"
+
+#include <X11/Xutil.h>
+
+#include <vector>
+
+#include "tests/support/x11/xvfb_session.h"
+
+namespace {
+
+using backend::x11::ImageSender;
+using backend::x11::LayoutOf;
+using backend::x11::PixelConverter;
+using backend::x11::PixelLayout;
+using backend::x11::SourcePixels;
+
+constexpr int kSourceWidth = 1000;
+constexpr int kSourceHeight = 400;
+constexpr std::uint32_t kUntouched = 0x5A5A5A;
+
+std::uint32_t SourcePixel(int x, int y)
+{
+    return static_cast<std::uint32_t>((x * 7 + y * 13) & 0xFF) << 16 | static_cast<std::uint32_t>((x ^ y) & 0xFF) << 8 |
+           static_cast<std::uint32_t>((x + 3 * y) & 0xFF);
+}
+
+struct PutCase {
+    const char* name;
+    int left, top, width, height;  // in the source
+    int x, y;                      // on the drawable
+};
+
+class ImageSenderTest : public testing::TestWithParam<int> {};
+
+// The value the server holds for a pixel the converter wrote.
+unsigned long Expected(const PixelConverter& converter, std::uint32_t pixel, int bytesPerPixel)
+{
+    std::uint8_t bytes[4] = {};
+    converter.Convert(&pixel, 1, bytes);
+    unsigned long value = 0;
+    for (int b = bytesPerPixel - 1; b >= 0; --b)
+        value = value << 8 | bytes[b];
+    return value;
+}
+
+}  // namespace
+
+TEST_P(ImageSenderTest, PutsExactlyTheRectangleAsTheVisualWantsIt)
+{
+    const int depth = GetParam();
+    std::string why;
+    std::unique_ptr<xtest::XvfbSession> x = xtest::XvfbSession::Start(640, 480, &why, depth);
+    if (!x) GTEST_SKIP() << "no virtual X display of " << depth << " bits here: " << why;
+    Display* display = XOpenDisplay(x->DisplayName().c_str());
+    ASSERT_NE(display, nullptr);
+    Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, root, &attributes);
+    const PixelLayout layout = LayoutOf(display, attributes);
+    const PixelConverter converter(layout);
+    std::vector<std::uint32_t> source(static_cast<std::size_t>(kSourceWidth) * kSourceHeight);
+    for (int y = 0; y < kSourceHeight; ++y)
+        for (int col = 0; col < kSourceWidth; ++col)
+            source[static_cast<std::size_t>(y) * kSourceWidth + col] = SourcePixel(col, y);
+
+    const PutCase cases[] = {
+        {.name = "inside", .left = 10, .top = 20, .width = 30, .height = 5, .x = 3, .y = 4},
+        {.name = "taller than a band", .left = 0, .top = 0, .width = 600, .height = 400, .x = 0, .y = 0},
+        {.name = "past the top-left", .left = -5, .top = -7, .width = 20, .height = 20, .x = 100, .y = 100},
+        {.name = "past the bottom-right", .left = 990, .top = 395, .width = 50, .height = 50, .x = 200, .y = 300},
+    };
+    for (const PutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int width = 640, height = 480;
+        Pixmap target = XCreatePixmap(display, root, width, height, static_cast<unsigned>(attributes.depth));
+        GC gc = XCreateGC(display, target, 0, nullptr);
+        const unsigned long untouched = Expected(converter, kUntouched, converter.BytesPerPixel());
+        XSetForeground(display, gc, untouched);
+        XFillRectangle(display, target, gc, 0, 0, width, height);
+        ImageSender sender(display, attributes.visual, attributes.depth, layout);
+        sender.Put(target, gc, SourcePixels{source.data(), kSourceWidth, kSourceHeight}, c.left, c.top, c.width,
+                   c.height, c.x, c.y);
+        XImage* image = XGetImage(display, target, 0, 0, width, height, AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        int wrong = 0;
+        for (int y = 0; y < height && wrong < 5; ++y) {
+            for (int col = 0; col < width && wrong < 5; ++col) {
+                const int sx = c.left + (col - c.x), sy = c.top + (y - c.y);
+                const bool inRect = col >= c.x && col < c.x + c.width && y >= c.y && y < c.y + c.height;
+                const bool inSource = sx >= 0 && sx < kSourceWidth && sy >= 0 && sy < kSourceHeight;
+                const unsigned long want = inRect && inSource
+                                               ? Expected(converter, SourcePixel(sx, sy), converter.BytesPerPixel())
+                                               : untouched;
+                const unsigned long got = XGetPixel(image, col, y);
+                if (got != want) {
+                    ++wrong;
+                    ADD_FAILURE() << "at (" << col << ", " << y << "): " << std::hex << got << " instead of " << want;
+                }
+            }
+        }
+        XDestroyImage(image);
+        XFreeGC(display, gc);
+        XFreePixmap(display, target);
+    }
+    XCloseDisplay(display);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, ImageSenderTest, testing::Values(24, 16),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "_bits"; });
