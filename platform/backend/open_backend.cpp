@@ -1,7 +1,7 @@
 // Opening the backend the platform options name.
+#include "platform/backend/desktop_module.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/options.h"
-#include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/x11/hack_backend.h"
 #include "platform/backend/x11/run_backend.h"
 
@@ -19,7 +19,7 @@ std::unique_ptr<Backend> OpenBackend(const PlatformOptions& options, std::string
     if (options.platform == Platform::Sdl) {
         std::unique_ptr<Backend> backend = options.hack        ? x11::OpenHackBackend(*options.hack, error)
                                            : options.bSaverRun ? x11::OpenRunBackend(error)
-                                                               : sdl::OpenSdlBackend(error);
+                                                               : OpenDesktopModule(error);
         if (!backend) *exitStatus = kNoBackendStatus;
         return backend;
     }

@@ -8,6 +8,7 @@
 
 #include "tests/support/command_run.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/x11/xvfb_session.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ TEST_F(DebianPackageTest, HoldsTheProgramPicturesHackDescriptionDesktopEntryAndM
         "./usr/share/icons/hicolor/32x32/apps/quirlo.png",
         "./usr/share/man/man6/quirlo.6.gz",
         "./usr/share/man/man1/quirlo-convert.1.gz",
+        "./usr/lib/quirlo/libquirlo-desktop.so",
     };
     for (const char* path : expected)
         EXPECT_NE(listing.find(std::string(path) + "\n"), std::string::npos) << path << " is missing:\n" << listing;
@@ -176,4 +178,21 @@ TEST_F(DebianPackageTest, ThePackagedProgramTakesEveryOptionOfTheHackDescription
                                                                    Quoted(m_dir / "frames") + " -root" + options);
     EXPECT_EQ(run.status, 124) << options << "\n" << run.output;
     EXPECT_TRUE(std::filesystem::exists(m_dir / "frames/frame-00001.png")) << options;
+}
+
+// The dialog's desktop library is found where the package puts it, from
+// the program's own folder.
+TEST_F(DebianPackageTest, ThePackagedProgramOpensTheConfigurationDialogOnADisplay)
+{
+    std::string why;
+    std::unique_ptr<xtest::XvfbSession> x = xtest::XvfbSession::Start(800, 600, &why);
+    if (!x) GTEST_SKIP() << "no virtual X display here: " << why;
+    ASSERT_EQ(RunProgram("dpkg-deb", "-x " + Quoted(m_package) + " " + Quoted(m_dir / "root")).status, 0);
+    xtest::ChildProcess dialog({m_dir / "root/usr/bin/quirlo", "/c"},
+                               {{"DISPLAY", x->DisplayName()}, {"XDG_CONFIG_HOME", m_dir / "config"}},
+                               m_dir / "dialog.log");
+    ASSERT_TRUE(dialog.Started());
+    EXPECT_TRUE(xtest::WaitUntil([&] { return x->FindByTitle("Konfiguration einstellen") != 0; },
+                                 std::chrono::seconds(10)))
+        << testing_support::ReadFile(m_dir / "dialog.log");
 }

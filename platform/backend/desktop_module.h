@@ -1,0 +1,31 @@
+// The desktop backend lives in a library of its own, loaded only when a
+// program opens windows on the desktop (the configuration dialog): SDL and
+// what it brings (sound, Wayland, input method libraries) then stay out of
+// the saver's run and of a daemon's hack, which draw over Xlib alone.
+//
+// The library is looked for beside the program (the build tree) and then in
+// the folder it is installed in, relative to the program's own folder.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend/backend.h"
+
+// The library's one exported function: the backend opened on the display,
+// owned by the caller; null with the reason in *error.
+#define QUIRLO_DESKTOP_ENTRY QuirloOpenDesktopBackend
+using QuirloDesktopEntry = backend::Backend* (*)(std::string* error);
+
+namespace backend {
+
+// Loads the library (once) and opens its backend. Null, with the reason,
+// when the library cannot be found or loaded, or the backend cannot open.
+std::unique_ptr<Backend> OpenDesktopModule(std::string* error);
+
+// Where the library is looked for, first to last, for a program in
+// `programDir`.
+std::vector<std::string> DesktopModuleCandidates(const std::string& programDir);
+
+}  // namespace backend
