@@ -2,14 +2,14 @@
 // frames per second with a 256 x 256 picture of 8 or 24 bits: the timer
 // tick, the motion step, the trail strips and the picture drawn with its
 // palette, the platform's message loop around them, and the present as the
-// desktop backend does it: the damaged rectangles copied into an SDL surface
-// of a display's pixel format (32-bit RGB for depth 24, RGB565 for depth 16),
-// or, for the frame alone, not at all.
-// Beside it, the
+// saver's run backend does it: the damaged rectangles put on an X drawable
+// of depth 24 (straight from USER's buffer) or 16 (converted a band at a
+// time) on the display $DISPLAY names, or, for the frame alone, not at all.
+// The presenting runs are skipped without a display (start one with
+// `Xvfb :5 -screen 0 1920x1080x24 &` and run with DISPLAY=:5). Beside it, the
 // floor: one memcpy per picture row of 32-bit pixels into a screen-sized
 // surface, the least any frame could cost. The counter "x_floor" is the
 // median frame time over the median floor time, taken in alternating rounds.
-#include <SDL_surface.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -22,15 +22,18 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/backend/headless/headless_backend.h"
-#include "platform/backend/sdl/surface_copy.h"
 #include "platform/user/session.h"
 #include "res/program_resources.h"
 #include "saver/saver_wnd.h"
+// Last: Xlib's macros would rename parts of the headers above.
+#include "platform/backend/x11/image_sender.h"
+#undef CursorShape
 
 namespace {
 
@@ -133,42 +136,62 @@ struct Scratch {
     std::string picture;
 };
 
-// The headless screen, presenting each paint as the desktop backend would:
-// the damage copied from the top-level's pixels into a window surface of
-// the given format. Everything else is the headless backend's.
-constexpr Uint32 kNoPresent = SDL_PIXELFORMAT_UNKNOWN;
+// The depth of the drawable a run presents to; 0 presents nothing.
+enum PresentDepth { kNoPresent = 0, kDepth16 = 16, kDepth24 = 24 };
 
+// The display of $DISPLAY, opened once; null without one.
+Display* BenchDisplay()
+{
+    static Display* const display = XOpenDisplay(nullptr);
+    return display;
+}
+
+// How the X server lays out a drawable of the depth (X's usual layouts: the
+// backend's own pixels at depth 24, 5-6-5 at depth 16).
+backend::x11::PixelLayout LayoutForDepth(int depth)
+{
+    backend::x11::PixelLayout layout;
+    if (depth == 16) layout = {.bitsPerPixel = 16, .redMask = 0xF800, .greenMask = 0x07E0, .blueMask = 0x001F};
+    return layout;
+}
+
+// The headless screen, presenting each paint as the run backend would: the
+// damage put from the top-level's pixels on a pixmap of the display. Everything
+// else is the headless backend's.
 class PresentingScreen final : public backend::Backend {
 public:
-    PresentingScreen(backend::headless::HeadlessOptions options, Uint32 format)
-        : m_screen(std::move(options)), m_format(format)
+    PresentingScreen(backend::headless::HeadlessOptions options, PresentDepth depth)
+        : m_screen(std::move(options)), m_depth(depth)
     {
+        Display* display = BenchDisplay();
+        if (depth == kNoPresent || !display) return;
+        m_sender.emplace(display, DefaultVisual(display, DefaultScreen(display)), depth, LayoutForDepth(depth));
     }
     ~PresentingScreen() override
     {
-        for (auto& [id, shown] : m_shown) {
-            SDL_FreeSurface(shown.pixels);
-            SDL_FreeSurface(shown.window);
-        }
+        for (auto& [id, shown] : m_shown)
+            Free(shown);
     }
 
     SIZE ScreenSize() const override { return m_screen.ScreenSize(); }
     backend::TopLevelId CreateTopLevel(const backend::TopLevelDesc& desc) override
     {
         const backend::TopLevelId id = m_screen.CreateTopLevel(desc);
-        if (m_format == kNoPresent) return id;
-        SDL_Surface* pixels = backend::sdl::WrapPixels(desc.pixels);
-        SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, desc.pixels.width, desc.pixels.height, 32, m_format);
-        if (id && pixels && window) backend::sdl::CopyAll(pixels, window);
-        m_shown[id] = Shown{pixels, window};
+        if (!m_sender || !id) return id;
+        Display* display = BenchDisplay();
+        Shown shown;
+        shown.pixels = desc.pixels;
+        shown.pixmap = XCreatePixmap(display, DefaultRootWindow(display), static_cast<unsigned>(desc.pixels.width),
+                                     static_cast<unsigned>(desc.pixels.height), static_cast<unsigned>(m_depth));
+        shown.gc = XCreateGC(display, shown.pixmap, 0, nullptr);
+        m_shown[id] = shown;
         return id;
     }
     void DestroyTopLevel(backend::TopLevelId id) override
     {
         auto found = m_shown.find(id);
         if (found != m_shown.end()) {
-            SDL_FreeSurface(found->second.pixels);
-            SDL_FreeSurface(found->second.window);
+            Free(found->second);
             m_shown.erase(found);
         }
         m_screen.DestroyTopLevel(id);
@@ -176,8 +199,14 @@ public:
     void Present(backend::TopLevelId id, std::span<const RECT> damage) override
     {
         auto found = m_shown.find(id);
-        if (found != m_shown.end() && found->second.pixels && found->second.window)
-            benchmark::DoNotOptimize(backend::sdl::CopyDamage(found->second.pixels, found->second.window, damage));
+        if (found != m_shown.end()) {
+            const Shown& shown = found->second;
+            const backend::x11::SourcePixels source{shown.pixels.pixels, shown.pixels.width, shown.pixels.height};
+            for (const RECT& rc : damage)
+                m_sender->Put(shown.pixmap, shown.gc, source, rc.left, rc.top, rc.right - rc.left,
+                              rc.bottom - rc.top, rc.left, rc.top);
+            XFlush(BenchDisplay());
+        }
         m_screen.Present(id, damage);
     }
     bool NextEvent(backend::Event& event, std::uint64_t timeoutMs) override
@@ -194,17 +223,28 @@ public:
 
 private:
     struct Shown {
-        SDL_Surface* pixels = nullptr;
-        SDL_Surface* window = nullptr;
+        backend::PixelBuffer pixels;
+        Pixmap pixmap = 0;
+        GC gc = nullptr;
     };
+    static void Free(const Shown& shown)
+    {
+        XFreeGC(BenchDisplay(), shown.gc);
+        XFreePixmap(BenchDisplay(), shown.pixmap);
+    }
 
     backend::headless::HeadlessBackend m_screen;
-    Uint32 m_format;
+    PresentDepth m_depth;
+    std::optional<backend::x11::ImageSender> m_sender;
     std::map<backend::TopLevelId, Shown> m_shown;
 };
 
-void SaverFrames(benchmark::State& state, int bitCount, Uint32 format)
+void SaverFrames(benchmark::State& state, int bitCount, PresentDepth depth)
 {
+    if (depth != kNoPresent && !BenchDisplay()) {
+        state.SkipWithError("no X display to present to: set DISPLAY (Xvfb :5 -screen 0 1920x1080x24)");
+        return;
+    }
     Scratch scratch(bitCount);
     FloorCopy floor;
     if (!floor.Ready()) {
@@ -221,7 +261,7 @@ void SaverFrames(benchmark::State& state, int bitCount, Uint32 format)
         backend::headless::HeadlessOptions options;
         options.screen = SIZE{1920, 1080};
         options.durationMs = std::uint64_t{kTicks} * (1000 / kFramesPerSecond);
-        PresentingScreen screen(options, format);
+        PresentingScreen screen(options, depth);
         user::StartSession(screen, ProgramResources());
         auto* wnd = new CSaverWnd;
         wnd->m_nFramesPerSecond = kFramesPerSecond;
@@ -250,6 +290,8 @@ void SaverFrames(benchmark::State& state, int bitCount, Uint32 format)
             break;
         }
         user::EndSession();
+        // What the server has not taken yet belongs to this round.
+        if (BenchDisplay()) XSync(BenchDisplay(), False);
         state.ResumeTiming();
     }
     state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
@@ -259,10 +301,8 @@ void SaverFrames(benchmark::State& state, int bitCount, Uint32 format)
 }
 BENCHMARK_CAPTURE(SaverFrames, Picture8Frame, 8, kNoPresent)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(SaverFrames, Picture24Frame, 24, kNoPresent)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(SaverFrames, Picture8Depth24, 8, SDL_PIXELFORMAT_RGB888)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(SaverFrames, Picture24Depth24, 24, SDL_PIXELFORMAT_RGB888)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
-BENCHMARK_CAPTURE(SaverFrames, Picture8Depth16, 8, SDL_PIXELFORMAT_RGB565)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(SaverFrames, Picture8Depth24, 8, kDepth24)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(SaverFrames, Picture24Depth24, 24, kDepth24)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(SaverFrames, Picture8Depth16, 8, kDepth16)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

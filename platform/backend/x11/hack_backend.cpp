@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/backend/end_signals.h"
@@ -66,16 +67,17 @@ public:
     HackBackend(Display* display, Window window, const XWindowAttributes& attributes, const PixelLayout& layout)
         : m_display(display),
           m_window(window),
-          m_sender(display, attributes.visual, attributes.depth, layout),
           m_screen{ToSide(attributes.width), ToSide(attributes.height)},
           m_start(std::chrono::steady_clock::now())
     {
         m_gc = XCreateGC(m_display, m_window, 0, nullptr);
+        m_sender.emplace(display, attributes.visual, attributes.depth, layout);
     }
 
     ~HackBackend() override
     {
         XFreeGC(m_display, m_gc);
+        m_sender.reset();
         XCloseDisplay(m_display);
         g_watchedWindow = 0;
     }
@@ -234,13 +236,13 @@ private:
         RECT rc = Intersect(Intersect(screenRect, covered), RECT{0, 0, m_screen.cx, m_screen.cy});
         if (IsEmpty(rc) || !topLevel.pixels.pixels) return;
         const PixelBuffer& pixels = topLevel.pixels;
-        m_sender.Put(m_window, m_gc, SourcePixels{pixels.pixels, pixels.width, pixels.height}, rc.left - client.left,
+        m_sender->Put(m_window, m_gc, SourcePixels{pixels.pixels, pixels.width, pixels.height}, rc.left - client.left,
                      rc.top - client.top, rc.right - rc.left, rc.bottom - rc.top, rc.left, rc.top);
     }
 
     Display* m_display;
     Window m_window;
-    ImageSender m_sender;
+    std::optional<ImageSender> m_sender;  // let go of before the display closes
     GC m_gc = nullptr;
     SIZE m_screen;
     std::chrono::steady_clock::time_point m_start;

@@ -1,12 +1,18 @@
 // Putting rectangles of a top-level's pixels on an X window.
 //
-// Where the window's visual is the backend's own 0x00RRGGBB in 32 bits, the
-// rows go to the server straight from the buffer USER keeps, so no copy of
-// the screen is kept beside it. For any other visual a rectangle is
-// converted a band of rows at a time into a small buffer that is reused.
+// On a local display with shared memory, a rectangle is written (converted
+// to the visual's pixels) into a segment of a megabyte shared with the
+// server, a band of rows at a time, and the server reads it from there: the
+// pixels pass no socket, and no copy of the whole screen is kept beside
+// USER's buffer. Successive rectangles take successive parts of the segment;
+// only when it is used up does the sender wait for the server to have read
+// it all. Without shared memory, rows of the backend's own 0x00RRGGBB in 32
+// bits go to the server straight from USER's buffer, and any other visual is
+// converted a band at a time into a small buffer that is reused.
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
 
 #include <cstdint>
 #include <vector>
@@ -30,6 +36,12 @@ public:
     // The display, the window's visual and depth, and how its images lay
     // out pixels (a supported layout).
     ImageSender(Display* display, Visual* visual, int depth, const PixelLayout& layout);
+    ~ImageSender();
+    ImageSender(const ImageSender&) = delete;
+    ImageSender& operator=(const ImageSender&) = delete;
+
+    // Whether rectangles go through shared memory.
+    bool SharesMemory() const { return m_bShared; }
 
     // Puts the source's pixels from (left, top), width by height, at
     // (x, y) of the drawable; the part outside the source is left alone.
@@ -37,6 +49,9 @@ public:
              int y);
 
 private:
+    void AttachSegment();
+    void PutShared(Drawable drawable, GC gc, const SourcePixels& source, int left, int top, int width, int height,
+                   int x, int y);
     void PutNative(Drawable drawable, GC gc, const SourcePixels& source, int left, int top, int width, int height,
                    int x, int y);
     void PutConverted(Drawable drawable, GC gc, const SourcePixels& source, int left, int top, int width,
@@ -49,6 +64,9 @@ private:
     PixelConverter m_converter;
     bool m_bNative;
     std::vector<std::uint8_t> m_band;  // one band of converted rows
+    XShmSegmentInfo m_segment{};
+    bool m_bShared = false;
+    std::size_t m_segmentUsed = 0;  // bytes handed to the server since it last caught up
 };
 
 }  // namespace backend::x11

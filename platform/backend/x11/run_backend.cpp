@@ -103,13 +103,13 @@ RunBackend::RunBackend(Display* display, const XWindowAttributes& root, const Pi
       m_root(root.root),
       m_visual(root.visual),
       m_depth(root.depth),
-      m_sender(display, root.visual, root.depth, layout),
       m_monitors(monitors),
       m_start(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                              std::chrono::steady_clock::now().time_since_epoch())
                                              .count()))
 {
     m_gc = XCreateGC(m_display, m_root, 0, nullptr);
+    m_sender.emplace(display, root.visual, root.depth, layout);
     int errorBase = 0;
     if (!XRRQueryExtension(m_display, &m_randrEvents, &errorBase)) m_randrEvents = -1;
     // A cursor of one pixel that paints nothing.
@@ -128,6 +128,7 @@ RunBackend::~RunBackend()
             XDestroyWindow(m_display, view.window);
     XFreeCursor(m_display, m_invisibleCursor);
     XFreeGC(m_display, m_gc);
+    m_sender.reset();
     XCloseDisplay(m_display);
 }
 
@@ -244,7 +245,7 @@ void RunBackend::Show(const TopLevel& topLevel, const View& view, RECT rect)
     RECT rc = Intersect(rect, shown);
     if (rc.right <= rc.left) return;
     const PixelBuffer& pixels = topLevel.pixels;
-    m_sender.Put(view.window, m_gc, SourcePixels{pixels.pixels, pixels.width, pixels.height}, rc.left, rc.top,
+    m_sender->Put(view.window, m_gc, SourcePixels{pixels.pixels, pixels.width, pixels.height}, rc.left, rc.top,
                  rc.right - rc.left, rc.bottom - rc.top, rc.left - view.offset.x, rc.top - view.offset.y);
 }
 

@@ -88,7 +88,7 @@ private:
     Visual* m_visual;
     int m_depth;
     GC m_gc = nullptr;
-    ImageSender m_sender;
+    std::optional<ImageSender> m_sender;  // let go of before the display closes
     MonitorLayout m_monitors;
     int m_randrEvents = -1;  // RandR's first event code; -1 without RandR
     std::uint64_t m_start;
