@@ -40,7 +40,7 @@ HGLOBAL NewDib(int width, int height, WORD bitCount, BYTE*& block, DWORD& stride
 
 // An 8-bit surface with a palette: the same indices, the palette laid onto
 // black, the colour key's entry black.
-HGLOBAL PalettedDib(SDL_Surface* surface)
+HGLOBAL PalettedDib(const ImageLibrary& library, SDL_Surface* surface)
 {
     BYTE* block = nullptr;
     DWORD stride = 0;
@@ -48,7 +48,7 @@ HGLOBAL PalettedDib(SDL_Surface* surface)
     if (!dib) return nullptr;
     const SDL_Palette* palette = surface->format->palette;
     Uint32 key = 0;
-    const bool keyed = SDL_GetColorKey(surface, &key) == 0;
+    const bool keyed = library.GetColorKey(surface, &key) == 0;
     auto* table = reinterpret_cast<RGBQUAD*>(block + sizeof(BITMAPINFOHEADER));
     for (int i = 0; i < palette->ncolors && i < 256; ++i) {
         const SDL_Color& c = palette->colors[i];
@@ -85,10 +85,10 @@ int MaskBits(Uint32 mask)
 // 8-bit RGBA pixels, rows top-down, from the library's picture in any
 // format: 16-bit pixels widened here (the library's own widening comes out
 // one short of full brightness), others converted by the library.
-bool SurfaceToRgba(SDL_Surface* surface, RgbaPicture& rgba)
+bool SurfaceToRgba(const ImageLibrary& library, SDL_Surface* surface, RgbaPicture& rgba)
 {
     Uint32 key = 0;
-    const bool keyed = SDL_GetColorKey(surface, &key) == 0;
+    const bool keyed = library.GetColorKey(surface, &key) == 0;
     rgba.width = surface->w;
     rgba.height = surface->h;
     rgba.pixels.assign(static_cast<std::size_t>(surface->w) * surface->h * 4, 0);
@@ -109,8 +109,8 @@ bool SurfaceToRgba(SDL_Surface* surface, RgbaPicture& rgba)
         return true;
     }
     Uint8 keyRed = 0, keyGreen = 0, keyBlue = 0;
-    if (keyed) SDL_GetRGB(key, surface->format, &keyRed, &keyGreen, &keyBlue);
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (keyed) library.GetRGB(key, surface->format, &keyRed, &keyGreen, &keyBlue);
+    SDL_Surface* argb = library.ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) return false;
     for (int y = 0; y < argb->h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const BYTE*>(argb->pixels) +
@@ -125,7 +125,7 @@ bool SurfaceToRgba(SDL_Surface* surface, RgbaPicture& rgba)
             if (keyed && out[0] == keyRed && out[1] == keyGreen && out[2] == keyBlue) out[3] = 0;
         }
     }
-    SDL_FreeSurface(argb);
+    library.FreeSurface(argb);
     return true;
 }
 
@@ -152,10 +152,10 @@ HGLOBAL RgbaToDib(const RgbaPicture& rgba)
     return dib;
 }
 
-HGLOBAL SurfaceToDib(SDL_Surface* surface)
+HGLOBAL SurfaceToDib(const ImageLibrary& library, SDL_Surface* surface)
 {
     if (surface->w <= 0 || surface->h <= 0) return nullptr;
-    if (surface->format->palette && surface->format->BitsPerPixel == 8) return PalettedDib(surface);
+    if (surface->format->palette && surface->format->BitsPerPixel == 8) return PalettedDib(library, surface);
     RgbaPicture rgba;
-    return SurfaceToRgba(surface, rgba) ? RgbaToDib(rgba) : nullptr;
+    return SurfaceToRgba(library, surface, rgba) ? RgbaToDib(rgba) : nullptr;
 }

@@ -1,19 +1,18 @@
 // The pictures read through the libraries: BMP, PCX and JPEG through
 // SDL2_image, PNG through libpng itself, since SDL2_image turns a grey PNG
-// with a transparent colour into a picture of the wrong pixel format. The
-// file is read through the kernel (so bare names are searched for as every
-// reader does), its format and size are told from its header before anything
-// is decoded, and only the one decoder of that format is asked, so nothing
-// else the library knows is taken for a picture.
+// with a transparent colour into a picture of the wrong pixel format (so a
+// PNG never has SDL2_image loaded). The file is read through the kernel (so
+// bare names are searched for as every reader does), its format and size are
+// told from its header before anything is decoded, and only the one decoder
+// of that format is asked, so nothing else the library knows is taken for a
+// picture.
 #include "formats/library_picture.h"
-
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "formats/image_library.h"
 #include "formats/library_dib.h"
 #include "formats/picture_file.h"
 #include "formats/png_decode.h"
@@ -228,29 +227,69 @@ bool JpegEndsWhole(const std::vector<BYTE>& bytes)
     return false;
 }
 
-SDL_Surface* Decode(LibraryFormat format, const std::vector<BYTE>& bytes)
+SDL_Surface* Decode(const ImageLibrary& library, LibraryFormat format, const std::vector<BYTE>& bytes)
 {
-    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_RWops* source = library.RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!source) return nullptr;
     SDL_Surface* surface = nullptr;
     switch (format) {
         case LibraryFormat::Bmp:
-            surface = IMG_LoadBMP_RW(source);
+            surface = library.LoadBMP_RW(source);
             break;
         case LibraryFormat::Pcx:
-            surface = IMG_LoadPCX_RW(source);
-            break;
-        case LibraryFormat::Png:
-            surface = IMG_LoadPNG_RW(source);
+            surface = library.LoadPCX_RW(source);
             break;
         case LibraryFormat::Jpeg:
-            surface = IMG_LoadJPG_RW(source);
+            surface = library.LoadJPG_RW(source);
             break;
+        case LibraryFormat::Png:
         case LibraryFormat::None:
             break;
     }
-    SDL_RWclose(source);
+    library.RWclose(source);
     return surface;
+}
+
+HGLOBAL DecodePngPicture(const std::vector<BYTE>& bytes, const PictureSize& size, PictureProblem* problem)
+{
+    RgbaPicture rgba;
+    switch (DecodePng(bytes, static_cast<std::uint64_t>(size.width) * size.height, rgba)) {
+        case PngResult::Decoded:
+            break;
+        case PngResult::EndsEarly:
+            SetPictureProblem(problem, PictureProblem::EndsInsideData);
+            return nullptr;
+        case PngResult::TooLarge:
+            SetPictureProblem(problem, PictureProblem::TooLarge);
+            return nullptr;
+        case PngResult::Damaged:
+            SetPictureProblem(problem, PictureProblem::Damaged);
+            return nullptr;
+    }
+    HGLOBAL dib = RgbaToDib(rgba);
+    SetPictureProblem(problem, dib ? PictureProblem::None : PictureProblem::TooLarge);
+    return dib;
+}
+
+HGLOBAL DecodeWithLibrary(const ImageLibrary& library, LibraryFormat format, const std::vector<BYTE>& bytes,
+                          PictureProblem* problem)
+{
+    if (!library.IsLoaded()) {
+        SetPictureProblem(problem, PictureProblem::LibraryMissing);
+        return nullptr;
+    }
+    library.ClearError();
+    SDL_Surface* surface = Decode(library, format, bytes);
+    if (!surface) {
+        // The library says "not supported" of the variants it does not read.
+        const bool unsupported = std::strstr(library.GetError(), "not supported") != nullptr;
+        SetPictureProblem(problem, unsupported ? PictureProblem::Unsupported : PictureProblem::Damaged);
+        return nullptr;
+    }
+    HGLOBAL dib = SurfaceToDib(library, surface);
+    library.FreeSurface(surface);
+    SetPictureProblem(problem, dib ? PictureProblem::None : PictureProblem::TooLarge);
+    return dib;
 }
 
 }  // namespace
@@ -296,7 +335,7 @@ bool GetLibraryPictureSize(LPCSTR path, LONG* width, LONG* height)
     return true;
 }
 
-HGLOBAL LoadLibraryPicture(LPCSTR path, PictureProblem* problem)
+HGLOBAL LoadLibraryPicture(LPCSTR path, ImageLibrarySource library, PictureProblem* problem)
 {
     CPictureFile file(path);
     if (!file.IsOpen()) {
@@ -332,35 +371,6 @@ HGLOBAL LoadLibraryPicture(LPCSTR path, PictureProblem* problem)
         SetPictureProblem(problem, PictureProblem::EndsInsideData);
         return nullptr;
     }
-    if (format == LibraryFormat::Png) {
-        RgbaPicture rgba;
-        switch (DecodePng(bytes, static_cast<std::uint64_t>(size.width) * size.height, rgba)) {
-            case PngResult::Decoded:
-                break;
-            case PngResult::EndsEarly:
-                SetPictureProblem(problem, PictureProblem::EndsInsideData);
-                return nullptr;
-            case PngResult::TooLarge:
-                SetPictureProblem(problem, PictureProblem::TooLarge);
-                return nullptr;
-            case PngResult::Damaged:
-                SetPictureProblem(problem, PictureProblem::Damaged);
-                return nullptr;
-        }
-        HGLOBAL dib = RgbaToDib(rgba);
-        SetPictureProblem(problem, dib ? PictureProblem::None : PictureProblem::TooLarge);
-        return dib;
-    }
-    SDL_ClearError();
-    SDL_Surface* surface = Decode(format, bytes);
-    if (!surface) {
-        // The library says "not supported" of the variants it does not read.
-        const bool unsupported = std::strstr(SDL_GetError(), "not supported") != nullptr;
-        SetPictureProblem(problem, unsupported ? PictureProblem::Unsupported : PictureProblem::Damaged);
-        return nullptr;
-    }
-    HGLOBAL dib = SurfaceToDib(surface);
-    SDL_FreeSurface(surface);
-    SetPictureProblem(problem, dib ? PictureProblem::None : PictureProblem::TooLarge);
-    return dib;
+    if (format == LibraryFormat::Png) return DecodePngPicture(bytes, size, problem);
+    return DecodeWithLibrary(library(), format, bytes, problem);
 }

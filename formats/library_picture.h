@@ -2,7 +2,9 @@
 // the OS/2 core header or the 108- and 124-byte headers, top-down, RLE or
 // bitfield BMP, PCX of other depths (24 bits in three planes), PNG of every
 // colour type and JPEG. Each comes out as a packed DIB of 8 bits with a
-// palette or of 24 bits; transparent parts are laid onto black.
+// palette or of 24 bits; transparent parts are laid onto black. libpng is
+// linked; SDL2_image is loaded at run time, only when a BMP, PCX or JPEG
+// picture gets as far as decoding (formats/image_library.h).
 #pragma once
 
 #include "formats/picture_problem.h"
@@ -21,7 +23,14 @@ const char* LibraryFormatName(LibraryFormat format);
 // above or its header is cut short.
 bool GetLibraryPictureSize(LPCSTR path, LONG* width, LONG* height);
 
+struct ImageLibrary;
+// Where the decoders come from: TheImageLibrary for the installed one.
+using ImageLibrarySource = const ImageLibrary& (*)();
+
 // The picture as a new unlocked packed DIB owned by the caller, or 0 with the
 // reason in `problem` (when given). A picture whose 24-bit block would exceed
-// the global block limit is refused as TooLarge before it is decoded.
-HGLOBAL LoadLibraryPicture(LPCSTR path, PictureProblem* problem = nullptr);
+// the global block limit is refused as TooLarge before it is decoded. The
+// library is asked for only after the file's header passed every check and
+// only for a BMP, PCX or JPEG picture; when it cannot be loaded the picture
+// is refused as LibraryMissing.
+HGLOBAL LoadLibraryPicture(LPCSTR path, ImageLibrarySource library, PictureProblem* problem = nullptr);

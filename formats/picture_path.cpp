@@ -11,6 +11,7 @@
 
 #include "dib/dib_file.h"
 #include "formats/gif_reader.h"
+#include "formats/image_library.h"
 #include "formats/library_picture.h"
 #include "formats/pcd_reader.h"
 #include "formats/pcx_reader.h"
@@ -77,12 +78,14 @@ int Weight(PictureProblem problem)
             return 1;
         case PictureProblem::Unsupported:
             return 2;
-        case PictureProblem::Damaged:
+        case PictureProblem::LibraryMissing:  // the library would have read what ours do not
             return 3;
-        case PictureProblem::EndsInsideData:
+        case PictureProblem::Damaged:
             return 4;
-        case PictureProblem::TooLarge:
+        case PictureProblem::EndsInsideData:
             return 5;
+        case PictureProblem::TooLarge:
+            return 6;
         default:
             return 0;
     }
@@ -144,6 +147,11 @@ void StoreLow16(SIZE* size, LONG width, LONG height)
 
 PictureRead ReadPictureFile(LPCSTR path, int photoCdResolution)
 {
+    return ReadPictureFile(path, photoCdResolution, &TheImageLibrary);
+}
+
+PictureRead ReadPictureFile(LPCSTR path, int photoCdResolution, ImageLibrarySource library)
+{
     const FileHead head = ReadHead(path);
     if (!head.opened) return {nullptr, head.openProblem, ""};
     CRefusals refusals;
@@ -151,7 +159,8 @@ PictureRead ReadPictureFile(LPCSTR path, int photoCdResolution)
     if (refusals.IsFinal()) return {nullptr, refusals.Problem(), ""};
     if (const LibraryFormat format = head.Library(); format != LibraryFormat::None) {
         PictureProblem problem = PictureProblem::None;
-        if (PackedDib dib = LoadLibraryPicture(path, &problem)) return Taken(dib, problem, LibraryFormatName(format));
+        if (PackedDib dib = LoadLibraryPicture(path, library, &problem))
+            return Taken(dib, problem, LibraryFormatName(format));
         refusals.Add(problem);
     }
     return {nullptr, refusals.Problem(), ""};

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "dib/packed_dib.h"
+#include "formats/library_picture.h"
 #include "formats/picture_problem.h"
 #include "platform/win16.h"
 
@@ -27,6 +28,8 @@ struct PictureRead {
 // (a DIB or GIF that ends early or is damaged) gives its block together with
 // the problem; the caller decides whether to use it.
 PictureRead ReadPictureFile(LPCSTR path, int photoCdResolution = kLogoPhotoCdResolution);
+// The same with the picture library of `library` in place of the installed one.
+PictureRead ReadPictureFile(LPCSTR path, int photoCdResolution, ImageLibrarySource library);
 
 // TRUE with the size of the picture ReadPictureFile would give (the low 16
 // bits of each side, in the signed fields of SIZE), from the file's header

@@ -14,6 +14,9 @@ const char* DescribePictureProblem(PictureProblem problem)
             return "not a picture file";
         case PictureProblem::Unsupported:
             return "a kind of picture that cannot be read";
+        case PictureProblem::LibraryMissing:
+            // The file name is the one formats/image_library.h loads.
+            return "the picture library libSDL2_image-2.0.so.0 is not installed or cannot be loaded";
         case PictureProblem::EndsInsideData:
             return "the file ends inside the picture data";
         case PictureProblem::Damaged:

@@ -9,6 +9,7 @@ enum class PictureProblem {
     CannotRead,      // the file exists but cannot be opened or read
     NotAPicture,     // no reader recognises the content
     Unsupported,     // a known format in a variant no reader handles
+    LibraryMissing,  // only the picture library reads it, and that cannot be loaded
     EndsInsideData,  // the file ends inside the picture data
     Damaged,         // the picture data is broken (bad codes, an image off its canvas, ...)
     TooLarge,        // the picture needs more memory than a picture may take

@@ -125,14 +125,17 @@ TEST_F(DebianPackageTest, HoldsTheProgramPicturesHackDescriptionDesktopEntryAndM
     EXPECT_EQ(listing.find("_test"), std::string::npos) << "tests are not installed:\n" << listing;
 }
 
-TEST_F(DebianPackageTest, DependsOnTheLibrariesTheProgramLinks)
+// dpkg-shlibdeps finds the linked libraries; the picture library, which the
+// program loads itself, is named by the package settings.
+TEST_F(DebianPackageTest, DependsOnTheLibrariesTheProgramLinksAndLoads)
 {
     std::string control = Run("-I " + Quoted(m_package));
     EXPECT_NE(control.find("Package: quirlo\n"), std::string::npos) << control;
     std::string::size_type depends = control.find("Depends: ");
     ASSERT_NE(depends, std::string::npos) << control;
     std::string line = control.substr(depends, control.find('\n', depends) - depends);
-    for (const char* library : {"libsdl2-2.0-0", "libx11-6", "libfreetype6", "libfontconfig1", "libpng16-16", "libc6"})
+    for (const char* library :
+         {"libsdl2-2.0-0", "libsdl2-image-2.0-0", "libx11-6", "libfreetype6", "libfontconfig1", "libpng16-16", "libc6"})
         EXPECT_NE(line.find(library), std::string::npos) << library << " missing in " << line;
     EXPECT_NE(control.find("Recommends: fonts-wine\n"), std::string::npos) << control;
 }
