@@ -110,6 +110,7 @@ RunBackend::RunBackend(Display* display, const XWindowAttributes& root, const Pi
 {
     m_gc = XCreateGC(m_display, m_root, 0, nullptr);
     m_sender.emplace(display, root.visual, root.depth, layout);
+    m_ptCursor = AskPointer();
     int errorBase = 0;
     if (!XRRQueryExtension(m_display, &m_randrEvents, &errorBase)) m_randrEvents = -1;
     // A cursor of one pixel that paints nothing.
@@ -207,7 +208,7 @@ TopLevelId RunBackend::CreateTopLevel(const TopLevelDesc& desc)
             // its first position.
             Event appeared;
             appeared.kind = EventKind::MouseMove;
-            appeared.pt = CursorPos();
+            appeared.pt = m_ptCursor = AskPointer();
             m_pending.push_back(appeared);
             StartGrab(stored.views.front().window);
             if (m_randrEvents >= 0)
@@ -303,6 +304,16 @@ void RunBackend::ApplyCursor()
 
 POINT RunBackend::CursorPos() const
 {
+    const std::uint64_t now = Now();
+    if (!m_bPointerGrabbed && (!m_pointerAskedAt || now >= *m_pointerAskedAt + kPointerAskEveryMs)) {
+        m_ptCursor = AskPointer();
+        m_pointerAskedAt = now;
+    }
+    return m_ptCursor;
+}
+
+POINT RunBackend::AskPointer() const
+{
     Window rootReturn = 0, child = 0;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned mask = 0;
@@ -314,6 +325,7 @@ void RunBackend::SetCursorPos(POINT pt)
 {
     XWarpPointer(m_display, None, m_root, 0, 0, 0, 0, pt.x + m_monitors.OriginX(), pt.y + m_monitors.OriginY());
     XFlush(m_display);
+    m_ptCursor = pt;
     m_warps.Warped(pt, Now());
 }
 

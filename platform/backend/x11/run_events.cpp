@@ -126,6 +126,7 @@ bool RunBackend::IsMonitorChange(const XEvent& raw) const
 bool RunBackend::TranslateKey(const XKeyEvent& key, Event& event)
 {
     if (!OwnerOf(key.window)) return false;
+    m_ptCursor = OnScreen(key.x_root, key.y_root);
     XKeyEvent copy = key;
     const KeySym symbol = XLookupKeysym(&copy, 0);
     event.kind = EventKind::Key;
@@ -156,13 +157,13 @@ bool RunBackend::TranslateButton(const XButtonEvent& button, Event& event)
     }
     event.kind = EventKind::MouseButton;
     event.bDown = button.type == ButtonPress;
-    event.pt = OnScreen(button.x_root, button.y_root);
+    event.pt = m_ptCursor = OnScreen(button.x_root, button.y_root);
     return true;
 }
 
 bool RunBackend::TranslateMotion(const XMotionEvent& motion, Event& event)
 {
-    const POINT pt = OnScreen(motion.x_root, motion.y_root);
+    const POINT pt = m_ptCursor = OnScreen(motion.x_root, motion.y_root);
     // Our own moves come back as motions; they are no moves of the user's.
     if (m_warps.IsEcho(pt, Now())) return false;
     event.kind = EventKind::MouseMove;

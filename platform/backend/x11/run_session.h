@@ -106,6 +106,14 @@ private:
     std::uint64_t m_grabGiveUpAt = 0;
     std::uint64_t m_nextGrabTry = 0;
 
+    // Where the pointer is: every message asks, so it is followed through
+    // the events and asked of the server only while the pointer is not ours
+    // (no grab), at most every kPointerAskEveryMs.
+    static constexpr std::uint64_t kPointerAskEveryMs = 50;
+    POINT AskPointer() const;
+    mutable POINT m_ptCursor{0, 0};
+    mutable std::optional<std::uint64_t> m_pointerAskedAt;
+
     Cursor m_invisibleCursor = 0;
     bool m_bCursorShown = true;
     bool m_bShapeBlank = false;
