@@ -7,7 +7,7 @@ set -euo pipefail
 build_packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libsdl2-dev libsdl2-image-dev libx11-dev libxfixes-dev libxrandr-dev libfreetype-dev libfontconfig-dev
+  libpng-dev libsdl2-dev libsdl2-image-dev libx11-dev libxext-dev libxfixes-dev libxrandr-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core fonts-wine
 )
 check_packages=(
