@@ -257,6 +257,27 @@ TEST(ShallowDisplayTest, AnEightBitDisplayIsRefusedInOneLineWithStatusOne)
     EXPECT_TRUE(x->MappedWindows().empty());
 }
 
+// At depth 16 the pixels are converted on their way to the server: the
+// logo still shows on black, and moves.
+TEST(SixteenBitDisplayTest, ShowsTheMovingLogoOnBlack)
+{
+    std::string why;
+    std::unique_ptr<XvfbSession> x = XvfbSession::Start(kWidth, kHeight, &why, 16);
+    if (!x) GTEST_SKIP() << "no virtual X display of 16 bits here: " << why;
+    testing_support::TempDir scratch;
+    ChildProcess saver({QUIRLO_PROGRAM, "/s"}, {{"DISPLAY", x->DisplayName()}, {"XDG_CONFIG_HOME", scratch.path()}},
+                       scratch / "saver.log");
+    ASSERT_TRUE(saver.Started());
+    Ink first;
+    ASSERT_TRUE(xtest::WaitUntil([&] { return (first = InkOf(x->Grab())).count > 100; }, kPatience))
+        << testing_support::ReadFile(scratch / "saver.log");
+    EXPECT_LT(first.BoxArea(), long(kWidth) * kHeight / 10);
+    Ink later;
+    EXPECT_TRUE(xtest::WaitUntil([&] { return !(later = InkOf(x->Grab())).SameBox(first); }, kPatience))
+        << "the logo did not move";
+    EXPECT_TRUE(saver.Running()) << testing_support::ReadFile(scratch / "saver.log");
+}
+
 TEST(SaverWithoutDisplayTest, SaysSoInOneLineAndEndsWithStatusOne)
 {
     testing_support::TempDir scratch;
