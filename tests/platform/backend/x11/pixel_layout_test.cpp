@@ -1,5 +1,5 @@
 // The bytes a window's visual wants for the backend's pixels, and the
-// visuals the hack backend refuses.
+// visuals the X backends refuse.
 #include "platform/backend/x11/pixel_layout.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
             0xFF00FF,
             {0xFF, 0x03, 0xF0, 0x3F}}));
 
-TEST(HackPixels, RefusesVisualsItCannotWrite)
+TEST(PixelLayoutTest, RefusesVisualsItCannotWrite)
 {
     struct Case {
         const char* name;
