@@ -1,6 +1,8 @@
-// Global memory blocks with lock counts. Every block is zero-filled: a reader
-// that is handed fewer bytes than it asked for then leaves zeros, never stale
-// heap contents, in the part it did not fill.
+// Global memory blocks with lock counts. GlobalAlloc's blocks are zero-filled:
+// a reader that is handed fewer bytes than it asked for then leaves zeros,
+// never stale heap contents, in the part it did not fill. Only a caller that
+// fills every byte itself asks for an uncleared block, which saves clearing
+// large pictures twice.
 #include <cstdlib>
 #include <cstring>
 
@@ -10,7 +12,11 @@
 namespace {
 
 struct GlobalBlock {
-    explicit GlobalBlock(DWORD bytes) : size(bytes), data(static_cast<BYTE*>(std::calloc(bytes ? bytes : 1, 1))) {}
+    GlobalBlock(DWORD bytes, bool cleared)
+        : size(bytes),
+          data(static_cast<BYTE*>(cleared ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1)))
+    {
+    }
     ~GlobalBlock() { std::free(data); }
     GlobalBlock(const GlobalBlock&) = delete;
     GlobalBlock& operator=(const GlobalBlock&) = delete;
@@ -31,14 +37,24 @@ GlobalBlock* FindBlock(HGLOBAL block)
     return Blocks().Find(HandleValue(block));
 }
 
+HGLOBAL AllocateBlock(DWORD bytes, bool cleared)
+{
+    if (bytes > kGlobalBlockLimit) return nullptr;
+    auto block = std::make_unique<GlobalBlock>(bytes, cleared);
+    if (!block->data) return nullptr;
+    return ToHandle<HGLOBAL>(Blocks().Add(std::move(block)));
+}
+
 }  // namespace
 
 HGLOBAL GlobalAlloc(UINT /*flags*/, DWORD bytes)
 {
-    if (bytes > kGlobalBlockLimit) return nullptr;
-    auto block = std::make_unique<GlobalBlock>(bytes);
-    if (!block->data) return nullptr;
-    return ToHandle<HGLOBAL>(Blocks().Add(std::move(block)));
+    return AllocateBlock(bytes, true);
+}
+
+HGLOBAL GlobalAllocUncleared(DWORD bytes)
+{
+    return AllocateBlock(bytes, false);
 }
 
 void* GlobalLock(HGLOBAL handle)

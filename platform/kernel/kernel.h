@@ -15,6 +15,9 @@ constexpr UINT GMEM_ZEROINIT = 0x0040;
 constexpr DWORD kGlobalBlockLimit = 256u * 1024u * 1024u;
 
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
+// A block like GlobalAlloc's but not cleared first, for a caller that writes
+// every byte of it before the block is read or handed on.
+HGLOBAL GlobalAllocUncleared(DWORD bytes);
 void* GlobalLock(HGLOBAL block);
 BOOL GlobalUnlock(HGLOBAL block);   // nonzero while the block stays locked
 HGLOBAL GlobalFree(HGLOBAL block);  // 0 on success, the handle on failure

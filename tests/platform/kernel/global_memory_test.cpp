@@ -34,15 +34,43 @@ TEST(GlobalMemory, LockCountsNest)
     GlobalFree(block);
 }
 
+// Both ways of asking for a block, cleared and not.
+HGLOBAL AllocateMoveable(DWORD bytes)
+{
+    return GlobalAlloc(GMEM_MOVEABLE, bytes);
+}
+constexpr HGLOBAL (*kAllocators[])(DWORD) = {AllocateMoveable, GlobalAllocUncleared};
+
 TEST(GlobalMemory, TheLimitRefusesHugeBlocks)
 {
-    DWORD before = GlobalBlockCount();
-    EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, kGlobalBlockLimit + 1), nullptr);
-    EXPECT_EQ(GlobalAlloc(GMEM_FIXED, 0xFFFFFFFFu), nullptr);
+    for (auto allocate : kAllocators) {
+        DWORD before = GlobalBlockCount();
+        EXPECT_EQ(allocate(kGlobalBlockLimit + 1), nullptr);
+        EXPECT_EQ(allocate(0xFFFFFFFFu), nullptr);
+        EXPECT_EQ(GlobalBlockCount(), before);
+        HGLOBAL atLimit = allocate(kGlobalBlockLimit);
+        ASSERT_NE(atLimit, nullptr);
+        GlobalFree(atLimit);
+    }
+}
+
+TEST(GlobalMemory, UnclearedBlocksAreSizedCountedAndHoldWhatIsWritten)
+{
+    const DWORD before = GlobalBlockCount();
+    HGLOBAL block = GlobalAllocUncleared(70000);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(GlobalBlockCount(), before + 1);
+    EXPECT_EQ(GlobalSize(block), 70000u);
+    auto* bytes = static_cast<BYTE*>(GlobalLock(block));
+    ASSERT_NE(bytes, nullptr);
+    for (DWORD i = 0; i < 70000; ++i)
+        bytes[i] = static_cast<BYTE>(i * 13);
+    EXPECT_EQ(GlobalUnlock(block), FALSE);
+    bytes = static_cast<BYTE*>(GlobalLock(block));
+    EXPECT_EQ(bytes[69999], static_cast<BYTE>(69999 * 13));
+    GlobalUnlock(block);
+    EXPECT_EQ(GlobalFree(block), nullptr);
     EXPECT_EQ(GlobalBlockCount(), before);
-    HGLOBAL atLimit = GlobalAlloc(GMEM_MOVEABLE, kGlobalBlockLimit);
-    ASSERT_NE(atLimit, nullptr);
-    GlobalFree(atLimit);
 }
 
 TEST(GlobalMemory, FreedAndForeignHandlesAreRejected)
