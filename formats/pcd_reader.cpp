@@ -94,36 +94,35 @@ bool OpenPcdImage(LPCSTR path, int resolution, PcdImage& image, PictureProblem& 
     return false;
 }
 
-// Converts stored row pair `pair` into the rows `first` and `second`: the
-// chroma doubled across and down a pair at a time, then each row as a whole.
+// Converts stored row pair `pair` into the rows `first` and `second`, the
+// chroma doubled across and down on the way.
 class CPcdPairConverter {
 public:
     CPcdPairConverter(const PcdImage& image, const BYTE* data)
-        : m_image(image), m_data(data), m_loops(pcd_rows::BestRowLoops())
+        : m_image(image), m_data(data), m_convertPair(pcd_rows::BestRowLoops().convertPair)
     {
     }
 
-    void Convert(DWORD pair, BYTE* first, BYTE* second)
+    void Convert(DWORD pair, BYTE* first, BYTE* second) const
     {
         const DWORD length = m_image.layout.rowLength;
         const DWORD half = length / 2;
         const BYTE* group = m_data + static_cast<std::size_t>(pair) * m_image.PairBytes();
         // The last pair has no pair below and uses its own chroma once more.
         const BYTE* below = pair + 1 < m_image.layout.storedRows / 2 ? group + m_image.PairBytes() : group;
-        m_loops.spread(group + 2 * length, below + 2 * length, half, m_u0, m_u1);
-        m_loops.spread(group + 2 * length + half, below + 2 * length + half, half, m_v0, m_v1);
-        m_loops.convert(group, m_u0, m_v0, length, first);
-        m_loops.convert(group + length, m_u1, m_v1, length, second);
+        const pcd_rows::PairSamples samples = {group,
+                                               group + length,
+                                               group + 2 * length,
+                                               below + 2 * length,
+                                               group + 2 * length + half,
+                                               below + 2 * length + half};
+        m_convertPair(samples, half, first, second);
     }
 
 private:
     const PcdImage& m_image;
     const BYTE* m_data;
-    const pcd_rows::RowLoops& m_loops;
-    BYTE m_u0[pcd_rows::kMaxRowLength];
-    BYTE m_v0[pcd_rows::kMaxRowLength];
-    BYTE m_u1[pcd_rows::kMaxRowLength];
-    BYTE m_v1[pcd_rows::kMaxRowLength];
+    pcd_rows::PairConverter m_convertPair;
 };
 
 // Unturned, stored row r is block row height - 1 - r, converted in place.
@@ -201,7 +200,7 @@ HGLOBAL BuildPcdDib(const PcdImage& image, PictureProblem& problem)
         }
     }
     static_assert(HasNoRowPadding());
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + image.Stride() * image.Height());
+    HGLOBAL block = GlobalAllocUncleared(sizeof(BITMAPINFOHEADER) + image.Stride() * image.Height());
     auto* header = block ? static_cast<BITMAPINFOHEADER*>(GlobalLock(block)) : nullptr;
     if (!header) {
         if (block) GlobalFree(block);

@@ -1,11 +1,12 @@
-// The Photo CD row loops: every conversion path against the color tables for
-// every input, the paths against each other on rows of any length, and the
-// chroma doubling on a worked example and across paths.
+// The Photo CD row loops: the 16-bit lane arithmetic and every conversion
+// path against the color tables for every input, the paths against the
+// portable one on random row pairs of any length, and the chroma doubling on
+// a worked example.
 #include "formats/pcd_rows.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -14,49 +15,139 @@
 
 namespace {
 
+// The vector paths' arithmetic one lane at a time, as the packs then clamp it.
+namespace scalar {
+#define PCD_LANE_FUNCTION inline
+struct Lanes {
+    using V = std::uint16_t;
+    static V Splat(int value) { return static_cast<V>(value); }
+    static V Add(V a, V b) { return static_cast<V>(a + b); }
+    static V Sub(V a, V b) { return static_cast<V>(a - b); }
+    template <int factor>
+    static V MulLow(V a)
+    {
+        return static_cast<V>(std::uint32_t{a} * factor);
+    }
+    template <int factor>
+    static V MulHigh(V a)
+    {
+        return static_cast<V>((std::uint32_t{a} * factor) >> 16);
+    }
+    static V Average(V a, V b) { return static_cast<V>((std::uint32_t{a} + b + 1) >> 1); }
+    static V IncrementWhereAbove(V x, V value, int threshold)
+    {
+        return static_cast<V>(x + (static_cast<std::int16_t>(value) > threshold ? 1 : 0));
+    }
+    template <int n>
+    static V ShiftLeft(V a)
+    {
+        return static_cast<V>(a << n);
+    }
+    template <int n>
+    static V ShiftRight(V a)
+    {
+        return static_cast<V>(a >> n);
+    }
+};
+#include "formats/pcd_lane_math.inc"
+#undef PCD_LANE_FUNCTION
+
+BYTE Packed(Lanes::V lane)
+{
+    return static_cast<BYTE>(std::clamp<int>(static_cast<std::int16_t>(lane), 0, 255));
+}
+}  // namespace scalar
+
+TEST(PcdRows, LaneArithmeticConvertsEveryInputAsTheColorTables)
+{
+    const CPcdColorConverter colors;
+    long mismatches = 0;
+    for (int y = 0; y < 256; ++y) {
+        for (int u = 0; u < 256; ++u) {
+            for (int v = 0; v < 256; ++v) {
+                const scalar::LaneColors lanes =
+                    scalar::ConvertLanes(static_cast<scalar::Lanes::V>(y), static_cast<scalar::Lanes::V>(u),
+                                         static_cast<scalar::Lanes::V>(v));
+                const BYTE got[3] = {scalar::Packed(lanes.blue), scalar::Packed(lanes.green),
+                                     scalar::Packed(lanes.red)};
+                BYTE want[3];
+                colors.Convert(static_cast<BYTE>(y), static_cast<BYTE>(u), static_cast<BYTE>(v), want);
+                if (std::equal(got, got + 3, want)) continue;
+                if (++mismatches <= 5) {
+                    ADD_FAILURE() << "Y " << y << " U " << u << " V " << v << ": got " << int{got[0]} << ","
+                                  << int{got[1]} << "," << int{got[2]} << " want " << int{want[0]} << ","
+                                  << int{want[1]} << "," << int{want[2]};
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 struct ConversionPath {
     const char* name;
-    pcd_rows::RowLoops loops;
+    pcd_rows::PairConverter convertPair;
     bool available;
 };
 
 std::vector<ConversionPath> Paths()
 {
-    std::vector<ConversionPath> paths = {
-        {.name = "portable",
-         .loops = {.convert = pcd_rows::ConvertRowPortable, .spread = pcd_rows::SpreadChromaPortable},
-         .available = true}};
-#ifdef QUIRLO_PCD_AVX2
-    paths.push_back({.name = "avx2",
-                     .loops = {.convert = pcd_rows::ConvertRowAvx2, .spread = pcd_rows::SpreadChromaAvx2},
-                     .available = pcd_rows::HasAvx2()});
+    std::vector<ConversionPath> paths = {{"portable", pcd_rows::ConvertPairPortable, true}};
+#ifdef QUIRLO_PCD_VECTORS
+    paths.push_back({"avx2", pcd_rows::ConvertPairAvx2, pcd_rows::HasAvx2()});
+    paths.push_back({"avx512", pcd_rows::ConvertPairAvx512, pcd_rows::HasAvx512()});
 #endif
     return paths;
 }
 
+// A stored row pair's samples in buffers of their own, exactly as long as
+// they must be, and the chroma of a pair below.
+struct PairBuffers {
+    explicit PairBuffers(DWORD half)
+        : lumaUpper(2 * half), lumaLower(2 * half), uHere(half), uBelow(half), vHere(half), vBelow(half)
+    {
+    }
+    pcd_rows::PairSamples Samples() const
+    {
+        return {lumaUpper.data(), lumaLower.data(), uHere.data(), uBelow.data(), vHere.data(), vBelow.data()};
+    }
+    std::vector<BYTE> lumaUpper, lumaLower, uHere, uBelow, vHere, vBelow;
+};
+
+// Both rows carry every luma value and the chroma is one (U, V) throughout,
+// which doubling leaves as it is: each path converts all inputs there are.
 TEST(PcdRows, EveryPathConvertsEveryInputAsTheColorTables)
 {
+    constexpr DWORD kHalf = 128;
     const CPcdColorConverter colors;
-    std::array<BYTE, 256> luma{}, chromaU{}, chromaV{};
-    for (int v = 0; v < 256; ++v)
-        chromaV[v] = static_cast<BYTE>(v);
+    PairBuffers buffers(kHalf);
+    for (int i = 0; i < 256; ++i) {
+        buffers.lumaUpper[i] = static_cast<BYTE>(i);
+        buffers.lumaLower[i] = static_cast<BYTE>(255 - i);
+    }
     for (const ConversionPath& path : Paths()) {
         if (!path.available) continue;
         long mismatches = 0;
-        for (int y = 0; y < 256; ++y) {
-            luma.fill(static_cast<BYTE>(y));
-            for (int u = 0; u < 256; ++u) {
-                chromaU.fill(static_cast<BYTE>(u));
-                std::array<BYTE, 3 * 256> got{};
-                path.loops.convert(luma.data(), chromaU.data(), chromaV.data(), 256, got.data());
-                for (int v = 0; v < 256; ++v) {
-                    BYTE want[3];
-                    colors.Convert(static_cast<BYTE>(y), static_cast<BYTE>(u), static_cast<BYTE>(v), want);
-                    if (got[3 * v] == want[0] && got[3 * v + 1] == want[1] && got[3 * v + 2] == want[2]) continue;
-                    if (++mismatches <= 5) {
-                        ADD_FAILURE() << path.name << " Y " << y << " U " << u << " V " << v << ": got "
-                                      << int{got[3 * v]} << "," << int{got[3 * v + 1]} << "," << int{got[3 * v + 2]}
-                                      << " want " << int{want[0]} << "," << int{want[1]} << "," << int{want[2]};
+        for (int u = 0; u < 256; ++u) {
+            std::fill(buffers.uHere.begin(), buffers.uHere.end(), static_cast<BYTE>(u));
+            std::fill(buffers.uBelow.begin(), buffers.uBelow.end(), static_cast<BYTE>(u));
+            for (int v = 0; v < 256; ++v) {
+                std::fill(buffers.vHere.begin(), buffers.vHere.end(), static_cast<BYTE>(v));
+                std::fill(buffers.vBelow.begin(), buffers.vBelow.end(), static_cast<BYTE>(v));
+                BYTE upper[6 * kHalf], lower[6 * kHalf];
+                path.convertPair(buffers.Samples(), kHalf, upper, lower);
+                for (int i = 0; i < 2 * static_cast<int>(kHalf); ++i) {
+                    for (const auto& [row, got] :
+                         {std::pair{&buffers.lumaUpper, upper}, std::pair{&buffers.lumaLower, lower}}) {
+                        const BYTE y = (*row)[i];
+                        BYTE want[3];
+                        colors.Convert(y, static_cast<BYTE>(u), static_cast<BYTE>(v), want);
+                        if (std::equal(want, want + 3, got + 3 * i)) continue;
+                        if (++mismatches <= 5) {
+                            ADD_FAILURE() << path.name << " Y " << int{y} << " U " << u << " V " << v << ": got "
+                                          << int{got[3 * i]} << "," << int{got[3 * i + 1]} << "," << int{got[3 * i + 2]}
+                                          << " want " << int{want[0]} << "," << int{want[1]} << "," << int{want[2]};
+                        }
                     }
                 }
             }
@@ -65,56 +156,38 @@ TEST(PcdRows, EveryPathConvertsEveryInputAsTheColorTables)
     }
 }
 
-// Random rows of lengths around the vector width: each path writes exactly
-// the bytes of the portable one, and nothing past the row.
-TEST(PcdRows, PathsAgreeOnRandomRowsOfAnyLength)
+// Random row pairs of lengths around the steps of the vector paths, with a
+// pair below and as the last pair: each path writes exactly the bytes of the
+// portable one, and nothing past the rows.
+TEST(PcdRows, PathsAgreeOnRandomPairsOfAnyLength)
 {
     constexpr BYTE kUntouched = 0xA5;
     std::mt19937 random(20261224);
-    for (const DWORD length : {1u, 2u, 15u, 16u, 17u, 31u, 33u, 191u, 384u, 767u, 768u}) {
-        std::vector<BYTE> luma(length), chromaU(length), chromaV(length);
-        for (DWORD i = 0; i < length; ++i) {
-            luma[i] = static_cast<BYTE>(random());
-            chromaU[i] = static_cast<BYTE>(random());
-            chromaV[i] = static_cast<BYTE>(random());
-        }
-        std::vector<BYTE> reference(3 * length + 16, kUntouched);
-        pcd_rows::ConvertRowPortable(luma.data(), chromaU.data(), chromaV.data(), length, reference.data());
-        for (std::size_t i = 3 * length; i < reference.size(); ++i)
-            ASSERT_EQ(reference[i], kUntouched) << "portable wrote past a row of " << length;
-        for (const ConversionPath& path : Paths()) {
-            if (!path.available) continue;
-            std::vector<BYTE> got(reference.size(), kUntouched);
-            path.loops.convert(luma.data(), chromaU.data(), chromaV.data(), length, got.data());
-            EXPECT_EQ(got, reference) << path.name << " on a row of " << length;
-        }
-    }
-}
-
-// Random chroma rows of lengths around the vector width: each path doubles
-// them as the portable one does, and writes nothing past the doubled rows.
-TEST(PcdRows, PathsAgreeOnDoublingRandomChromaOfAnyLength)
-{
-    constexpr BYTE kUntouched = 0x5A;
-    std::mt19937 random(1224);
-    for (const DWORD half : {1u, 2u, 16u, 17u, 18u, 33u, 96u, 192u, 383u, 384u}) {
-        std::vector<BYTE> here(half), below(half);
-        for (DWORD j = 0; j < half; ++j) {
-            here[j] = static_cast<BYTE>(random());
-            below[j] = static_cast<BYTE>(random());
-        }
-        std::vector<BYTE> wantUpper(2 * half + 32, kUntouched), wantLower(wantUpper);
-        pcd_rows::SpreadChromaPortable(here.data(), below.data(), half, wantUpper.data(), wantLower.data());
-        for (std::size_t i = 2 * half; i < wantUpper.size(); ++i) {
-            ASSERT_EQ(wantUpper[i], kUntouched) << "portable wrote past " << half;
-            ASSERT_EQ(wantLower[i], kUntouched) << "portable wrote past " << half;
-        }
-        for (const ConversionPath& path : Paths()) {
-            if (!path.available) continue;
-            std::vector<BYTE> upper(wantUpper.size(), kUntouched), lower(wantLower.size(), kUntouched);
-            path.loops.spread(here.data(), below.data(), half, upper.data(), lower.data());
-            EXPECT_EQ(upper, wantUpper) << path.name << " doubling " << half;
-            EXPECT_EQ(lower, wantLower) << path.name << " doubling " << half;
+    for (const DWORD half :
+         {1u, 2u, 15u, 16u, 17u, 18u, 31u, 32u, 33u, 34u, 63u, 64u, 65u, 96u, 97u, 192u, 383u, 384u}) {
+        for (const bool lastPair : {false, true}) {
+            PairBuffers buffers(half);
+            for (std::vector<BYTE>* samples : {&buffers.lumaUpper, &buffers.lumaLower, &buffers.uHere, &buffers.uBelow,
+                                               &buffers.vHere, &buffers.vBelow})
+                std::generate(samples->begin(), samples->end(), [&] { return static_cast<BYTE>(random()); });
+            pcd_rows::PairSamples samples = buffers.Samples();
+            if (lastPair) {
+                samples.uBelow = samples.uHere;
+                samples.vBelow = samples.vHere;
+            }
+            std::vector<BYTE> wantUpper(6 * half + 64, kUntouched), wantLower(wantUpper);
+            pcd_rows::ConvertPairPortable(samples, half, wantUpper.data(), wantLower.data());
+            for (std::size_t i = 6 * half; i < wantUpper.size(); ++i) {
+                ASSERT_EQ(wantUpper[i], kUntouched) << "portable wrote past " << half;
+                ASSERT_EQ(wantLower[i], kUntouched) << "portable wrote past " << half;
+            }
+            for (const ConversionPath& path : Paths()) {
+                if (!path.available) continue;
+                std::vector<BYTE> upper(wantUpper.size(), kUntouched), lower(wantLower.size(), kUntouched);
+                path.convertPair(samples, half, upper.data(), lower.data());
+                EXPECT_EQ(upper, wantUpper) << path.name << " upper row, " << half << " chroma samples";
+                EXPECT_EQ(lower, wantLower) << path.name << " lower row, " << half << " chroma samples";
+            }
         }
     }
 }
