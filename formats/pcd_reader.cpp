@@ -32,6 +32,8 @@ struct PcdResolution {
 };
 constexpr PcdResolution kResolutions[] = {{192, 128, 8192}, {384, 256, 47104}, {768, 512, 196608}};
 constexpr int kResolutionCount = sizeof(kResolutions) / sizeof(kResolutions[0]);
+constexpr DWORD kMaxStoredRows = 512;
+static_assert(kResolutions[kResolutionCount - 1].storedRows == kMaxStoredRows);
 
 // One size query's or load's view of the file.
 struct PcdImage {
@@ -136,79 +138,120 @@ void DecodeUnturned(const PcdImage& image, const BYTE* data, BYTE* pixels)
     }
 }
 
-// The stored rows a turned picture is converted in before being copied
-// across. One byte beyond each row: the pixels are copied four bytes at a
-// time, the next pixel's copy overwriting the fourth.
-constexpr DWORD kBandPairs = 8;
+// A turned picture is converted a band of stored columns at a time, turned
+// into rows here first: luma columns, and the chroma columns between them.
+// Each band also keeps the last chroma column of the band before and its two
+// luma columns, whose pair could not be converted before this band's first
+// chroma column, the one after it, was there.
+constexpr DWORD kTurnedBandColumns = 128;
+constexpr DWORD kMaxPairs = kMaxStoredRows / 2;
 struct PcdTurnedBand {
-    BYTE rows[2 * kBandPairs][3 * pcd_rows::kMaxRowLength + 1];
+    BYTE luma[(kTurnedBandColumns + 2) * kMaxStoredRows];
+    BYTE chromaU[(kTurnedBandColumns / 2 + 1) * kMaxPairs];
+    BYTE chromaV[(kTurnedBandColumns / 2 + 1) * kMaxPairs];
 };
 
-// Turned, stored row r is picture column r and stored position i block row i,
-// which turns the stored image a quarter turn anticlockwise. A band of stored
-// rows is converted aside and then copied across, so that each block row gets
-// the band's pixels in one run rather than a few bytes per pair.
-void DecodeTurned(const PcdImage& image, const BYTE* data, BYTE* pixels, PcdTurnedBand& band)
+// While pair k of `pairsInBand` is converted, asks for a share of the next
+// band's samples, from luma column `nextFirst` on: the band's columns are
+// far apart in memory and would otherwise be waited for one by one.
+void PrefetchNextBand(const BYTE* const* lumaRows, const BYTE* const* uRows, const BYTE* const* vRows, DWORD storedRows,
+                      DWORD nextFirst, DWORD k, DWORD pairsInBand)
 {
-    CPcdPairConverter converter(image, data);
-    const DWORD length = image.layout.rowLength;
-    const DWORD pairs = image.layout.storedRows / 2;
-    const std::size_t stride = image.Stride();
-    for (DWORD firstPair = 0; firstPair < pairs; firstPair += kBandPairs) {
-        const DWORD bandPairs = std::min(kBandPairs, pairs - firstPair);
-        for (DWORD p = 0; p < bandPairs; ++p)
-            converter.Convert(firstPair + p, band.rows[2 * p], band.rows[2 * p + 1]);
-        const DWORD bandRows = 2 * bandPairs;
-        BYTE* run = pixels + 3 * static_cast<std::size_t>(2 * firstPair);
-        for (DWORD i = 0; i < length; ++i, run += stride) {
-            for (DWORD k = 0; k + 1 < bandRows; ++k)
-                std::memcpy(run + 3 * k, band.rows[k] + 3 * i, 4);
-            std::memcpy(run + 3 * (bandRows - 1), band.rows[bandRows - 1] + 3 * i, 3);
+    const DWORD share = (storedRows + pairsInBand - 1) / pairsInBand;
+    for (DWORD r = k * share; r < (k + 1) * share && r < storedRows; ++r) {
+        for (DWORD c = 0; c < kTurnedBandColumns; c += 64)
+            __builtin_prefetch(lumaRows[r] + nextFirst + c, 0, 2);
+        if (r < storedRows / 2) {
+            __builtin_prefetch(uRows[r] + nextFirst / 2, 0, 2);
+            __builtin_prefetch(vRows[r] + nextFirst / 2, 0, 2);
         }
     }
 }
 
-// `band` is needed for a turned picture only.
-void DecodePcdImage(const PcdImage& image, const BYTE* data, BYTE* pixels, PcdTurnedBand* band)
+// Turned, stored row r is picture column r and stored position i block row i,
+// which turns the stored image a quarter turn anticlockwise. Stored positions
+// 2j and 2j + 1, turned into rows, make a row pair like any other, whose
+// chroma is chroma column j with column j + 1 below it; they go straight into
+// block rows 2j and 2j + 1.
+void DecodeTurned(const PcdImage& image, const BYTE* data, BYTE* pixels, PcdTurnedBand& band)
 {
-    if (band) {
-        DecodeTurned(image, data, pixels, *band);
-    } else {
-        DecodeUnturned(image, data, pixels);
+    const DWORD length = image.layout.rowLength;
+    const DWORD storedRows = image.layout.storedRows;
+    const DWORD pairs = storedRows / 2;
+    const pcd_rows::RowLoops& loops = pcd_rows::BestRowLoops();
+    const BYTE* lumaRows[kMaxStoredRows];
+    const BYTE* uRows[kMaxPairs];
+    const BYTE* vRows[kMaxPairs];
+    for (DWORD r = 0; r < storedRows; ++r)
+        lumaRows[r] = data + static_cast<std::size_t>(r / 2) * image.PairBytes() + (r % 2) * length;
+    for (DWORD p = 0; p < pairs; ++p) {
+        uRows[p] = data + static_cast<std::size_t>(p) * image.PairBytes() + 2 * length;
+        vRows[p] = uRows[p] + length / 2;
+    }
+    // Band rows: chroma row k (row 0 the kept one) goes with luma rows 2k and
+    // 2k + 1, and is chroma column chromaFirst - 1 + k.
+    const auto convert = [&](DWORD chromaFirst, DWORD k, DWORD next) {
+        const pcd_rows::PairSamples samples = {band.luma + static_cast<std::size_t>(2 * k) * storedRows,
+                                               band.luma + static_cast<std::size_t>(2 * k + 1) * storedRows,
+                                               band.chromaU + static_cast<std::size_t>(k) * pairs,
+                                               band.chromaU + static_cast<std::size_t>(next) * pairs,
+                                               band.chromaV + static_cast<std::size_t>(k) * pairs,
+                                               band.chromaV + static_cast<std::size_t>(next) * pairs};
+        BYTE* row = pixels + image.Stride() * 2 * (chromaFirst - 1 + k);
+        loops.convertPair(samples, pairs, row, row + image.Stride());
+    };
+    for (DWORD first = 0; first < length; first += kTurnedBandColumns) {
+        const DWORD width = std::min(kTurnedBandColumns, length - first);
+        const DWORD chromaFirst = first / 2;
+        const DWORD chromaWidth = width / 2;
+        loops.transpose({lumaRows, storedRows, first, width, band.luma + 2 * storedRows, storedRows});
+        loops.transpose({uRows, pairs, chromaFirst, chromaWidth, band.chromaU + pairs, pairs});
+        loops.transpose({vRows, pairs, chromaFirst, chromaWidth, band.chromaV + pairs, pairs});
+        const bool lastBand = first + width == length;
+        for (DWORD k = first == 0 ? 1 : 0; k < chromaWidth; ++k) {
+            if (!lastBand) PrefetchNextBand(lumaRows, uRows, vRows, storedRows, first + width, k, chromaWidth);
+            convert(chromaFirst, k, k + 1);
+        }
+        if (lastBand) {
+            // The last chroma column has none after it and uses its own once more.
+            convert(chromaFirst, chromaWidth, chromaWidth);
+        } else {
+            std::memcpy(band.luma, band.luma + static_cast<std::size_t>(2 * chromaWidth) * storedRows, 2 * storedRows);
+            std::memcpy(band.chromaU, band.chromaU + static_cast<std::size_t>(chromaWidth) * pairs, pairs);
+            std::memcpy(band.chromaV, band.chromaV + static_cast<std::size_t>(chromaWidth) * pairs, pairs);
+        }
     }
 }
 
 // The block for the open file, or 0 with the reason in `problem`.
 HGLOBAL BuildPcdDib(const PcdImage& image, PictureProblem& problem)
 {
+    static_assert(HasNoRowPadding());
     const DWORD dataBytes = image.DataBytes();
     std::unique_ptr<BYTE[]> data(new (std::nothrow) BYTE[dataBytes]);
-    if (!data) {
-        problem = PictureProblem::TooLarge;
-        return nullptr;
-    }
-    if (!ReadAt(image.hFile, image.layout.dataOffset, data.get(), dataBytes)) {
-        problem = PictureProblem::EndsInsideData;
-        return nullptr;
-    }
-    std::unique_ptr<PcdTurnedBand> band;
-    if (image.IsTurned()) {
-        band.reset(new (std::nothrow) PcdTurnedBand);
-        if (!band) {
-            problem = PictureProblem::TooLarge;
-            return nullptr;
-        }
-    }
-    static_assert(HasNoRowPadding());
-    HGLOBAL block = GlobalAllocUncleared(sizeof(BITMAPINFOHEADER) + image.Stride() * image.Height());
+    std::unique_ptr<PcdTurnedBand> band(image.IsTurned() ? new (std::nothrow) PcdTurnedBand : nullptr);
+    HGLOBAL block = data && (band || !image.IsTurned())
+                        ? GlobalAllocUncleared(sizeof(BITMAPINFOHEADER) + image.Stride() * image.Height())
+                        : nullptr;
     auto* header = block ? static_cast<BITMAPINFOHEADER*>(GlobalLock(block)) : nullptr;
     if (!header) {
         if (block) GlobalFree(block);
         problem = PictureProblem::TooLarge;
         return nullptr;
     }
+    if (!ReadAt(image.hFile, image.layout.dataOffset, data.get(), dataBytes)) {
+        GlobalUnlock(block);
+        GlobalFree(block);
+        problem = PictureProblem::EndsInsideData;
+        return nullptr;
+    }
     *header = MakeDibHeader(image.Width(), image.Height(), 24, 0, kPelsPerMeter);
-    DecodePcdImage(image, data.get(), reinterpret_cast<BYTE*>(header + 1), band.get());
+    BYTE* const pixels = reinterpret_cast<BYTE*>(header + 1);
+    if (band) {
+        DecodeTurned(image, data.get(), pixels, *band);
+    } else {
+        DecodeUnturned(image, data.get(), pixels);
+    }
     GlobalUnlock(block);
     problem = PictureProblem::None;
     return block;

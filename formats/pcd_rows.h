@@ -84,14 +84,46 @@ inline void ConvertPairPortable(const PairSamples& samples, DWORD half, BYTE* up
     ConvertRowPortable(samples.lumaLower, uLower, vLower, 2 * half, lower);
 }
 
+// Samples of some rows turned into columns. A turned picture is converted
+// from its samples so turned: a stored column pair is then a row pair whose
+// chroma doubles by the same rules, across and down swapped.
+struct SampleColumns {
+    const BYTE* const* rows;  // each row's start
+    DWORD rowCount;
+    DWORD firstColumn;  // the first sample taken of each row
+    DWORD columnCount;
+    BYTE* columns;  // sample firstColumn + i of row r at i x columnStride + r
+    DWORD columnStride;  // at least rowCount
+};
+
+// Turns rows [rowBegin, rowEnd) of columns [columnBegin, columnEnd), counted
+// from the first column, one sample at a time.
+inline void TransposeRangePortable(const SampleColumns& job, DWORD rowBegin, DWORD rowEnd, DWORD columnBegin,
+                                   DWORD columnEnd)
+{
+    for (DWORD i = columnBegin; i < columnEnd; ++i) {
+        BYTE* column = job.columns + static_cast<std::size_t>(i) * job.columnStride;
+        for (DWORD r = rowBegin; r < rowEnd; ++r)
+            column[r] = job.rows[r][job.firstColumn + i];
+    }
+}
+
+inline void TransposePortable(const SampleColumns& job)
+{
+    TransposeRangePortable(job, 0, job.rowCount, 0, job.columnCount);
+}
+
 #ifdef QUIRLO_PCD_VECTORS
 // The same conversion in 16-bit lanes, 16 pixel pairs a register with AVX2
 // and 32 with AVX-512 (BW and VBMI); only for the processors that have them.
 void ConvertPairAvx2(const PairSamples& samples, DWORD half, BYTE* upper, BYTE* lower);
 void ConvertPairAvx512(const PairSamples& samples, DWORD half, BYTE* upper, BYTE* lower);
+// The same turning 32 and 64 rows and columns at a time.
+void TransposeAvx2(const SampleColumns& job);
+void TransposeAvx512(const SampleColumns& job);
 #endif
 
-// TRUE when this processor runs ConvertPairAvx2, ConvertPairAvx512.
+// TRUE when this processor runs the AVX2 loops, the AVX-512 ones.
 inline bool HasAvx2()
 {
 #ifdef QUIRLO_PCD_VECTORS
@@ -111,21 +143,23 @@ inline bool HasAvx512()
 }
 
 using PairConverter = void (*)(const PairSamples&, DWORD, BYTE*, BYTE*);
+using Transposer = void (*)(const SampleColumns&);
 
 // The row loops of one build.
 struct RowLoops {
     PairConverter convertPair;
+    Transposer transpose;
 };
 
 // The fastest loops this processor runs, chosen once.
 inline const RowLoops& BestRowLoops()
 {
 #ifdef QUIRLO_PCD_VECTORS
-    static const RowLoops best = HasAvx512() ? RowLoops{ConvertPairAvx512}
-                                 : HasAvx2() ? RowLoops{ConvertPairAvx2}
-                                             : RowLoops{ConvertPairPortable};
+    static const RowLoops best = HasAvx512() ? RowLoops{ConvertPairAvx512, TransposeAvx512}
+                                 : HasAvx2() ? RowLoops{ConvertPairAvx2, TransposeAvx2}
+                                             : RowLoops{ConvertPairPortable, TransposePortable};
 #else
-    static const RowLoops best = {ConvertPairPortable};
+    static const RowLoops best = {ConvertPairPortable, TransposePortable};
 #endif
     return best;
 }

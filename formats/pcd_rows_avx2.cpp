@@ -59,9 +59,38 @@ struct Lanes {
     {
         return _mm256_srli_epi16(a, n);
     }
+    template <int bits>
+    PCD_LANE_FUNCTION static V UnpackLow(V a, V b)
+    {
+        if constexpr (bits == 8) {
+            return _mm256_unpacklo_epi8(a, b);
+        } else if constexpr (bits == 16) {
+            return _mm256_unpacklo_epi16(a, b);
+        } else if constexpr (bits == 32) {
+            return _mm256_unpacklo_epi32(a, b);
+        } else {
+            static_assert(bits == 64);
+            return _mm256_unpacklo_epi64(a, b);
+        }
+    }
+    template <int bits>
+    PCD_LANE_FUNCTION static V UnpackHigh(V a, V b)
+    {
+        if constexpr (bits == 8) {
+            return _mm256_unpackhi_epi8(a, b);
+        } else if constexpr (bits == 16) {
+            return _mm256_unpackhi_epi16(a, b);
+        } else if constexpr (bits == 32) {
+            return _mm256_unpackhi_epi32(a, b);
+        } else {
+            static_assert(bits == 64);
+            return _mm256_unpackhi_epi64(a, b);
+        }
+    }
 };
 
 #include "formats/pcd_lane_math.inc"
+#include "formats/pcd_lane_transpose.inc"
 
 // Pixels a step, and chroma samples.
 constexpr std::size_t kStepPixels = 32;
@@ -173,7 +202,52 @@ __attribute__((target("avx2"))) void ConvertPair(const PairSamples& samples, DWO
     ConvertPairPortable(samples.From(half - 1), 1, upper + 6 * (half - 1), lower + 6 * (half - 1));
 }
 
+// Rows and columns a block of the transposition, and rows one in-lane
+// transposition takes.
+constexpr DWORD kTransposeBlock = 32;
+constexpr int kLaneRows = 16;
+
+// Rows r0 to r0 + 31, columns c0 to c0 + 31: two groups of sixteen rows are
+// turned within their lanes, each lane of a result then being sixteen rows
+// of one column; the two groups' lanes for a column are put together into
+// one register, which is that column's 32 rows.
+__attribute__((target("avx2"))) void TransposeBlock(const SampleColumns& job, DWORD r0, DWORD c0)
+{
+    alignas(32) __m256i turned[2][kLaneRows];
+    for (int group = 0; group < 2; ++group) {
+        __m256i block[kLaneRows];
+        for (int i = 0; i < kLaneRows; ++i)
+            block[i] = _mm256_loadu_si256(
+                reinterpret_cast<const __m256i*>(job.rows[r0 + kLaneRows * group + i] + job.firstColumn + c0));
+        TransposeInLanes(block);
+        for (int c = 0; c < kLaneRows; ++c)
+            turned[group][c] = block[c];
+    }
+    for (int c = 0; c < kLaneRows; ++c) {
+        // Lane q of turned[g][c] is column c0 + 16 q + c, rows r0 + 16 g on.
+        const __m256i column[2] = {_mm256_permute2x128_si256(turned[0][c], turned[1][c], 0x20),
+                                   _mm256_permute2x128_si256(turned[0][c], turned[1][c], 0x31)};
+        for (int q = 0; q < 2; ++q)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(
+                                    job.columns + static_cast<std::size_t>(c0 + kLaneRows * q + c) * job.columnStride + r0),
+                                column[q]);
+    }
+}
+
 }  // namespace
+
+void TransposeAvx2(const SampleColumns& job)
+{
+    const DWORD blockRows = job.rowCount - job.rowCount % kTransposeBlock;
+    const DWORD blockColumns = job.columnCount - job.columnCount % kTransposeBlock;
+    // Column blocks outside, so that the stores stay within one block's columns.
+    for (DWORD c0 = 0; c0 < blockColumns; c0 += kTransposeBlock) {
+        for (DWORD r0 = 0; r0 < blockRows; r0 += kTransposeBlock)
+            TransposeBlock(job, r0, c0);
+    }
+    TransposeRangePortable(job, 0, blockRows, blockColumns, job.columnCount);
+    TransposeRangePortable(job, blockRows, job.rowCount, 0, job.columnCount);
+}
 
 // A plain function to hand out as a pointer; the vector code is behind it.
 void ConvertPairAvx2(const PairSamples& samples, DWORD half, BYTE* upper, BYTE* lower)

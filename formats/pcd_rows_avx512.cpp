@@ -59,9 +59,38 @@ struct Lanes {
     {
         return _mm512_srli_epi16(a, n);
     }
+    template <int bits>
+    PCD_LANE_FUNCTION static V UnpackLow(V a, V b)
+    {
+        if constexpr (bits == 8) {
+            return _mm512_unpacklo_epi8(a, b);
+        } else if constexpr (bits == 16) {
+            return _mm512_unpacklo_epi16(a, b);
+        } else if constexpr (bits == 32) {
+            return _mm512_unpacklo_epi32(a, b);
+        } else {
+            static_assert(bits == 64);
+            return _mm512_unpacklo_epi64(a, b);
+        }
+    }
+    template <int bits>
+    PCD_LANE_FUNCTION static V UnpackHigh(V a, V b)
+    {
+        if constexpr (bits == 8) {
+            return _mm512_unpackhi_epi8(a, b);
+        } else if constexpr (bits == 16) {
+            return _mm512_unpackhi_epi16(a, b);
+        } else if constexpr (bits == 32) {
+            return _mm512_unpackhi_epi32(a, b);
+        } else {
+            static_assert(bits == 64);
+            return _mm512_unpackhi_epi64(a, b);
+        }
+    }
 };
 
 #include "formats/pcd_lane_math.inc"
+#include "formats/pcd_lane_transpose.inc"
 
 // Pixels a step, and chroma samples.
 constexpr std::size_t kStepPixels = 64;
@@ -141,7 +170,9 @@ PCD_LANE_FUNCTION void StorePixels(const LaneColors& even, const LaneColors& odd
 }
 
 // One chroma component of a step at full resolution, even and odd pixels of
-// both rows; reads one sample past the step in each row.
+// both rows. The right neighbours are read one sample on, except in the
+// row's last step, whose last sample has none and repeats itself: there they
+// are the samples themselves, moved down a lane.
 struct SpreadChroma {
     __m512i upperEven, upperOdd, lowerEven, lowerOdd;
 };
@@ -149,13 +180,22 @@ PCD_LANE_FUNCTION __m512i LoadWidened(const BYTE* samples)
 {
     return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples)));
 }
+PCD_LANE_FUNCTION __m512i NextInLastStep(__m512i samples)
+{
+    const __m512i next = _mm512_set_epi16(31, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13,
+                                          12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+    return _mm512_permutexvar_epi16(next, samples);
+}
+template <bool lastStep>
 PCD_LANE_FUNCTION SpreadChroma Spread(const BYTE* here, const BYTE* below)
 {
     const __m512i hereLeft = LoadWidened(here);
     const __m512i belowLeft = LoadWidened(below);
-    const __m512i across = _mm512_add_epi16(hereLeft, LoadWidened(here + 1));
+    const __m512i hereRight = lastStep ? NextInLastStep(hereLeft) : LoadWidened(here + 1);
+    const __m512i belowRight = lastStep ? NextInLastStep(belowLeft) : LoadWidened(below + 1);
+    const __m512i across = _mm512_add_epi16(hereLeft, hereRight);
     const __m512i down = _mm512_add_epi16(hereLeft, belowLeft);
-    const __m512i both = _mm512_add_epi16(across, _mm512_add_epi16(belowLeft, LoadWidened(below + 1)));
+    const __m512i both = _mm512_add_epi16(across, _mm512_add_epi16(belowLeft, belowRight));
     return {hereLeft, _mm512_srli_epi16(across, 1), _mm512_srli_epi16(down, 1), _mm512_srli_epi16(both, 2)};
 }
 
@@ -169,12 +209,13 @@ PCD_LANE_FUNCTION void ConvertRow(const BYTE* luma, __m512i uEven, __m512i uOdd,
     StorePixels(ConvertLanes(even, uEven, vEven), ConvertLanes(odd, uOdd, vOdd), weave, pixels);
 }
 
-// The step from chroma sample `j`, which needs samples j to j + 32.
+// The step from chroma sample `j`.
+template <bool lastStep>
 PCD_LANE_FUNCTION void ConvertStep(const PairSamples& samples, std::size_t j, const WeaveRegisters& weave, BYTE* upper,
                                    BYTE* lower)
 {
-    const SpreadChroma u = Spread(samples.uHere + j, samples.uBelow + j);
-    const SpreadChroma v = Spread(samples.vHere + j, samples.vBelow + j);
+    const SpreadChroma u = Spread<lastStep>(samples.uHere + j, samples.uBelow + j);
+    const SpreadChroma v = Spread<lastStep>(samples.vHere + j, samples.vBelow + j);
     ConvertRow(samples.lumaUpper + 2 * j, u.upperEven, u.upperOdd, v.upperEven, v.upperOdd, weave, upper + 6 * j);
     ConvertRow(samples.lumaLower + 2 * j, u.lowerEven, u.lowerOdd, v.lowerEven, v.lowerOdd, weave, lower + 6 * j);
 }
@@ -184,24 +225,72 @@ PCD_LANE_FUNCTION void ConvertStep(const PairSamples& samples, std::size_t j, co
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void ConvertPair(const PairSamples& samples, DWORD half,
                                                                         BYTE* upper, BYTE* lower)
 {
-    // Every step needs the sample to the right of its last; the last sample
-    // has none and repeats itself, which the portable loop does.
-    if (half <= kStepChroma) {
+    if (half < kStepChroma) {
         ConvertPairPortable(samples, half, upper, lower);
         return;
     }
     // A copy of its own, which the pixel stores cannot be taken to change.
     const PairSamples rows = samples;
     const WeaveRegisters weave = LoadWeave();
-    const std::size_t lastStep = half - 1 - kStepChroma;
-    for (std::size_t j = 0; j < lastStep; j += kStepChroma)
-        ConvertStep(rows, j, weave, upper, lower);
-    // The last full step may overlap the one before; it writes the same bytes.
-    ConvertStep(rows, lastStep, weave, upper, lower);
-    ConvertPairPortable(samples.From(half - 1), 1, upper + 6 * (half - 1), lower + 6 * (half - 1));
+    for (std::size_t j = 0; j + kStepChroma < half; j += kStepChroma)
+        ConvertStep<false>(rows, j, weave, upper, lower);
+    // The last step may overlap the one before; it writes the same bytes.
+    ConvertStep<true>(rows, half - kStepChroma, weave, upper, lower);
+}
+
+// Rows and columns a block of the transposition, and rows one in-lane
+// transposition takes.
+constexpr DWORD kTransposeBlock = 64;
+constexpr int kLaneRows = 16;
+
+// Rows r0 to r0 + 63, columns c0 to c0 + 63: four groups of sixteen rows are
+// turned within their lanes, each lane of a result then being sixteen rows
+// of one column; the four groups' lanes for a column are gathered into one
+// register, which is that column's 64 rows.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void TransposeBlock(const SampleColumns& job, DWORD r0, DWORD c0)
+{
+    // Copies of their own, which the stores cannot be taken to change.
+    const BYTE* const* const rows = job.rows;
+    const std::size_t stride = job.columnStride;
+    BYTE* const columns = job.columns + static_cast<std::size_t>(c0) * stride + r0;
+    const std::size_t firstColumn = job.firstColumn + c0;
+    alignas(64) __m512i turned[4][kLaneRows];
+    for (int group = 0; group < 4; ++group) {
+        __m512i block[kLaneRows];
+        for (int i = 0; i < kLaneRows; ++i)
+            block[i] = _mm512_loadu_si512(rows[r0 + kLaneRows * group + i] + firstColumn);
+        TransposeInLanes(block);
+        for (int c = 0; c < kLaneRows; ++c)
+            turned[group][c] = block[c];
+    }
+    for (int c = 0; c < kLaneRows; ++c) {
+        // Lane q of turned[g][c] is column c0 + 16 q + c, rows r0 + 16 g on.
+        const __m512i lanes01of01 = _mm512_shuffle_i32x4(turned[0][c], turned[1][c], 0x44);
+        const __m512i lanes23of01 = _mm512_shuffle_i32x4(turned[0][c], turned[1][c], 0xEE);
+        const __m512i lanes01of23 = _mm512_shuffle_i32x4(turned[2][c], turned[3][c], 0x44);
+        const __m512i lanes23of23 = _mm512_shuffle_i32x4(turned[2][c], turned[3][c], 0xEE);
+        BYTE* const column = columns + c * stride;
+        _mm512_storeu_si512(column, _mm512_shuffle_i32x4(lanes01of01, lanes01of23, 0x88));
+        _mm512_storeu_si512(column + kLaneRows * stride, _mm512_shuffle_i32x4(lanes01of01, lanes01of23, 0xDD));
+        _mm512_storeu_si512(column + 2 * kLaneRows * stride, _mm512_shuffle_i32x4(lanes23of01, lanes23of23, 0x88));
+        _mm512_storeu_si512(column + 3 * kLaneRows * stride, _mm512_shuffle_i32x4(lanes23of01, lanes23of23, 0xDD));
+    }
 }
 
 }  // namespace
+
+void TransposeAvx512(const SampleColumns& job)
+{
+    const DWORD blockRows = job.rowCount - job.rowCount % kTransposeBlock;
+    const DWORD blockColumns = job.columnCount - job.columnCount % kTransposeBlock;
+    // Column blocks outside, so that the stores stay within one block's columns.
+    for (DWORD c0 = 0; c0 < blockColumns; c0 += kTransposeBlock) {
+        for (DWORD r0 = 0; r0 < blockRows; r0 += kTransposeBlock)
+            TransposeBlock(job, r0, c0);
+    }
+    TransposeRangePortable(job, 0, blockRows, blockColumns, job.columnCount);
+    TransposeRangePortable(job, blockRows, job.rowCount, 0, job.columnCount);
+}
 
 // A plain function to hand out as a pointer; the vector code is behind it.
 void ConvertPairAvx512(const PairSamples& samples, DWORD half, BYTE* upper, BYTE* lower)

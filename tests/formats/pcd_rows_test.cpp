@@ -1,7 +1,7 @@
 // The Photo CD row loops: the 16-bit lane arithmetic and every conversion
 // path against the color tables for every input, the paths against the
-// portable one on random row pairs of any length, and the chroma doubling on
-// a worked example.
+// portable one on random row pairs of any length, the turning of rows into
+// columns, and the chroma doubling on a worked example.
 #include "formats/pcd_rows.h"
 
 #include <gtest/gtest.h>
@@ -86,16 +86,17 @@ TEST(PcdRows, LaneArithmeticConvertsEveryInputAsTheColorTables)
 
 struct ConversionPath {
     const char* name;
-    pcd_rows::PairConverter convertPair;
+    pcd_rows::RowLoops loops;
     bool available;
 };
 
 std::vector<ConversionPath> Paths()
 {
-    std::vector<ConversionPath> paths = {{"portable", pcd_rows::ConvertPairPortable, true}};
+    std::vector<ConversionPath> paths = {
+        {"portable", {pcd_rows::ConvertPairPortable, pcd_rows::TransposePortable}, true}};
 #ifdef QUIRLO_PCD_VECTORS
-    paths.push_back({"avx2", pcd_rows::ConvertPairAvx2, pcd_rows::HasAvx2()});
-    paths.push_back({"avx512", pcd_rows::ConvertPairAvx512, pcd_rows::HasAvx512()});
+    paths.push_back({"avx2", {pcd_rows::ConvertPairAvx2, pcd_rows::TransposeAvx2}, pcd_rows::HasAvx2()});
+    paths.push_back({"avx512", {pcd_rows::ConvertPairAvx512, pcd_rows::TransposeAvx512}, pcd_rows::HasAvx512()});
 #endif
     return paths;
 }
@@ -135,7 +136,7 @@ TEST(PcdRows, EveryPathConvertsEveryInputAsTheColorTables)
                 std::fill(buffers.vHere.begin(), buffers.vHere.end(), static_cast<BYTE>(v));
                 std::fill(buffers.vBelow.begin(), buffers.vBelow.end(), static_cast<BYTE>(v));
                 BYTE upper[6 * kHalf], lower[6 * kHalf];
-                path.convertPair(buffers.Samples(), kHalf, upper, lower);
+                path.loops.convertPair(buffers.Samples(), kHalf, upper, lower);
                 for (int i = 0; i < 2 * static_cast<int>(kHalf); ++i) {
                     for (const auto& [row, got] :
                          {std::pair{&buffers.lumaUpper, upper}, std::pair{&buffers.lumaLower, lower}}) {
@@ -184,9 +185,47 @@ TEST(PcdRows, PathsAgreeOnRandomPairsOfAnyLength)
             for (const ConversionPath& path : Paths()) {
                 if (!path.available) continue;
                 std::vector<BYTE> upper(wantUpper.size(), kUntouched), lower(wantLower.size(), kUntouched);
-                path.convertPair(samples, half, upper.data(), lower.data());
+                path.loops.convertPair(samples, half, upper.data(), lower.data());
                 EXPECT_EQ(upper, wantUpper) << path.name << " upper row, " << half << " chroma samples";
                 EXPECT_EQ(lower, wantLower) << path.name << " lower row, " << half << " chroma samples";
+            }
+        }
+    }
+}
+
+// Rows scattered in memory, turned into columns over row and column counts
+// around the vector paths' blocks and from a column other than the first:
+// every sample lands where it belongs, and the bytes between the columns are
+// left alone.
+TEST(PcdRows, EveryPathTurnsRowsIntoColumns)
+{
+    constexpr BYTE kUntouched = 0x3C;
+    constexpr DWORD kGap = 7;
+    std::mt19937 random(4711);
+    for (const DWORD rowCount : {1u, 15u, 16u, 32u, 63u, 64u, 65u, 128u, 130u}) {
+        for (const DWORD columnCount : {1u, 31u, 32u, 33u, 64u, 65u, 129u}) {
+            const DWORD firstColumn = columnCount % 2 == 0 ? 3 : 0;
+            // Each row apart from the next by a different distance.
+            std::vector<std::vector<BYTE>> rowSamples(rowCount);
+            std::vector<const BYTE*> rows(rowCount);
+            for (DWORD r = 0; r < rowCount; ++r) {
+                rowSamples[r].resize(firstColumn + columnCount + r % 5);
+                std::generate(rowSamples[r].begin(), rowSamples[r].end(), [&] { return static_cast<BYTE>(random()); });
+                rows[r] = rowSamples[r].data();
+            }
+            const DWORD stride = rowCount + kGap;
+            for (const ConversionPath& path : Paths()) {
+                if (!path.available) continue;
+                std::vector<BYTE> columns(static_cast<std::size_t>(stride) * columnCount, kUntouched);
+                path.loops.transpose({rows.data(), rowCount, firstColumn, columnCount, columns.data(), stride});
+                long wrong = 0;
+                for (DWORD i = 0; i < columnCount; ++i) {
+                    for (DWORD r = 0; r < stride; ++r) {
+                        const BYTE want = r < rowCount ? rows[r][firstColumn + i] : kUntouched;
+                        if (columns[static_cast<std::size_t>(i) * stride + r] != want) ++wrong;
+                    }
+                }
+                EXPECT_EQ(wrong, 0) << path.name << ", " << rowCount << " rows of " << columnCount << " columns";
             }
         }
     }
