@@ -4,16 +4,27 @@
 # prints the one command to run and fails.
 set -euo pipefail
 
+# What ./run needs: the compiler and the libraries the program is built on,
+# the fonts of the dialogs, and what `cpack -G DEB` uses to make the package
+# (dpkg-shlibdeps asks `file` about every binary).
 build_packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libsdl2-dev libsdl2-image-dev libx11-dev libxext-dev libxfixes-dev libxrandr-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core fonts-wine
+  file dpkg-dev
 )
+# What ./check adds: X servers, window managers and the tools the tests drive
+# them with; the daemon whose hack the saver is; the picture tools that write
+# the tests' samples; the benchmarks' peer libraries; clang and its sanitizer
+# runtime for the fuzzers.
 check_packages=(
-  fonts-wine xvfb xdotool x11-utils x11-apps xscreensaver dpkg-dev imagemagick netpbm libgif-dev
+  xvfb xserver-xorg-core xserver-xorg-video-dummy x11-utils x11-apps x11-xkb-utils x11-xserver-utils xdotool
+  openbox icewm
+  xscreensaver
+  imagemagick netpbm
+  libgif-dev
   clang libclang-rt-14-dev
-  openbox icewm x11-xkb-utils x11-xserver-utils xserver-xorg-core xserver-xorg-video-dummy
 )
 
 packages=("${build_packages[@]}")
@@ -29,8 +40,8 @@ done
 if [[ $(id -u) -eq 0 ]]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt-get -o DPkg::Lock::Timeout=900 update -qq
+  apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
 else
   echo "Some packages are missing. Install them with:"
   echo "  sudo apt-get install ${missing[*]}"

@@ -9,6 +9,7 @@
 
 #include "tests/formats/gif_canvas.h"
 #include "tests/formats/pnm_file.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 
 using gif_test::HaveProgram;
@@ -81,8 +82,9 @@ TEST_P(GifRealFile, DecodesToTheColorsOfTheOtherDecoders)
     const bool imageMagick = c.writer == Writer::kImageMagick;
     const std::string netpbmWriter = HaveProgram("pamtogif") ? "pamtogif" : "ppmtogif";
     if (!HaveProgram("convert") || !HaveProgram("giftopnm") || !HaveProgram(netpbmWriter)) {
-        GTEST_SKIP() << "needs ImageMagick's convert and netpbm's giftopnm and pamtogif (Debian packages "
-                        "imagemagick and netpbm; tools/setup.sh --check installs them)";
+        QUIRLO_SKIP_MISSING(
+            "needs ImageMagick's convert and netpbm's giftopnm and pamtogif (Debian packages "
+            "imagemagick and netpbm; tools/setup.sh --check installs them)");
     }
     TempDir folder;
     const PnmPicture source = SourcePicture(c.colors);

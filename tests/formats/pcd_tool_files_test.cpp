@@ -11,6 +11,7 @@
 #include "formats/pcd_reader.h"
 #include "platform/kernel/kernel.h"
 #include "tests/formats/pcd_fixture.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -99,7 +100,8 @@ class PcdToolFileTest : public testing::TestWithParam<ToolCase> {};
 
 TEST_P(PcdToolFileTest, AllThreeResolutionsDecodeToTheFilesOwnSamples)
 {
-    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed (tools/setup.sh --check installs it)";
+    if (!HaveConvert())
+        QUIRLO_SKIP_MISSING("ImageMagick's convert is not installed (tools/setup.sh --check installs it)");
     TempDir dir;
     ASSERT_TRUE(WritePcd(dir, "image", GetParam().width, GetParam().height));
     const std::string path = dir / "image.pcd";
@@ -121,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(ToolFiles, PcdToolFileTest, testing::ValuesIn(kToolCase
 
 TEST(PcdToolFile, TurnedItIsTheSamePictureAQuarterTurnAnticlockwise)
 {
-    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed (tools/setup.sh --check installs it)";
+    if (!HaveConvert())
+        QUIRLO_SKIP_MISSING("ImageMagick's convert is not installed (tools/setup.sh --check installs it)");
     TempDir dir;
     ASSERT_TRUE(WritePcd(dir, "image", 768, 512));
     Bytes bytes = ReadBytes(dir / "image.pcd");
@@ -149,7 +152,8 @@ TEST(PcdToolFile, TurnedItIsTheSamePictureAQuarterTurnAnticlockwise)
 TEST(PcdToolFile, ColorsKeepTheirHue)
 {
     // A check on the channel order against a real writer: red comes out red, blue blue, grey grey.
-    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick's convert is not installed (tools/setup.sh --check installs it)";
+    if (!HaveConvert())
+        QUIRLO_SKIP_MISSING("ImageMagick's convert is not installed (tools/setup.sh --check installs it)");
     TempDir dir;
     struct Hue {
         const char* color;

@@ -12,6 +12,7 @@
 #include "formats/pcx_reader.h"
 #include "platform/kernel/kernel.h"
 #include "tests/formats/pcx_fixture.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -108,7 +109,7 @@ class PcxToolFileTest : public testing::TestWithParam<ToolCase> {};
 TEST_P(PcxToolFileTest, DecodesToTheColorsTheToolReadsBack)
 {
     const ToolCase& c = GetParam();
-    if (!HaveTool(c.tool)) GTEST_SKIP() << c.tool << " is not installed (tools/setup.sh --check installs it)";
+    if (!HaveTool(c.tool)) QUIRLO_SKIP_MISSING(c.tool, " is not installed (tools/setup.sh --check installs it)");
     TempDir dir;
     WritePpm(dir / "in.ppm", MakePicture(c.width, c.height, c.colors, c.scattered));
     std::string inDir = "cd '" + dir.path() + "' && ";

@@ -13,6 +13,7 @@
 #include "platform/bitmap.h"
 #include "platform/kernel/kernel.h"
 #include "tests/support/picture_samples.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 
 using testing_support::PictureSample;
@@ -35,7 +36,7 @@ class PicturePath : public ::testing::TestWithParam<PictureSample> {
 protected:
     void SetUp() override
     {
-        if (!testing_support::HavePictureTools()) GTEST_SKIP() << "ImageMagick and netpbm are not installed";
+        if (!testing_support::HavePictureTools()) QUIRLO_SKIP_MISSING("ImageMagick and netpbm are not installed");
     }
     TempDir m_dir;
 };

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "tests/support/command_run.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x11/xvfb_session.h"
 
@@ -63,7 +64,7 @@ protected:
 
     void SetUp() override
     {
-        if (!s_problem.empty()) GTEST_SKIP() << s_problem;
+        if (!s_problem.empty()) QUIRLO_SKIP_MISSING(s_problem);
         ASSERT_TRUE(s_failure.empty()) << s_failure;
         m_package = s_package;
     }
@@ -189,13 +190,13 @@ TEST_F(DebianPackageTest, ThePackagedProgramOpensTheConfigurationDialogOnADispla
 {
     std::string why;
     std::unique_ptr<xtest::XvfbSession> x = xtest::XvfbSession::Start(800, 600, &why);
-    if (!x) GTEST_SKIP() << "no virtual X display here: " << why;
+    if (!x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
     ASSERT_EQ(RunProgram("dpkg-deb", "-x " + Quoted(m_package) + " " + Quoted(m_dir / "root")).status, 0);
     xtest::ChildProcess dialog({m_dir / "root/usr/bin/quirlo", "/c"},
                                {{"DISPLAY", x->DisplayName()}, {"XDG_CONFIG_HOME", m_dir / "config"}},
                                m_dir / "dialog.log");
     ASSERT_TRUE(dialog.Started());
-    EXPECT_TRUE(xtest::WaitUntil([&] { return x->FindByTitle("Konfiguration einstellen") != 0; },
-                                 std::chrono::seconds(10)))
+    EXPECT_TRUE(
+        xtest::WaitUntil([&] { return x->FindByTitle("Konfiguration einstellen") != 0; }, std::chrono::seconds(10)))
         << testing_support::ReadFile(m_dir / "dialog.log");
 }

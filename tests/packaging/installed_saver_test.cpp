@@ -9,9 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/support/x11/xvfb_session.h"
 #include "tests/support/command_run.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/x11/xvfb_session.h"
 
 namespace {
 
@@ -47,12 +48,12 @@ protected:
     {
         for (const char* program : {"xscreensaver", "xscreensaver-command"})
             if (xtest::FindProgram(program).empty())
-                GTEST_SKIP() << program << " is missing (Debian package xscreensaver)";
+                QUIRLO_SKIP_MISSING(program, " is missing (Debian package xscreensaver)");
         m_asNobody = geteuid() == 0;
-        if (m_asNobody && xtest::FindProgram("setpriv").empty()) GTEST_SKIP() << "setpriv is missing (util-linux)";
+        if (m_asNobody && xtest::FindProgram("setpriv").empty()) QUIRLO_SKIP_MISSING("setpriv is missing (util-linux)");
         std::string why;
         m_x = XvfbSession::Start(kWidth, kHeight, &why);
-        if (!m_x) GTEST_SKIP() << "no virtual X display here: " << why;
+        if (!m_x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
 
         // Everything the daemon's user reads must be open to it.
         ASSERT_EQ(chmod(m_dir.path().c_str(), 0755), 0);

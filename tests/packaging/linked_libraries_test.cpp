@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/command_run.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -50,7 +51,7 @@ class LinkedLibraries : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        if (RunProgram("command", "-v readelf").status != 0) GTEST_SKIP() << "readelf is missing (binutils)";
+        if (RunProgram("command", "-v readelf").status != 0) QUIRLO_SKIP_MISSING("readelf is missing (binutils)");
     }
 };
 

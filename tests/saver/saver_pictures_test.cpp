@@ -13,6 +13,7 @@
 #include "tests/formats/pcd_fixture.h"
 #include "tests/saver/saver_fixture.h"
 #include "tests/support/picture_samples.h"
+#include "tests/support/skips.h"
 
 using testing_support::PictureSample;
 using testing_support::RgbPicture;
@@ -69,7 +70,7 @@ class SaverShowsSample : public SaverFixture, public ::testing::WithParamInterfa
 
 TEST_P(SaverShowsSample, AsImageMagickReadsIt)
 {
-    if (!testing_support::HavePictureTools()) GTEST_SKIP() << "ImageMagick and netpbm are not installed";
+    if (!testing_support::HavePictureTools()) QUIRLO_SKIP_MISSING("ImageMagick and netpbm are not installed");
     const auto path = testing_support::MakePictureSample(m_dir.path(), GetParam());
     ASSERT_TRUE(path);
     const auto reference = testing_support::ReferencePicture(*path);

@@ -12,6 +12,7 @@
 
 #include "tests/support/command_run.h"
 #include "tests/support/picture_samples.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 
 using testing_support::PictureSample;
@@ -31,7 +32,7 @@ class SaverRecording : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SaverRecording, TheFirstFrameShowsThePicture)
 {
-    if (!testing_support::HavePictureTools()) GTEST_SKIP() << "ImageMagick and netpbm are not installed";
+    if (!testing_support::HavePictureTools()) QUIRLO_SKIP_MISSING("ImageMagick and netpbm are not installed");
     TempDir dir;
     const PictureSample& sample = Sample(GetParam());
     const auto path = testing_support::MakePictureSample(dir.path(), sample);

@@ -14,6 +14,7 @@
 
 #include "platform/kernel/profile.h"
 #include "tests/platform/kernel/profile_fixture.h"
+#include "tests/support/skips.h"
 
 using kernel::Profile;
 using kernel::ProfileProblem;
@@ -102,7 +103,7 @@ TEST_P(ProfileDisk, RefusesTheSaveAndKeepsTheOldFile)
 {
     const DiskCase& c = GetParam();
     SmallDisk disk;
-    if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (" << disk.Error() << "); skipped";
+    if (!disk.Mounted()) QUIRLO_SKIP_UNCURABLE("cannot mount a tmpfs here (", disk.Error(), ")");
     const std::string path = disk / "test.INI";
     WriteFile(path, kOldText);
     c.spoil(disk);

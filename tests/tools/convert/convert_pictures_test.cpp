@@ -14,6 +14,7 @@
 #include "platform/bitmap.h"
 #include "tests/support/command_run.h"
 #include "tests/support/picture_samples.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 
 using testing_support::FileExists;
@@ -63,7 +64,7 @@ class ConvertSample : public ::testing::TestWithParam<PictureSample> {
 protected:
     void SetUp() override
     {
-        if (!testing_support::HavePictureTools()) GTEST_SKIP() << "ImageMagick and netpbm are not installed";
+        if (!testing_support::HavePictureTools()) QUIRLO_SKIP_MISSING("ImageMagick and netpbm are not installed");
     }
     TempDir m_dir;
 };
@@ -243,7 +244,7 @@ class ConvertCutSample : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(ConvertCutSample, IsRefusedAsCutShort)
 {
-    if (!testing_support::HavePictureTools()) GTEST_SKIP() << "ImageMagick and netpbm are not installed";
+    if (!testing_support::HavePictureTools()) QUIRLO_SKIP_MISSING("ImageMagick and netpbm are not installed");
     TempDir folder;
     const PictureSample* sample = nullptr;
     for (const PictureSample& s : testing_support::PictureSamples())
@@ -293,7 +294,7 @@ TEST(ConvertInfo, TellsSizesBeyondSixteenBits)
 
 TEST(ConvertDepth, TwoBitPicturesAreWrittenWithFourBits)
 {
-    if (!testing_support::HavePictureTools()) GTEST_SKIP() << "ImageMagick is not installed";
+    if (!testing_support::HavePictureTools()) QUIRLO_SKIP_MISSING("ImageMagick is not installed");
     TempDir folder;
     // Width 7: the indices 0 1 2 3 2 1 0 in each row byte pair, row 0 at the bottom.
     Bytes dib = MakeDib(7, 2, 2);

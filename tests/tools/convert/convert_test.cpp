@@ -12,6 +12,7 @@
 #include "tests/formats/gif_encoder.h"
 #include "tests/formats/pnm_file.h"
 #include "tests/support/command_run.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 
 using gif_test::Bytes;
@@ -89,8 +90,9 @@ TEST(Convert, WritesAGifAsADibFileOtherProgramsRead)
     EXPECT_EQ(OtherFiles(folder, {"logo.gif", "logo.bmp"}), std::vector<std::string>{}) << "a temporary file was left";
 
     if (!HaveProgram("identify") || !HaveProgram("bmptopnm")) {
-        GTEST_SKIP() << "needs ImageMagick's identify and netpbm's bmptopnm (Debian packages imagemagick and "
-                        "netpbm; tools/setup.sh --check installs them)";
+        QUIRLO_SKIP_MISSING(
+            "needs ImageMagick's identify and netpbm's bmptopnm (Debian packages imagemagick and "
+            "netpbm; tools/setup.sh --check installs them)");
     }
     ASSERT_TRUE(RunCommand("identify -format '%w %h' " + Quoted(folder / "logo.bmp") + " > " +
                            Quoted(folder / "identify.txt")));

@@ -7,6 +7,7 @@
 
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/virtual_keys.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x11/xvfb_session.h"
 
@@ -72,8 +73,9 @@ protected:
     {
         std::string why;
         m_x = XvfbSession::Start(kWidth, kHeight, &why);
-        if (!m_x) GTEST_SKIP() << "no virtual X display here: " << why;
-        if (xtest::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+        if (!m_x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
+        if (xtest::FindProgram("xdotool").empty())
+            QUIRLO_SKIP_MISSING("xdotool is not installed (Debian package xdotool)");
         m_displayEnv.emplace("DISPLAY", m_x->DisplayName());
         m_driverEnv.emplace("SDL_VIDEODRIVER", "x11");
         std::string error;

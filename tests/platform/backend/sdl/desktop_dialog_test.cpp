@@ -14,6 +14,7 @@
 #include "platform/user/session.h"
 #include "platform/user/window_record.h"
 #include "res/program_resources.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x11/xvfb_session.h"
 
@@ -69,8 +70,9 @@ protected:
     {
         std::string why;
         m_x = XvfbSession::Start(kWidth, kHeight, &why);
-        if (!m_x) GTEST_SKIP() << "no virtual X display here: " << why;
-        if (xtest::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+        if (!m_x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
+        if (xtest::FindProgram("xdotool").empty())
+            QUIRLO_SKIP_MISSING("xdotool is not installed (Debian package xdotool)");
     }
 
     // The desktop backend and USER over it; after a window manager, if any.
@@ -165,7 +167,7 @@ TEST_P(ClickUnderWindowManagerTest, AClickTicksTheCheckBoxWhereItIsShownAlsoAfte
 {
     const std::string windowManager = GetParam();
     std::string why;
-    if (!windowManager.empty() && !m_x->StartWindowManager(windowManager, &why)) GTEST_SKIP() << why;
+    if (!windowManager.empty() && !m_x->StartWindowManager(windowManager, &why)) QUIRLO_SKIP_MISSING(why);
     StartProgram();
     XWindow window = Open(kCheckBoxDialog);
     ASSERT_NE(window, 0u);
@@ -266,7 +268,8 @@ class MnemonicLayoutTest : public DesktopDialogTest, public testing::WithParamIn
 TEST_P(MnemonicLayoutTest, AltWithTheKeyOfALabelsCharacterReachesItsFieldAndTypesNothing)
 {
     const MnemonicCase& c = GetParam();
-    if (xtest::FindProgram("setxkbmap").empty()) GTEST_SKIP() << "setxkbmap is not installed (Debian x11-xkb-utils)";
+    if (xtest::FindProgram("setxkbmap").empty())
+        QUIRLO_SKIP_MISSING("setxkbmap is not installed (Debian x11-xkb-utils)");
     ASSERT_TRUE(m_x->RunClient({"setxkbmap", c.layout}));
     StartProgram();
     ASSERT_NE(Open(kFieldDialog), 0u);
@@ -302,7 +305,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, MnemonicLayoutTest,
 
 TEST_F(DesktopDialogTest, OnAGermanKeyboardTheUmlautKeysTypeUmlauts)
 {
-    if (xtest::FindProgram("setxkbmap").empty()) GTEST_SKIP() << "setxkbmap is not installed (Debian x11-xkb-utils)";
+    if (xtest::FindProgram("setxkbmap").empty())
+        QUIRLO_SKIP_MISSING("setxkbmap is not installed (Debian x11-xkb-utils)");
     ASSERT_TRUE(m_x->RunClient({"setxkbmap", "de"}));
     StartProgram();
     ASSERT_NE(Open(kFieldDialog), 0u);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x11/xvfb_session.h"
 
@@ -59,9 +60,9 @@ protected:
     {
         std::string why;
         m_x = XvfbSession::Start(800, 600, &why);
-        if (!m_x) GTEST_SKIP() << "no virtual X display here: " << why;
+        if (!m_x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
         std::string xlogo = xtest::FindProgram("xlogo");
-        if (xlogo.empty()) GTEST_SKIP() << "xlogo is not installed (Debian package x11-apps)";
+        if (xlogo.empty()) QUIRLO_SKIP_MISSING("xlogo is not installed (Debian package x11-apps)");
         m_logo = std::make_unique<ChildProcess>(std::vector<std::string>{xlogo, "-geometry", "320x240+40+30"},
                                                 std::map<std::string, std::string>{{"DISPLAY", m_x->DisplayName()}},
                                                 m_dir / "xlogo.log");

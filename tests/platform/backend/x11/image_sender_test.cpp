@@ -2,12 +2,12 @@
 // depth 24, converted in bands at depth 16, clipped to the source either way.
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros would rename its parts.
-#include "platform/backend/x11/image_sender.h"
-
 #include <X11/Xutil.h>
 
 #include <vector>
 
+#include "platform/backend/x11/image_sender.h"
+#include "tests/support/skips.h"
 #include "tests/support/x11/xvfb_session.h"
 
 namespace {
@@ -54,7 +54,7 @@ TEST_P(ImageSenderTest, PutsExactlyTheRectangleAsTheVisualWantsIt)
     const int depth = GetParam();
     std::string why;
     std::unique_ptr<xtest::XvfbSession> x = xtest::XvfbSession::Start(640, 480, &why, depth);
-    if (!x) GTEST_SKIP() << "no virtual X display of " << depth << " bits here: " << why;
+    if (!x) QUIRLO_SKIP_MISSING("no virtual X display of ", depth, " bits here: ", why);
     Display* display = XOpenDisplay(x->DisplayName().c_str());
     ASSERT_NE(display, nullptr);
     Window root = DefaultRootWindow(display);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x11/xvfb_session.h"
 
@@ -75,12 +76,14 @@ class MonitorsOnXorgTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (xtest::FindProgram("xrandr").empty()) GTEST_SKIP() << "xrandr is not installed (Debian x11-xserver-utils)";
-        if (xtest::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+        if (xtest::FindProgram("xrandr").empty())
+            QUIRLO_SKIP_MISSING("xrandr is not installed (Debian x11-xserver-utils)");
+        if (xtest::FindProgram("xdotool").empty())
+            QUIRLO_SKIP_MISSING("xdotool is not installed (Debian package xdotool)");
         testing_support::WriteFile(m_scratch / "xorg.conf", kDummyConfig);
         std::string why;
         m_x = XvfbSession::StartXorg(m_scratch / "xorg.conf", m_scratch / "xorg.log", &why);
-        if (!m_x) GTEST_SKIP() << "no X server with the dummy driver here: " << why;
+        if (!m_x) QUIRLO_SKIP_MISSING("no X server with the dummy driver here: ", why);
         ASSERT_TRUE(m_x->RunClient({"xrandr", "--output", "DUMMY0", "--mode", "1024x768"}));
         ASSERT_TRUE(m_x->RunClient({"xsetroot", "-solid", "red"}));
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x11/xvfb_session.h"
 
@@ -28,8 +29,9 @@ protected:
     {
         std::string why;
         m_x = XvfbSession::Start(kWidth, kHeight, &why);
-        if (!m_x) GTEST_SKIP() << "no virtual X display here: " << why;
-        if (xtest::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+        if (!m_x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
+        if (xtest::FindProgram("xdotool").empty())
+            QUIRLO_SKIP_MISSING("xdotool is not installed (Debian package xdotool)");
         m_saver = std::make_unique<ChildProcess>(
             std::vector<std::string>{QUIRLO_PROGRAM, "/s"},
             std::map<std::string, std::string>{
@@ -165,7 +167,7 @@ TEST_P(RefusedGrabTest, TheSaverTriesAgainForAMomentThenRunsWithoutTheGrab)
     const RefusedGrab& c = GetParam();
     std::string why;
     std::unique_ptr<XvfbSession> x = XvfbSession::Start(kWidth, kHeight, &why);
-    if (!x) GTEST_SKIP() << "no virtual X display here: " << why;
+    if (!x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
     testing_support::TempDir config;
     ASSERT_TRUE(x->HoldKeyboard());
     ChildProcess saver({QUIRLO_PROGRAM, "/s"},
@@ -191,8 +193,8 @@ TEST(ConfigurationOnXvfbTest, LosingTheDisplayUnderTheDialogLeavesTheSettingsAsT
 {
     std::string why;
     std::unique_ptr<XvfbSession> x = XvfbSession::Start(kWidth, kHeight, &why);
-    if (!x) GTEST_SKIP() << "no virtual X display here: " << why;
-    if (xtest::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+    if (!x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
+    if (xtest::FindProgram("xdotool").empty()) QUIRLO_SKIP_MISSING("xdotool is not installed (Debian package xdotool)");
     testing_support::TempDir config;
     const std::string settings = "[Quirlo2]\nx Speed=7\n; the user's own remark\n";
     std::filesystem::create_directories(config / "quirlo");
@@ -221,9 +223,10 @@ TEST(ConfigurationOnXvfbTest, OnAGermanKeyboardAltLReachesTheClearIntervalField)
 {
     std::string why;
     std::unique_ptr<XvfbSession> x = XvfbSession::Start(kWidth, kHeight, &why);
-    if (!x) GTEST_SKIP() << "no virtual X display here: " << why;
-    if (xtest::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
-    if (xtest::FindProgram("setxkbmap").empty()) GTEST_SKIP() << "setxkbmap is not installed (Debian x11-xkb-utils)";
+    if (!x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
+    if (xtest::FindProgram("xdotool").empty()) QUIRLO_SKIP_MISSING("xdotool is not installed (Debian package xdotool)");
+    if (xtest::FindProgram("setxkbmap").empty())
+        QUIRLO_SKIP_MISSING("setxkbmap is not installed (Debian x11-xkb-utils)");
     ASSERT_TRUE(x->RunClient({"setxkbmap", "de"}));
     testing_support::TempDir config;
     ChildProcess dialog({QUIRLO_PROGRAM, "/c"},
@@ -244,7 +247,7 @@ TEST(ShallowDisplayTest, AnEightBitDisplayIsRefusedInOneLineWithStatusOne)
 {
     std::string why;
     std::unique_ptr<XvfbSession> x = XvfbSession::Start(640, 480, &why, 8);
-    if (!x) GTEST_SKIP() << "no virtual X display of 8 bits here: " << why;
+    if (!x) QUIRLO_SKIP_MISSING("no virtual X display of 8 bits here: ", why);
     testing_support::TempDir scratch;
     ChildProcess saver({QUIRLO_PROGRAM, "/s"},
                        {{"DISPLAY", x->DisplayName()}, {"XDG_CONFIG_HOME", scratch.path()}, {"SDL_VIDEODRIVER", ""}},
@@ -263,7 +266,7 @@ TEST(SixteenBitDisplayTest, ShowsTheMovingLogoOnBlack)
 {
     std::string why;
     std::unique_ptr<XvfbSession> x = XvfbSession::Start(kWidth, kHeight, &why, 16);
-    if (!x) GTEST_SKIP() << "no virtual X display of 16 bits here: " << why;
+    if (!x) QUIRLO_SKIP_MISSING("no virtual X display of 16 bits here: ", why);
     testing_support::TempDir scratch;
     ChildProcess saver({QUIRLO_PROGRAM, "/s"}, {{"DISPLAY", x->DisplayName()}, {"XDG_CONFIG_HOME", scratch.path()}},
                        scratch / "saver.log");
