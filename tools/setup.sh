@@ -25,6 +25,11 @@ check_packages=(
   imagemagick netpbm
   libgif-dev
   clang libclang-rt-14-dev
+  # A headless Wayland desktop: sway and its tools, the harness's keyboard
+  # client (built with wayland-scanner), and the software GL that SDL's
+  # Wayland driver draws the dialogs' window surfaces with.
+  sway xwayland grim swayidle util-linux gcc libwayland-bin libwayland-dev libxkbcommon-dev xkb-data
+  libgl1-mesa-dri libegl-mesa0
 )
 
 packages=("${build_packages[@]}")

@@ -20,12 +20,21 @@ void SetHints()
     // window is the program's own business.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // The windows show CPU pixels; the display's own framebuffer takes the
-    // damaged rectangles directly, where a texture would upload each frame.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A click that activates one of our windows is a click, as on the
     // platform the program is written for.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+}
+
+// The windows show CPU pixels. Where the driver has a framebuffer of its own
+// (X11's) it takes the damaged rectangles directly, where a texture would
+// upload each frame; elsewhere (Wayland) the texture is the only window
+// surface SDL has, and turning it off would leave the windows without one.
+// SDL reads the hint when the first window surface is made, after the
+// driver is chosen.
+void ChooseWindowSurfaces()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && SDL_strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 constexpr int kFewestBits = 15;
@@ -70,6 +79,10 @@ std::unique_ptr<Backend> OpenSdlBackend(std::string* error)
         return nullptr;
     }
     x11::EndOnDisplayLoss();
+    ChooseWindowSurfaces();
+    // Typed characters arrive as text events only while text input is on,
+    // which SDL's Wayland driver does not turn on by itself.
+    SDL_StartTextInput();
     std::optional<MonitorLayout> monitors = DesktopMonitors();
     if (!monitors) *error = std::string("cannot open a display: ") + SDL_GetError();
     SDL_DisplayMode mode{};

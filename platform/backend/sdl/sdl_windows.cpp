@@ -32,6 +32,20 @@ std::vector<RECT> InView(std::span<const RECT> damage, SDL_Point offset)
     return moved;
 }
 
+// Once shown, what SDL's Wayland driver tells the desktop only of a window
+// that is (before its first pixels arrive, which is when a Wayland desktop
+// places it): one size only, so that a tiling desktop (sway among them)
+// floats the window at its size rather than stretching it over a tile, and
+// its owner. On X11 both were said before it was shown and this repeats them.
+void SettleDialog(SDL_Window* window, SDL_Window* owner)
+{
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    SDL_SetWindowMinimumSize(window, width, height);
+    SDL_SetWindowMaximumSize(window, width, height);
+    if (owner) SDL_SetWindowModalFor(window, owner);
+}
+
 }  // namespace
 
 // A popup over the whole screen, its pixels from the screen's top-left on
@@ -52,6 +66,7 @@ SDL_Window* SdlBackend::MakeDialogWindow(const TopLevelDesc& desc) const
     return SDL_CreateWindow(desc.title.c_str(), m_origin.x + desc.rcClient.left, m_origin.y + desc.rcClient.top,
                             std::max(desc.pixels.width, 1), std::max(desc.pixels.height, 1), flags);
 }
+
 
 std::vector<SdlBackend::View> SdlBackend::MakeViews(const TopLevelDesc& desc) const
 {
@@ -95,8 +110,8 @@ TopLevelId SdlBackend::CreateTopLevel(const TopLevelDesc& desc)
     if (views.empty()) return 0;
     const bool fullScreen = IsFullScreen(desc);
     TopLevelId owner = NewestVisible();
+    SDL_Window* ownerWindow = owner && !fullScreen ? m_topLevels.at(owner).views.front().window : nullptr;
     if (!fullScreen) {
-        SDL_Window* ownerWindow = owner ? m_topLevels.at(owner).views.front().window : nullptr;
         // A window with a caption is a dialog; the desktop frames it as one.
         if (desc.bCaption) MarkAsDialog(views.front().window, ownerWindow);
         // Where the desktop knows modal windows this keeps the new one above
@@ -110,6 +125,7 @@ TopLevelId SdlBackend::CreateTopLevel(const TopLevelDesc& desc)
     if (desc.bVisible) {
         for (View& view : m_topLevels.at(id).views)
             SDL_ShowWindow(view.window);
+        if (!fullScreen) SettleDialog(views.front().window, ownerWindow);
         RaiseNewest();
         if (fullScreen) {
             m_grab.Start(views.front().window, Now());
