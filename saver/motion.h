@@ -96,6 +96,25 @@ void MoveRubber(State& s)
 
 }  // namespace motion_detail
 
+// After a picture has been measured anew: on each axis where it fits the
+// client area but reaches past the right or bottom edge, it is placed flush
+// against that edge. The size the motion bounces with is the one measured
+// last, so a larger picture of the next heading can appear already past the
+// edge; the plain bounce only reverses the speed, which would turn it on
+// every tick and keep it shaking there for the rest of the run. On an axis
+// where the picture is larger than the client area it stays where it is and
+// bounces as the rules above make it.
+template <typename State>
+void KeepMeasuredPictureInside(State& s)
+{
+    const std::int16_t right = s.m_rcClient.right;
+    const std::int16_t bottom = s.m_rcClient.bottom;
+    if (s.m_sizePicture.cx >= 0 && s.m_sizePicture.cx <= right && Add16(s.m_ptPos.x, s.m_sizePicture.cx) > right)
+        s.m_ptPos.x = Add16(right, Negate16(s.m_sizePicture.cx));
+    if (s.m_sizePicture.cy >= 0 && s.m_sizePicture.cy <= bottom && Add16(s.m_ptPos.y, s.m_sizePicture.cy) > bottom)
+        s.m_ptPos.y = Add16(bottom, Negate16(s.m_sizePicture.cy));
+}
+
 // One tick: count it, count seconds, clear when the interval is over, move
 // and bounce. Returns the repaint requests issued, in RepaintRequest bits.
 template <typename State>

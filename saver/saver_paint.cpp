@@ -24,7 +24,7 @@ void CSaverWnd::PaintPicture(HGLOBAL* phDib, Heading heading)
     }
     // The first paint of this heading, or its picture could not be read
     // before: measure and load it again. No trail is erased in this paint.
-    GetPictureFileSize(strPath, &m_sizePicture);
+    if (GetPictureFileSize(strPath, &m_sizePicture)) KeepMeasuredPictureInside(*this);
     *phDib = LoadPicture(heading);
     if (*phDib) DrawPackedDib(dc.m_hDC, *phDib, m_ptPos.x, m_ptPos.y, m_sizePicture.cx, m_sizePicture.cy);
 }

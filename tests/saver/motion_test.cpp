@@ -166,3 +166,47 @@ TEST(MotionHeading, FollowsTheSpeeds)
     for (const Case& c : cases)
         EXPECT_EQ(GetHeading(c.dx, c.dy), c.heading) << c.dx << "," << c.dy;
 }
+
+namespace {
+
+// Where a newly measured picture is put, on an 800 x 600 client area.
+struct MeasuredCase {
+    const char* name;
+    POINT before;
+    SIZE size;
+    POINT after;
+};
+
+class MotionMeasured : public ::testing::TestWithParam<MeasuredCase> {};
+
+}  // namespace
+
+TEST_P(MotionMeasured, KeepsAPictureThatFitsInside)
+{
+    const MeasuredCase& c = GetParam();
+    MotionState s;
+    s.m_rcClient = RECT{0, 0, 800, 600};
+    s.m_ptPos = c.before;
+    s.m_sizePicture = c.size;
+    KeepMeasuredPictureInside(s);
+    EXPECT_EQ(s.m_ptPos.x, c.after.x);
+    EXPECT_EQ(s.m_ptPos.y, c.after.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MotionMeasured,
+    ::testing::Values(MeasuredCase{"inside stays", {300, 200}, {200, 150}, {300, 200}},
+                      MeasuredCase{"flush stays", {600, 450}, {200, 150}, {600, 450}},
+                      MeasuredCase{"past the right edge", {760, 100}, {200, 150}, {600, 100}},
+                      MeasuredCase{"past the bottom edge", {100, 590}, {200, 150}, {100, 450}},
+                      MeasuredCase{"past the corner", {780, 590}, {200, 150}, {600, 450}},
+                      // Larger than the screen on an axis: the bounce rules handle it there.
+                      MeasuredCase{"wider than the screen", {100, 590}, {900, 150}, {100, 450}},
+                      MeasuredCase{"taller than the screen", {760, 10}, {200, 700}, {600, 10}},
+                      MeasuredCase{"no size yet", {790, 590}, {0, 0}, {790, 590}}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
