@@ -46,26 +46,59 @@ HFILE AddDescriptor(int fd)
     return static_cast<HFILE>(kFirstHandle + table.size() - 1);
 }
 
-bool IsRegularFile(const std::string& path)
+// One place a name may lead to, with what stat said of it.
+struct Located {
+    std::string path;  // "" when the name leads nowhere
+    struct stat info {};
+};
+
+// The entry `native` names, matched case-insensitively when it does not
+// exist as written. The exact name costs one stat.
+Located StatEntry(const std::string& native)
 {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    Located found;
+    if (::stat(native.c_str(), &found.info) == 0) {
+        found.path = native;
+        return found;
+    }
+    const std::string matched = kernel::MatchPathCase(native);
+    if (matched != native && ::stat(matched.c_str(), &found.info) == 0) found.path = matched;
+    return found;
 }
 
-// Where a name opened for reading is found, or "" when it is nowhere.
-std::string LocateForReading(const char* fileName)
+// Where a name opened for reading is found: the first regular file along the
+// search order; failing that, the first entry of another kind (a directory,
+// a FIFO, a device), which is reported but never opened; else nothing.
+Located LocateForReading(const char* fileName)
 {
-    std::string native = kernel::NativePath(fileName);
-    if (native.empty()) return "";
-    if (kernel::HasDirectoryPart(fileName)) {
-        std::string matched = kernel::MatchPathCase(native);
-        return IsRegularFile(matched) ? matched : "";
-    }
+    const std::string native = kernel::NativePath(fileName);
+    if (native.empty()) return {};
+    if (kernel::HasDirectoryPart(fileName)) return StatEntry(native);
+    Located other;
     for (const std::string& directory : kernel::SearchDirectories()) {
-        std::string matched = kernel::MatchPathCase(directory + "/" + native);
-        if (IsRegularFile(matched)) return matched;
+        Located found = StatEntry(directory + "/" + native);
+        if (found.path.empty()) continue;
+        if (S_ISREG(found.info.st_mode)) return found;
+        if (other.path.empty()) other = found;
     }
-    return "";
+    return other;
+}
+
+// The error an entry that is not a regular file is reported with.
+int NotRegularError(const struct stat& info)
+{
+    return S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
+}
+
+FileIdentity IdentityOf(const struct stat& info)
+{
+    FileIdentity identity;
+    identity.device = static_cast<std::uint64_t>(info.st_dev);
+    identity.inode = static_cast<std::uint64_t>(info.st_ino);
+    identity.size = static_cast<std::uint64_t>(info.st_size);
+    identity.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    identity.regular = S_ISREG(info.st_mode);
+    return identity;
 }
 
 void Report(OFSTRUCT* info, const std::string& path, int error)
@@ -83,9 +116,16 @@ void Report(OFSTRUCT* info, const std::string& path, int error)
 HFILE OpenFile(LPCSTR fileName, OFSTRUCT* info, UINT style)
 {
     if (!fileName || style != OF_READ) return HFILE_ERROR;
-    const std::string path = LocateForReading(fileName);
+    const Located located = LocateForReading(fileName);
+    const std::string& path = located.path;
     if (path.empty()) {
         Report(info, kernel::NativePath(fileName), ENOENT);
+        return HFILE_ERROR;
+    }
+    // A FIFO would block the open, a device would never end: only regular
+    // files are opened.
+    if (!S_ISREG(located.info.st_mode)) {
+        Report(info, path, NotRegularError(located.info));
         return HFILE_ERROR;
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -126,6 +166,24 @@ LONG _llseek(HFILE file, LONG offset, int origin)
     off_t position = ::lseek(fd, offset, whence);
     if (position < 0 || position > 0x7FFFFFFF) return -1;
     return static_cast<LONG>(position);
+}
+
+BOOL GetFileIdentity(HFILE file, FileIdentity* identity)
+{
+    const int fd = DescriptorOf(file);
+    struct stat info;
+    if (fd < 0 || !identity || ::fstat(fd, &info) != 0) return FALSE;
+    *identity = IdentityOf(info);
+    return TRUE;
+}
+
+BOOL FindFileIdentity(LPCSTR fileName, FileIdentity* identity)
+{
+    if (!fileName || !identity) return FALSE;
+    const Located located = LocateForReading(fileName);
+    if (located.path.empty()) return FALSE;
+    *identity = IdentityOf(located.info);
+    return TRUE;
 }
 
 HFILE _lclose(HFILE file)

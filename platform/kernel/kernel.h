@@ -2,6 +2,8 @@
 // helpers. Depends on nothing but the C++ standard library.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/win16.h"
 
 // ---- Global memory -------------------------------------------------------
@@ -48,10 +50,30 @@ struct OFSTRUCT {
 // directory, the Windows directory, the system directory, the program's
 // directory and the PATH, in that order. '\' separators and a drive prefix are
 // accepted, and a name that does not match exactly matches case-insensitively.
+// Only regular files are opened: on failure `info->nErrCode` is ENOENT when
+// the name leads nowhere, EISDIR when it names a directory and ENODEV when
+// it names a FIFO, a device or a socket (none of which is opened).
 HFILE OpenFile(LPCSTR fileName, OFSTRUCT* info, UINT style);
 LONG _lread(HFILE file, void* buffer, DWORD bytes);  // bytes read, 0 at end, -1 on error
 LONG _llseek(HFILE file, LONG offset, int origin);   // new position or -1
 HFILE _lclose(HFILE file);                           // 0, or HFILE_ERROR
+
+// What tells a file apart from another file and from an earlier state of
+// itself, with its size in 64 bits (beyond what _llseek reports).
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds since the epoch
+    bool regular = false;       // a regular file, not a directory, FIFO or device
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of an open file; FALSE for a handle that is not open.
+BOOL GetFileIdentity(HFILE file, FileIdentity* identity);
+// The identity of what OpenFile would find for the name, with one stat when
+// the name exists as written; FALSE when it leads nowhere.
+BOOL FindFileIdentity(LPCSTR fileName, FileIdentity* identity);
 
 // ---- Private profiles -----------------------------------------------------
 

@@ -1,7 +1,11 @@
 // OpenFile's search order and name matching, and reading through file handles.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -157,4 +161,101 @@ TEST(Files, ReadSeekAndClose)
     EXPECT_EQ(_lread(in, buffer, 1), -1);  // closed handles fail
     EXPECT_EQ(_lclose(in), HFILE_ERROR);
     EXPECT_EQ(_lread(0, buffer, 1), -1);
+}
+
+namespace {
+
+// What OpenFile says of a name that is no regular file: it is not opened
+// (a FIFO would block the open) and the error tells what it is.
+struct NotRegularCase {
+    const char* name;
+    std::function<std::string(const TempDir&)> make;  // the path to try
+    UINT error;
+};
+void PrintTo(const NotRegularCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NotRegular : public ::testing::TestWithParam<NotRegularCase> {};
+
+}  // namespace
+
+TEST_P(NotRegular, IsNotOpenedAndSaysWhy)
+{
+    TempDir dir;
+    const std::string path = GetParam().make(dir);
+    OFSTRUCT info{};
+    EXPECT_EQ(OpenFile(path.c_str(), &info, OF_READ), HFILE_ERROR);
+    EXPECT_EQ(info.nErrCode, GetParam().error);
+    FileIdentity identity;
+    ASSERT_EQ(FindFileIdentity(path.c_str(), &identity), TRUE);
+    EXPECT_FALSE(identity.regular);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NotRegular,
+    ::testing::Values(NotRegularCase{"Directory", [](const TempDir& d) { return d.path(); }, EISDIR},
+                      NotRegularCase{"Fifo",
+                                     [](const TempDir& d) {
+                                         const std::string path = d / "pipe";
+                                         ::mkfifo(path.c_str(), 0600);
+                                         return path;
+                                     },
+                                     ENODEV},
+                      NotRegularCase{"DevZero", [](const TempDir&) { return std::string("/dev/zero"); }, ENODEV}),
+    [](const ::testing::TestParamInfo<NotRegularCase>& info) { return std::string(info.param.name); });
+
+TEST(Files, AMissingNameHasNoIdentity)
+{
+    TempDir dir;
+    FileIdentity identity;
+    EXPECT_EQ(FindFileIdentity((dir / "nothing").c_str(), &identity), FALSE);
+    OFSTRUCT info{};
+    EXPECT_EQ(OpenFile((dir / "nothing").c_str(), &info, OF_READ), HFILE_ERROR);
+    EXPECT_EQ(info.nErrCode, static_cast<UINT>(ENOENT));
+}
+
+TEST(Files, TheIdentityFollowsChangesAndReplacement)
+{
+    TempDir dir;
+    const std::string path = dir / "a";
+    WriteFile(path, "one");
+    FileIdentity first, same, open;
+    ASSERT_EQ(FindFileIdentity(path.c_str(), &first), TRUE);
+    ASSERT_EQ(FindFileIdentity(path.c_str(), &same), TRUE);
+    EXPECT_EQ(first, same);
+    EXPECT_TRUE(first.regular);
+    EXPECT_EQ(first.size, 3u);
+    OFSTRUCT info{};
+    const HFILE file = OpenFile(path.c_str(), &info, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    ASSERT_EQ(GetFileIdentity(file, &open), TRUE);
+    _lclose(file);
+    EXPECT_EQ(open, first);
+
+    WriteFile(path, "three");  // changed in place: another size
+    FileIdentity changed;
+    ASSERT_EQ(FindFileIdentity(path.c_str(), &changed), TRUE);
+    EXPECT_NE(changed, first);
+
+    WriteFile(dir / "b", "three");  // replaced by another file of the same size
+    std::filesystem::rename(dir / "b", path);
+    FileIdentity replaced;
+    ASSERT_EQ(FindFileIdentity(path.c_str(), &replaced), TRUE);
+    EXPECT_NE(replaced.inode, changed.inode);
+}
+
+TEST(Files, TheSizeOfAFileBeyondTwoGigabytesIsWhole)
+{
+    TempDir dir;
+    const std::string path = dir / "sparse";
+    const std::uint64_t size = 4ull << 30;
+    {
+        std::ofstream out(path, std::ios::binary);
+    }
+    std::filesystem::resize_file(path, size);
+    FileIdentity identity;
+    ASSERT_EQ(FindFileIdentity(path.c_str(), &identity), TRUE);
+    EXPECT_EQ(identity.size, size);
 }
