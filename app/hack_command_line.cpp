@@ -28,14 +28,6 @@ std::string OneDash(const std::string& word)
     return word.starts_with("--") ? word.substr(1) : word;
 }
 
-// The window options; the platform reads their ids, the program skips them.
-bool IsWindowOption(const std::string& word, bool* takesId)
-{
-    std::string name = OneDash(word);
-    *takesId = name == "-window-id" || word == "/p";
-    return *takesId || name == "-root";
-}
-
 class Reader {
 public:
     Reader(std::vector<std::string> words, SettingOverrides* overrides, std::string* error)
@@ -55,11 +47,6 @@ private:
     {
         const std::string word = m_words[m_next++];
         const std::string name = OneDash(word);
-        bool takesId = false;
-        if (IsWindowOption(word, &takesId)) {
-            if (takesId) ++m_next;  // a missing id is the platform's to report
-            return true;
-        }
         if (name == "-speed-x") return ReadNumber(word, kSpeedRange, m_overrides->nSpeedX);
         if (name == "-speed-y") return ReadNumber(word, kSpeedRange, m_overrides->nSpeedY);
         if (name == "-frame-rate") return ReadNumber(word, kFramesPerSecondRange, m_overrides->nFramesPerSecond);
@@ -98,7 +85,7 @@ private:
     bool ReadFile(const std::string& option, std::optional<CString>& picture)
     {
         std::string name;
-        while (m_next < m_words.size() && !m_words[m_next].starts_with('-') && m_words[m_next] != "/p") {
+        while (m_next < m_words.size() && !m_words[m_next].starts_with('-')) {
             if (!name.empty()) name += ' ';
             name += m_words[m_next++];
         }
@@ -120,14 +107,6 @@ private:
 };
 
 }  // namespace
-
-bool IsHackCommandLine(LPCSTR line)
-{
-    bool takesId = false;
-    for (const std::string& word : Words(line))
-        if (IsWindowOption(word, &takesId)) return true;
-    return false;
-}
 
 bool ParseHackCommandLine(LPCSTR line, SettingOverrides* overrides, std::string* error)
 {

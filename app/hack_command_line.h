@@ -1,14 +1,14 @@
-// The command line a screen-saver daemon gives its hacks: where to draw
-// (-root, -window-id ID, /p ID; the platform adopts that window) and
-// settings for this one run. Every option is taken with one dash or two,
-// as daemons rewrite one into the other.
+// The command line a screen-saver daemon gives its hacks, as the platform
+// leaves it once it took the options that name the window to draw into:
+// settings for this one run. Every option is taken with one dash or two, as
+// daemons rewrite one into the other.
 //
 //   -speed-x N, -speed-y N   1 to 100        -frame-rate N   1 to 50 (frames a second)
 //   -clear N                 0 to 3600 seconds (0: never)
 //   -trace, -no-trace        -rubber, -no-rubber
 //   -picture-se FILE, -picture-ne FILE, -picture-nw FILE, -picture-sw FILE
 //
-// A file name runs up to the next word that starts with "-" (or "/p"), so a name with
+// A file name runs up to the next word that starts with "-", so a name with
 // single blanks in it comes through a command line joined with blanks.
 #pragma once
 
@@ -16,9 +16,6 @@
 
 #include "platform/win16.h"
 #include "settings/setting_overrides.h"
-
-// Whether the line names a window to draw into, which makes the run a hack.
-bool IsHackCommandLine(LPCSTR line);
 
 // The overrides of a hack's line. False, with one line saying what is wrong,
 // for an option the program does not know, a missing value or a value out

@@ -19,18 +19,17 @@ bool EqualsAny(LPCSTR text, std::initializer_list<LPCSTR> switches)
 
 }  // namespace
 
-CSaverApp::Mode CSaverApp::ModeFromCommandLine(LPCSTR lpCmdLine)
+CSaverApp::Mode CSaverApp::ModeFromLaunch(Launch launch, LPCSTR lpCmdLine)
 {
-    LPCSTR line = lpCmdLine ? lpCmdLine : "";
-    if (EqualsAny(line, {"/s", "-s", "s"})) return Mode::Run;
-    if (IsHackCommandLine(line)) return Mode::Hack;
-    if (EqualsAny(line, {"/c", "-c", "c"})) return Mode::ConfigureWithActiveParent;
+    if (launch == Launch::SaverRun) return Mode::Run;
+    if (launch == Launch::Hack) return Mode::Hack;
+    if (EqualsAny(lpCmdLine ? lpCmdLine : "", {"/c", "-c", "c"})) return Mode::ConfigureWithActiveParent;
     return Mode::ConfigureWithoutParent;
 }
 
 BOOL CSaverApp::InitInstance()
 {
-    switch (ModeFromCommandLine(m_lpCmdLine)) {
+    switch (ModeFromLaunch(m_launch, m_lpCmdLine)) {
         case Mode::Run:
             return RunSaver(SettingOverrides{});
         case Mode::Hack:

@@ -14,10 +14,11 @@ public:
 
     BOOL InitInstance() override;
 
-    // The mode a command line asks for: the whole line is compared,
-    // case-sensitively, with the three run and the three configure switches;
-    // a line that names a window to draw into is a hack's.
-    static Mode ModeFromCommandLine(LPCSTR lpCmdLine);
+    // The mode a launch asks for. The platform has compared the whole line,
+    // case-sensitively, with the three run switches, and taken off the
+    // options that name a daemon's window; what is left is compared the same
+    // way with the three configure switches.
+    static Mode ModeFromLaunch(Launch launch, LPCSTR lpCmdLine);
 
 protected:
     // Configuration mode with the dialog's parent, which may be null.

@@ -29,7 +29,7 @@ int ExitWithoutLoop(CWinApp* app)
 
 }  // namespace
 
-int AfxRunApplication(backend::Backend& backend, const ResourceTable& resources, LPCSTR lpCmdLine)
+int AfxRunApplication(backend::Backend& backend, const ResourceTable& resources, const user::ProgramLaunch& launch)
 {
     CWinApp* app = AfxGetApp();
     if (!app) {
@@ -38,18 +38,31 @@ int AfxRunApplication(backend::Backend& backend, const ResourceTable& resources,
     }
     user::StartSession(backend, resources);
     app->m_hInstance = AfxGetInstanceHandle();
-    app->m_lpCmdLine = lpCmdLine ? lpCmdLine : "";
+    app->m_lpCmdLine = launch.commandLine.c_str();
+    app->m_launch = launch.launch;
     app->m_msgCur = MSG{};
     app->SetCurrentHandles();
     int status = app->InitInstance() ? app->Run() : ExitWithoutLoop(app);
     user::EndSession();
     CWnd::DeleteTempMap();
+    app->m_lpCmdLine = "";  // the launch's text ends with the call
     return status;
+}
+
+int AfxRunApplication(backend::Backend& backend, const ResourceTable& resources, LPCSTR lpArguments)
+{
+    user::ProgramLaunch launch;
+    std::string error;
+    if (!user::ReadProgramLaunch(lpArguments, &launch, &error)) {
+        Complain(error);
+        return 2;
+    }
+    return AfxRunApplication(backend, resources, launch);
 }
 
 int AfxWinMain(int argc, char** argv, const ResourceTable& resources)
 {
-    return user::RunOnPlatform(argc, argv, [&resources](backend::Backend& backend, LPCSTR commandLine) {
-        return AfxRunApplication(backend, resources, commandLine);
+    return user::RunOnPlatform(argc, argv, [&resources](backend::Backend& backend, const user::ProgramLaunch& launch) {
+        return AfxRunApplication(backend, resources, launch);
     });
 }

@@ -3,6 +3,7 @@
 // that drive the program in-process.
 #pragma once
 
+#include "platform/user/entry.h"
 #include "platform/user/resource_types.h"
 #include "platform/win16.h"
 
@@ -10,5 +11,11 @@ namespace backend {
 class Backend;
 }
 
-// The command line must outlive the call. Returns the exit status.
-int AfxRunApplication(backend::Backend& backend, const ResourceTable& resources, LPCSTR lpCmdLine);
+// The program's arguments, as the platform would get them after its front
+// options, are read into the launch and the command line the application
+// object gets. Returns the exit status (2, with a line on stderr, for a bad
+// window id).
+int AfxRunApplication(backend::Backend& backend, const ResourceTable& resources, LPCSTR lpArguments);
+
+// The same with the launch read already.
+int AfxRunApplication(backend::Backend& backend, const ResourceTable& resources, const user::ProgramLaunch& launch);

@@ -5,6 +5,7 @@
 
 #include "platform/afx/cstring.h"
 #include "platform/kernel/profile.h"
+#include "platform/launch.h"
 #include "platform/user/messages.h"
 #include "platform/win16.h"
 
@@ -49,6 +50,9 @@ public:
     LPCSTR m_pszAppName = nullptr;
     LPCSTR m_pszProfileName = nullptr;
     LPCSTR m_lpCmdLine = "";
+    // How the platform was asked to run the program; the switches that say
+    // so are not in m_lpCmdLine.
+    Launch m_launch = Launch::Desktop;
     CWnd* m_pMainWnd = nullptr;
     HINSTANCE m_hInstance = nullptr;
     MSG m_msgCur{};  // the message the loop handles now; WM_QUIT when it ended

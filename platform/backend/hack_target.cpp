@@ -21,6 +21,9 @@ std::optional<std::uint32_t> ParseWindowId(const std::string& text)
     return id;
 }
 
+namespace {
+
+// Whether an argument is one of the options, and whether it takes an id.
 bool IsHackOption(const std::string& argument, bool* takesId)
 {
     std::string name = argument.starts_with("--") ? argument.substr(1) : argument;
@@ -28,15 +31,20 @@ bool IsHackOption(const std::string& argument, bool* takesId)
     return *takesId || name == "-root";
 }
 
-bool FindHackTarget(std::span<char* const> arguments, const char* xscreensaverWindow, std::optional<HackTarget>* target,
-                    std::string* error)
+}  // namespace
+
+bool TakeHackTarget(std::span<const std::string> arguments, const char* xscreensaverWindow,
+                    std::optional<HackTarget>* target, std::vector<std::string>* rest, std::string* error)
 {
     bool bRoot = false;
     std::optional<std::uint32_t> window;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         bool takesId = false;
-        std::string argument = arguments[i];
-        if (!IsHackOption(argument, &takesId)) continue;
+        const std::string& argument = arguments[i];
+        if (!IsHackOption(argument, &takesId)) {
+            rest->push_back(argument);
+            continue;
+        }
         if (!takesId) {
             bRoot = true;
             continue;

@@ -1,11 +1,8 @@
-// Taking the platform options off the front of the command line.
+// Reading the platform's options and the launch switches off the command line.
 #include "platform/backend/options.h"
 
 #include <charconv>
 #include <cstdlib>
-#include <cstring>
-#include <span>
-#include <string>
 #include <string_view>
 #include <utility>
 
@@ -37,81 +34,117 @@ bool ParseScreen(const std::string& text, SIZE* screen)
     return true;
 }
 
-bool IsOption(const char* argument)
-{
-    for (const char* name : {"-platform", "-screen", "-duration", "-record", "-input"})
-        if (std::strcmp(argument, name) == 0) return true;
-    return false;
-}
-
 bool Fail(std::string* error, std::string message)
 {
     *error = std::move(message);
     return false;
 }
 
-bool ApplyOption(const std::string& name, const std::string& value, PlatformOptions* options, std::string* error)
+bool ApplyPlatform(const std::string& value, PlatformOptions* options, std::string* error)
 {
-    if (name == "-platform") {
-        if (value == "sdl")
-            options->platform = Platform::Sdl;
-        else if (value == "headless")
-            options->platform = Platform::Headless;
-        else
-            return Fail(error, "-platform takes sdl or headless, not '" + value + "'");
-    } else if (name == "-screen") {
-        if (!ParseScreen(value, &options->screen))
-            return Fail(error, "-screen takes WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxScreenSide) + ", not '" +
-                                   value + "'");
-    } else if (name == "-duration") {
-        std::uint64_t duration = 0;
-        if (!ParseNumber<std::uint64_t>(value, 0, UINT32_MAX, &duration))
-            return Fail(error, "-duration takes milliseconds, not '" + value + "'");
-        options->durationMs = duration;
-    } else if (name == "-record") {
-        if (value.empty()) return Fail(error, "-record needs a folder");
-        options->recordDir = value;
-    } else {
-        if (value.empty()) return Fail(error, "-input needs a file");
-        options->inputFile = value;
-    }
+    if (value == "sdl")
+        options->platform = Platform::Desktop;
+    else if (value == "headless")
+        options->platform = Platform::Headless;
+    else
+        return Fail(error, "-platform takes sdl or headless, not '" + value + "'");
     return true;
 }
 
-bool IsSaverRun(std::span<char* const> programArguments)
+bool ApplyScreen(const std::string& value, PlatformOptions* options, std::string* error)
 {
-    if (programArguments.size() != 1) return false;
-    const std::string_view argument = programArguments[0];
-    return argument == "/s" || argument == "-s" || argument == "s";
+    if (ParseScreen(value, &options->screen)) return true;
+    return Fail(error,
+                "-screen takes WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxScreenSide) + ", not '" + value + "'");
+}
+
+bool ApplyDuration(const std::string& value, PlatformOptions* options, std::string* error)
+{
+    std::uint64_t duration = 0;
+    if (!ParseNumber<std::uint64_t>(value, 0, UINT32_MAX, &duration))
+        return Fail(error, "-duration takes milliseconds, not '" + value + "'");
+    options->durationMs = duration;
+    return true;
+}
+
+bool ApplyRecord(const std::string& value, PlatformOptions* options, std::string* error)
+{
+    if (value.empty()) return Fail(error, "-record needs a folder");
+    options->recordDir = value;
+    return true;
+}
+
+bool ApplyInput(const std::string& value, PlatformOptions* options, std::string* error)
+{
+    if (value.empty()) return Fail(error, "-input needs a file");
+    options->inputFile = value;
+    return true;
+}
+
+// The options at the front of the command line, each with one value.
+struct FrontOption {
+    std::string_view name;
+    bool (*apply)(const std::string& value, PlatformOptions* options, std::string* error);
+};
+
+constexpr FrontOption kFrontOptions[] = {
+    {"-platform", ApplyPlatform}, {"-screen", ApplyScreen}, {"-duration", ApplyDuration},
+    {"-record", ApplyRecord},     {"-input", ApplyInput},
+};
+
+const FrontOption* FindFrontOption(std::string_view argument)
+{
+    for (const FrontOption& option : kFrontOptions)
+        if (option.name == argument) return &option;
+    return nullptr;
+}
+
+std::string Join(std::span<const std::string> words)
+{
+    std::string line;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) line += ' ';
+        line += words[i];
+    }
+    return line;
+}
+
+bool IsSaverSwitch(std::string_view line)
+{
+    return line == "/s" || line == "-s" || line == "s";
 }
 
 }  // namespace
 
-bool ParsePlatformOptions(int argc, char** argv, PlatformOptions* options, int* firstArgument, std::string* error)
+bool ReadLaunch(std::span<const std::string> arguments, const char* xscreensaverWindow, PlatformOptions* options,
+                std::string* error)
 {
-    int index = 1;
-    while (index < argc && IsOption(argv[index])) {
-        if (index + 1 >= argc) {
-            *error = std::string(argv[index]) + " needs a value";
-            return false;
-        }
-        if (!ApplyOption(argv[index], argv[index + 1], options, error)) return false;
-        index += 2;
+    std::vector<std::string> programArguments;
+    if (!TakeHackTarget(arguments, xscreensaverWindow, &options->hack, &programArguments, error)) return false;
+    options->commandLine = Join(programArguments);
+    if (options->hack) {
+        options->launch = Launch::Hack;
+    } else if (IsSaverSwitch(options->commandLine)) {
+        options->launch = Launch::SaverRun;
+        options->commandLine.clear();
+    } else {
+        options->launch = Launch::Desktop;
     }
-    *firstArgument = index;
-    std::span<char* const> programArguments(argv + index, static_cast<std::size_t>(argc - index));
-    options->bSaverRun = IsSaverRun(programArguments);
-    return FindHackTarget(programArguments, std::getenv("XSCREENSAVER_WINDOW"), &options->hack, error);
+    return true;
 }
 
-std::string JoinArguments(int count, char** arguments)
+bool ParsePlatformOptions(int argc, char** argv, PlatformOptions* options, std::string* error)
 {
-    std::string line;
-    for (int i = 0; i < count; ++i) {
-        if (i > 0) line += ' ';
-        line += arguments[i];
+    int index = 1;
+    while (index < argc) {
+        const FrontOption* option = FindFrontOption(argv[index]);
+        if (!option) break;
+        if (index + 1 >= argc) return Fail(error, std::string(argv[index]) + " needs a value");
+        if (!option->apply(argv[index + 1], options, error)) return false;
+        index += 2;
     }
-    return line;
+    std::vector<std::string> programArguments(argv + index, argv + argc);
+    return ReadLaunch(programArguments, std::getenv("XSCREENSAVER_WINDOW"), options, error);
 }
 
 }  // namespace backend

@@ -1,50 +1,53 @@
-// The platform options at the front of the command line, as GUI toolkits take
-// them before the program sees the rest:
+// The one reader of the options that choose and aim the backend. The
+// platform's own options stand at the front of the command line, as GUI
+// toolkits take them:
 //   [-platform sdl|headless] [-screen WxH] [-duration MS] [-record DIR] [-input FILE]
-// -screen, -duration, -record and -input belong to the headless backend.
+// (-screen, -duration, -record and -input belong to the headless backend).
+// Among the program's arguments it takes the switches that say how the
+// program was launched (launch.h): the desktop's screen-saver switch, and a
+// daemon's window options wherever they stand (hack_target.h). The program
+// gets the rest, as a daemon's hack framework hands a hack only its own
+// options.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
-#include "platform/backend/backend.h"
 #include "platform/backend/hack_target.h"
+#include "platform/launch.h"
+#include "platform/win16.h"
 
 namespace backend {
 
-enum class Platform { Sdl, Headless };
+// "-platform sdl", the default, is the real desktop: the saver's run and a
+// daemon's hack over Xlib, the dialogs through SDL (open_backend.cpp).
+enum class Platform { Desktop, Headless };
 
 struct PlatformOptions {
-    Platform platform = Platform::Sdl;  // a real desktop unless asked otherwise
+    Platform platform = Platform::Desktop;
     SIZE screen{640, 480};
     std::optional<std::uint64_t> durationMs;  // virtual milliseconds until the program is ended
     std::string recordDir;                    // empty: no recording
     std::string inputFile;                    // empty: no scripted input
-    // Set when the program's arguments make it a daemon's hack (see
-    // hack_target.h); the desktop backend then draws into that window. The
-    // arguments stay the program's.
-    std::optional<HackTarget> hack;
-    // Set when the program is run as the screen saver itself ("/s", "-s" or
-    // "s", the desktop's screen-saver convention): the desktop backend is
-    // then the lean full-screen one, which needs no toolkit.
-    bool bSaverRun = false;
+    Launch launch = Launch::Desktop;
+    std::optional<HackTarget> hack;  // set exactly when launch is Hack
+    // What is left for the program, joined with single blanks.
+    std::string commandLine;
 };
 
 constexpr int kMaxScreenSide = 8192;
 
-// Takes the options off argv[1..]; *firstArgument receives the index of the
-// first argument that is the program's own. The hack options are looked for
-// among the program's arguments, with XSCREENSAVER_WINDOW. False, with a
-// message, for an option without its value or with a value that does not fit.
-bool ParsePlatformOptions(int argc, char** argv, PlatformOptions* options, int* firstArgument, std::string* error);
+// Reads argv[1..] into *options. False, with a message, for an option
+// without its value, a value that does not fit or a bad window id.
+bool ParsePlatformOptions(int argc, char** argv, PlatformOptions* options, std::string* error);
 
-// The program's arguments joined with single blanks, as its command line.
-std::string JoinArguments(int count, char** arguments);
-
-// The backend the options ask for. Null when it cannot be opened, with a
-// message and the exit status the program ends with.
-std::unique_ptr<Backend> OpenBackend(const PlatformOptions& options, std::string* error, int* exitStatus);
+// The launch switches among the program's arguments (argv after the front
+// options): options->launch, hack and commandLine. The daemon's window may
+// come from xscreensaverWindow (XSCREENSAVER_WINDOW's value, null when unset).
+bool ReadLaunch(std::span<const std::string> arguments, const char* xscreensaverWindow, PlatformOptions* options,
+                std::string* error);
 
 }  // namespace backend

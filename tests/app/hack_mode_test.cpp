@@ -77,22 +77,20 @@ TEST_P(HackOverrides, SetExactlyWhatTheLineGives)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, HackOverrides,
-    ::testing::Values(OverrideCase{"-root", {}}, OverrideCase{"--root --window-id 0x400007", {}},
-                      OverrideCase{"/p 1234", {}},
-                      OverrideCase{"-root -speed-x 1 -speed-y 100", {.nSpeedX = 1, .nSpeedY = 100}},
-                      OverrideCase{"--speed-x +7 --root --frame-rate 50 --clear 0",
+    ::testing::Values(OverrideCase{"", {}}, OverrideCase{"-speed-x 1 -speed-y 100", {.nSpeedX = 1, .nSpeedY = 100}},
+                      OverrideCase{"--speed-x +7 --frame-rate 50 --clear 0",
                                    {.nSpeedX = 7, .nFramesPerSecond = 50, .nClearSeconds = 0}},
-                      OverrideCase{"-root -clear 3600 -frame-rate 1", {.nFramesPerSecond = 1, .nClearSeconds = 3600}},
-                      OverrideCase{"-root -trace -rubber", {.bLeaveTrace = TRUE, .bRubberCorners = TRUE}},
-                      OverrideCase{"-root --trace -no-trace --no-rubber",
+                      OverrideCase{"-clear 3600 -frame-rate 1", {.nFramesPerSecond = 1, .nClearSeconds = 3600}},
+                      OverrideCase{"-trace -rubber", {.bLeaveTrace = TRUE, .bRubberCorners = TRUE}},
+                      OverrideCase{"--trace -no-trace --no-rubber",
                                    {.bLeaveTrace = FALSE, .bRubberCorners = FALSE}},
-                      OverrideCase{"-root -picture-nw /pics/My Logo.bmp -trace",
+                      OverrideCase{"-picture-nw /pics/My Logo.bmp -trace",
                                    [] {
                                        SettingOverrides o = Pictures({{NW, "/pics/My Logo.bmp"}});
                                        o.bLeaveTrace = TRUE;
                                        return o;
                                    }()},
-                      OverrideCase{"-picture-se a.bmp /p 5 --picture-ne b.bmp -picture-sw c.dib",
+                      OverrideCase{"-picture-se a.bmp --picture-ne b.bmp -picture-sw c.dib",
                                    Pictures({{SE, "a.bmp"}, {NE, "b.bmp"}, {SW, "c.dib"}})}));
 
 TEST_P(BadHackLines, AreRefusedWithOneLine)
@@ -106,30 +104,18 @@ TEST_P(BadHackLines, AreRefusedWithOneLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, BadHackLines,
-    ::testing::Values(BadCase{"-root -speed-x 0", "-speed-x takes a number from 1 to 100, not '0'"},
-                      BadCase{"-root -speed-y 101", "from 1 to 100, not '101'"},
-                      BadCase{"-root -frame-rate 51", "-frame-rate takes a number from 1 to 50"}, BadCase{"-root -frame-rate 0", "not '0'"},
-                      BadCase{"-root -clear 3601", "-clear takes a number from 0 to 3600"},
-                      BadCase{"-root -clear -1", "not '-1'"}, BadCase{"-root -speed-x fast", "not 'fast'"},
-                      BadCase{"-root -speed-x 12px", "not '12px'"},
-                      BadCase{"-root -speed-x 99999999999999999999", "not '99999999999999999999'"},
-                      BadCase{"-root -speed-x", "-speed-x needs a number"},
-                      BadCase{"-root -picture-se", "-picture-se needs a file name"},
-                      BadCase{"-root -picture-se -trace", "-picture-se needs a file name"},
-                      BadCase{"-root -colour red", "unknown option '-colour'"},
-                      BadCase{"-root /s", "unknown option '/s'"}));
-
-TEST(HackCommandLine, IsAHackWhenItNamesAWindow)
-{
-    const std::pair<const char*, bool> cases[] = {
-        {"-root", true},    {"--root -trace", true}, {"-trace -window-id 5", true},
-        {"/p 5", true},     {"/s", false},           {"", false},
-        {"-trace", false},  {"-rooted", false},      {"/P 5", false},
-        {"---root", false},
-    };
-    for (auto [line, hack] : cases)
-        EXPECT_EQ(IsHackCommandLine(line), hack) << '"' << line << '"';
-}
+    ::testing::Values(BadCase{"-speed-x 0", "-speed-x takes a number from 1 to 100, not '0'"},
+                      BadCase{"-speed-y 101", "from 1 to 100, not '101'"},
+                      BadCase{"-frame-rate 51", "-frame-rate takes a number from 1 to 50"}, BadCase{"-frame-rate 0", "not '0'"},
+                      BadCase{"-clear 3601", "-clear takes a number from 0 to 3600"},
+                      BadCase{"-clear -1", "not '-1'"}, BadCase{"-speed-x fast", "not 'fast'"},
+                      BadCase{"-speed-x 12px", "not '12px'"},
+                      BadCase{"-speed-x 99999999999999999999", "not '99999999999999999999'"},
+                      BadCase{"-speed-x", "-speed-x needs a number"},
+                      BadCase{"-picture-se", "-picture-se needs a file name"},
+                      BadCase{"-picture-se -trace", "-picture-se needs a file name"},
+                      BadCase{"-colour red", "unknown option '-colour'"},
+                      BadCase{"/s", "unknown option '/s'"}));
 
 class HackRun : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include "platform/afx/app_run.h"
 #include "platform/gdi/surface.h"
 #include "platform/kernel/kernel.h"
+#include "platform/user/entry.h"
 #include "platform/user/session.h"
 #include "res/program_resources.h"
 #include "saver/motion.h"
@@ -71,7 +72,11 @@ void WriteDefaultPictures(const testing_support::TempDir& dir)
 
 TEST_P(CommandLines, ChooseTheMode)
 {
-    EXPECT_EQ(CSaverApp::ModeFromCommandLine(GetParam().commandLine), GetParam().mode);
+    // As the program gets it: the platform reads the launch first.
+    user::ProgramLaunch launch;
+    std::string error;
+    ASSERT_TRUE(user::ReadProgramLaunch(GetParam().commandLine, &launch, &error)) << error;
+    EXPECT_EQ(CSaverApp::ModeFromLaunch(launch.launch, launch.commandLine.c_str()), GetParam().mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,7 +115,11 @@ TEST_P(InitInstance, RunsTheSaverOrConfigures)
     ASSERT_EQ(GetActiveWindow(), active);
     CRecordingApp app;
     app.SetCurrentHandles();
-    app.m_lpCmdLine = c.commandLine;
+    user::ProgramLaunch launch;
+    std::string error;
+    ASSERT_TRUE(user::ReadProgramLaunch(c.commandLine, &launch, &error)) << error;
+    app.m_launch = launch.launch;
+    app.m_lpCmdLine = launch.commandLine.c_str();
     EXPECT_EQ(app.InitInstance(), c.result);
     EXPECT_EQ(app.m_nConfigured, c.configured);
     EXPECT_EQ(app.m_pMainWnd != nullptr, c.saverMade);

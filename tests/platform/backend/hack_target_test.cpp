@@ -9,7 +9,7 @@
 
 #include "platform/backend/options.h"
 
-using backend::FindHackTarget;
+using backend::TakeHackTarget;
 using backend::HackTarget;
 
 namespace {
@@ -37,13 +37,10 @@ class HackTargets : public ::testing::TestWithParam<TargetCase> {};
 TEST_P(HackTargets, NameTheWindowOrFailClearly)
 {
     const TargetCase& c = GetParam();
-    std::vector<std::string> words = c.arguments;
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
     std::optional<HackTarget> target;
+    std::vector<std::string> rest;
     std::string error;
-    ASSERT_EQ(FindHackTarget(argv, c.daemonWindow, &target, &error), c.ok) << error;
+    ASSERT_EQ(TakeHackTarget(c.arguments, c.daemonWindow, &target, &rest, &error), c.ok) << error;
     if (!c.ok) {
         EXPECT_FALSE(error.empty());
         return;
@@ -97,32 +94,15 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{.arguments = {"-root"}, .daemonWindow = "window", .ok = false},
         TargetCase{.arguments = {"-root"}, .daemonWindow = "0x0", .ok = false}));
 
-TEST(HackTargets, TheProgramKeepsItsArgumentsAndThePlatformKnowsTheWindow)
+TEST(HackTargets, TheWindowOptionsAreTakenOffWhereverTheyStand)
 {
-    std::vector<std::string> words = {"quirlo", "-platform", "headless", "-root", "-speed-x", "30", "/p", "0x42"};
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    backend::PlatformOptions options;
-    int first = 0;
+    const std::vector<std::string> arguments = {"-root", "-speed-x", "30", "/p", "0x42", "-picture-se", "a b.bmp",
+                                                "--window-id", "7", "--root", "-trace"};
+    std::optional<HackTarget> target;
+    std::vector<std::string> rest;
     std::string error;
-    ASSERT_TRUE(backend::ParsePlatformOptions(static_cast<int>(argv.size()), argv.data(), &options, &first, &error))
-        << error;
-    EXPECT_EQ(backend::JoinArguments(static_cast<int>(argv.size()) - first, argv.data() + first),
-              "-root -speed-x 30 /p 0x42");
-    ASSERT_TRUE(options.hack.has_value());
-    EXPECT_EQ(options.hack->window, 0x42u);
-}
-
-TEST(HackTargets, PlatformOptionsRefuseABadWindowId)
-{
-    std::vector<std::string> words = {"quirlo", "--window-id", "nowhere"};
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    backend::PlatformOptions options;
-    int first = 0;
-    std::string error;
-    EXPECT_FALSE(backend::ParsePlatformOptions(static_cast<int>(argv.size()), argv.data(), &options, &first, &error));
-    EXPECT_NE(error.find("nowhere"), std::string::npos) << error;
+    ASSERT_TRUE(TakeHackTarget(arguments, nullptr, &target, &rest, &error)) << error;
+    EXPECT_EQ(rest, (std::vector<std::string>{"-speed-x", "30", "-picture-se", "a b.bmp", "-trace"}));
+    ASSERT_TRUE(target.has_value());
+    EXPECT_EQ(target->window, 7u) << "the last id given";
 }

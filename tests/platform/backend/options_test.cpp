@@ -1,8 +1,9 @@
-// The platform options and the opener of the backend they name.
+// The platform options, the launch switches and the opener of the backend they name.
 #include "platform/backend/options.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/backend/open_backend.h"
 #include "tests/support/temp_dir.h"
 
 using backend::ParsePlatformOptions;
@@ -25,10 +26,8 @@ ParsedLine ParseLine(std::vector<std::string> words)
     for (std::string& word : words)
         argv.push_back(word.data());
     ParsedLine parsed;
-    int first = 0;
-    parsed.ok =
-        ParsePlatformOptions(static_cast<int>(argv.size()), argv.data(), &parsed.options, &first, &parsed.error);
-    if (parsed.ok) parsed.rest = backend::JoinArguments(static_cast<int>(argv.size()) - first, argv.data() + first);
+    parsed.ok = ParsePlatformOptions(static_cast<int>(argv.size()), argv.data(), &parsed.options, &parsed.error);
+    parsed.rest = parsed.options.commandLine;
     return parsed;
 }
 
@@ -46,13 +45,52 @@ TEST(PlatformOptions, TakenOffTheFrontTheRestJoined)
     EXPECT_EQ(parsed.options.recordDir, "/tmp/f");
     EXPECT_EQ(parsed.options.inputFile, "in.txt");
     EXPECT_EQ(parsed.rest, "/s -screen x") << "options after the program's first argument are its own";
+    EXPECT_EQ(parsed.options.launch, Launch::Desktop) << "the saver switch is the whole line";
 }
+
+struct LaunchCase {
+    std::vector<std::string> words;
+    Launch launch;
+    std::string rest;
+};
+
+void PrintTo(const LaunchCase& c, std::ostream* out)
+{
+    for (const std::string& word : c.words)
+        *out << '"' << word << "\" ";
+}
+
+class Launches : public ::testing::TestWithParam<LaunchCase> {};
+
+TEST_P(Launches, AreReadAndTheirSwitchesTakenOff)
+{
+    ParsedLine parsed = ParseLine(GetParam().words);
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.options.launch, GetParam().launch);
+    EXPECT_EQ(parsed.rest, GetParam().rest);
+    EXPECT_EQ(parsed.options.hack.has_value(), GetParam().launch == Launch::Hack);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlatformOptions, Launches,
+    ::testing::Values(LaunchCase{{"/s"}, Launch::SaverRun, ""}, LaunchCase{{"-s"}, Launch::SaverRun, ""},
+                      LaunchCase{{"-platform", "headless", "s"}, Launch::SaverRun, ""},
+                      LaunchCase{{"/S"}, Launch::Desktop, "/S"}, LaunchCase{{"/s "}, Launch::Desktop, "/s "},
+                      LaunchCase{{"/s", "1"}, Launch::Desktop, "/s 1"}, LaunchCase{{"ss"}, Launch::Desktop, "ss"},
+                      LaunchCase{{"/c"}, Launch::Desktop, "/c"}, LaunchCase{{}, Launch::Desktop, ""},
+                      LaunchCase{{"-root"}, Launch::Hack, ""}, LaunchCase{{"/S", "-root"}, Launch::Hack, "/S"},
+                      LaunchCase{{"-root", "/s"}, Launch::Hack, "/s"},
+                      LaunchCase{{"-trace", "-window-id", "5", "-speed-x", "3"}, Launch::Hack, "-trace -speed-x 3"},
+                      LaunchCase{{"/p", "5"}, Launch::Hack, ""}, LaunchCase{{"/P", "5"}, Launch::Desktop, "/P 5"},
+                      LaunchCase{{"-rooted"}, Launch::Desktop, "-rooted"},
+                      LaunchCase{{"---root"}, Launch::Desktop, "---root"}));
 
 TEST(PlatformOptions, DefaultsAndPlainCommandLines)
 {
     ParsedLine parsed = ParseLine({"/c", "two  words"});
     ASSERT_TRUE(parsed.ok);
-    EXPECT_EQ(parsed.options.platform, Platform::Sdl);
+    EXPECT_EQ(parsed.options.platform, Platform::Desktop);
+    EXPECT_EQ(parsed.options.launch, Launch::Desktop);
     EXPECT_EQ(parsed.options.screen.cx, 640);
     EXPECT_EQ(parsed.options.screen.cy, 480);
     EXPECT_FALSE(parsed.options.durationMs.has_value());
@@ -94,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{.words = {"-duration", "-1"}, .error = "-duration takes milliseconds, not '-1'"},
         BadOption{.words = {"-duration", "5s"}, .error = "-duration takes milliseconds, not '5s'"},
         BadOption{.words = {"-record", ""}, .error = "-record needs a folder"},
-        BadOption{.words = {"-duration", "10", "-input"}, .error = "-input needs a value"}));
+        BadOption{.words = {"-duration", "10", "-input"}, .error = "-input needs a value"},
+        BadOption{.words = {"-root", "--window-id"}, .error = "--window-id needs a window id"}));
 
 TEST(HeadlessOpen, ReportsBadScriptsAndFolders)
 {
@@ -103,6 +142,7 @@ TEST(HeadlessOpen, ReportsBadScriptsAndFolders)
     testing_support::WriteFile(dir / "file", std::string("x"));
     backend::PlatformOptions options;
     options.platform = backend::Platform::Headless;
+    options.launch = Launch::Hack;  // the virtual screen takes every launch
     options.inputFile = dir / "bad.txt";
     std::string error;
     int status = 0;
