@@ -21,6 +21,15 @@ const char* DescribeSaveProblem(ProfileProblem problem)
             return "Die Einstellungsdatei ist schreibgeschützt.";
         case ProfileProblem::AccessDenied:
             return "Der Zugriff auf den Ordner der Einstellungsdatei wurde verweigert.";
+        case ProfileProblem::Unreplaceable:
+            return "Die Einstellungsdatei lässt sich nicht ersetzen (sie ist unveränderlich oder nur zum Anhängen "
+                   "freigegeben), obwohl ihr Ordner beschreibbar ist.";
+        case ProfileProblem::ForeignLink:
+            return "Die Einstellungsdatei ist eine symbolische Verknüpfung, die einem anderen Benutzer gehört; ihr "
+                   "wird nicht gefolgt.";
+        case ProfileProblem::NoHome:
+            return "Es gibt kein Benutzerverzeichnis für die Einstellungsdatei: HOME ist nicht gesetzt, und die "
+                   "Benutzerdatenbank kennt keines.";
         case ProfileProblem::NoFolder:
             return "Der Ordner der Einstellungsdatei kann nicht angelegt werden.";
         case ProfileProblem::DiskFull:

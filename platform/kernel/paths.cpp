@@ -2,6 +2,7 @@
 #include "platform/kernel/paths.h"
 
 #include <dirent.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,13 +124,24 @@ std::string ProgramDirectory()
     return Parent(ModulePath());
 }
 
+std::string HomeDirectory()
+{
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return home;
+    // A session started without HOME (a cron job, env -i, a daemon) still
+    // has a home in the password database.
+    const passwd* entry = ::getpwuid(::geteuid());
+    if (entry && entry->pw_dir && entry->pw_dir[0] == '/') return entry->pw_dir;
+    return {};
+}
+
 std::string WindowsDirectory()
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config && config[0] == '/') return std::string(config) + "/quirlo";
-    const char* home = std::getenv("HOME");
-    if (home && home[0]) return std::string(home) + "/.config/quirlo";
-    return ProgramDirectory() + "/.config/quirlo";
+    const std::string home = HomeDirectory();
+    if (home.empty()) return {};
+    return home + "/.config/quirlo";
 }
 
 std::string SystemDirectory()
@@ -141,7 +153,10 @@ std::string SystemDirectory()
 
 std::vector<std::string> SearchDirectories()
 {
-    std::vector<std::string> directories = {".", WindowsDirectory(), SystemDirectory(), ProgramDirectory()};
+    std::vector<std::string> directories = {"."};
+    if (std::string windows = WindowsDirectory(); !windows.empty()) directories.push_back(windows);
+    directories.push_back(SystemDirectory());
+    directories.push_back(ProgramDirectory());
     if (const char* path = std::getenv("PATH")) {
         std::string list = path;
         std::string::size_type pos = 0;

@@ -20,7 +20,11 @@ std::string MatchPathCase(const std::string& path);
 
 std::string ModulePath();        // the running executable
 std::string ProgramDirectory();  // the folder that holds it
-std::string WindowsDirectory();  // ${XDG_CONFIG_HOME:-$HOME/.config}/quirlo
+// The user's home: $HOME when it is an absolute path, else the password
+// database's entry; empty when the user has none.
+std::string HomeDirectory();
+// ${XDG_CONFIG_HOME:-HOME/.config}/quirlo; empty when there is no home.
+std::string WindowsDirectory();
 std::string SystemDirectory();   // <prefix>/share/quirlo, or the program's folder in a build tree
 
 // Where OpenFile looks for a bare name, in order.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/kernel/kernel.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -41,7 +42,9 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
 {
     if (!buffer || bufferSize <= 0) return 0;
     std::string value = LookUp(section, key, fileName).value_or(defaultValue ? defaultValue : "");
-    std::size_t count = std::min(value.size(), static_cast<std::size_t>(bufferSize - 1));
+    // A value too long for the buffer is cut after its last whole character,
+    // so a long path of umlauts stays valid UTF-8.
+    std::size_t count = utf8::FittingPrefix(value, static_cast<std::size_t>(bufferSize - 1));
     std::memcpy(buffer, value.data(), count);
     buffer[count] = '\0';
     return static_cast<int>(count);

@@ -24,6 +24,9 @@ enum class ProfileProblem {
     CannotRead,    // the file exists but cannot be read
     ReadOnly,      // the file or its file system is read-only
     AccessDenied,  // no permission to write into its folder
+    Unreplaceable, // the file cannot be replaced though its folder is writable (immutable, append-only)
+    ForeignLink,   // a symbolic link on the way to the file belongs to another user
+    NoHome,        // a bare name, but the user has no home to keep it in
     NoFolder,      // its folder does not exist and cannot be made
     DiskFull,      // no space left on the device (or the quota is used up)
     CannotWrite,   // any other failure while writing or replacing the file

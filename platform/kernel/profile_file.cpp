@@ -2,7 +2,7 @@
 // regular file is read, opened without blocking and only up to the size
 // limit, so a FIFO or a device in its place neither hangs nor floods the
 // program. A save writes a temporary file beside the target (a symbolic link
-// is followed to it), flushes it, renames it over the target and flushes the
+// is followed to it when the link is the user's own or root's), flushes it, renames it over the target and flushes the
 // folder: whenever the process dies, the file is the old one or the new one.
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,10 +25,13 @@ constexpr int kLinkHopLimit = 40;
 constexpr char kTemporaryTag[] = ".save-";
 constexpr std::size_t kTemporaryRandomChars = 6;  // mkstemp's XXXXXX
 
+// Where the file is; empty for a bare name when there is no Windows directory.
 std::string ProfilePath(const char* fileName)
 {
     if (HasDirectoryPart(fileName)) return MatchPathCase(NativePath(fileName));
-    return MatchPathCase(WindowsDirectory() + "/" + NativePath(fileName));
+    const std::string windows = WindowsDirectory();
+    if (windows.empty()) return {};
+    return MatchPathCase(windows + "/" + NativePath(fileName));
 }
 
 std::string FolderOf(const std::string& path)
@@ -93,24 +96,48 @@ bool WriteWhole(int fd, const std::string& content)
     return true;
 }
 
+// A link is followed only when it is the user's own or root's: another
+// user who may write into the folder could otherwise plant one that points
+// at any of our files and have the save rewrite it (the rule the kernel
+// keeps for links in sticky folders).
+bool IsTrustedLink(const struct stat& link)
+{
+    return link.st_uid == ::geteuid() || link.st_uid == 0;
+}
+
 // The file a chain of symbolic links ends at (the path itself when it is no
-// link, or the missing name a dangling link points to); false for a loop.
-bool FollowLinks(std::string path, std::string& target)
+// link, or the missing name a dangling link points to). A loop or a link
+// that cannot be read is NotAFile, a link of another user ForeignLink.
+ProfileProblem FollowLinks(std::string path, std::string& target)
 {
     for (int hop = 0; hop < kLinkHopLimit; ++hop) {
         struct stat info;
         if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
             target = path;
-            return true;
+            return ProfileProblem::None;
         }
+        if (!IsTrustedLink(info)) return ProfileProblem::ForeignLink;
         std::vector<char> link(PATH_MAX + 1);
         ssize_t length = ::readlink(path.c_str(), link.data(), link.size() - 1);
-        if (length < 0) return false;
+        if (length <= 0) return ProfileProblem::NotAFile;
         std::string next(link.data(), static_cast<std::size_t>(length));
         path = next.front() == '/' ? next : FolderOf(path) + "/" + next;
     }
-    errno = ELOOP;
-    return false;
+    return ProfileProblem::NotAFile;
+}
+
+bool IsWritableFolder(const std::string& folder)
+{
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// A refused replacement in a folder that may be written is the file's own
+// doing: an immutable or append-only file, or a sticky folder's file of
+// another user.
+ProfileProblem ReplaceProblemOf(int error, const std::string& folder)
+{
+    if ((error == EPERM || error == EACCES) && IsWritableFolder(folder)) return ProfileProblem::Unreplaceable;
+    return ProblemOf(error);
 }
 
 bool IsTemporaryOf(const std::string& entry, const std::string& prefix)
@@ -164,15 +191,18 @@ void FlushFolder(const std::string& folder)
 }
 
 // Whether a file that is there may be replaced; None when it may.
-ProfileProblem ReplaceableProblem(const std::string& target, struct stat& info, bool& exists)
+ProfileProblem ReplaceableProblem(const std::string& folder, const std::string& target, struct stat& info,
+                                  bool& exists)
 {
     exists = ::stat(target.c_str(), &info) == 0;
     if (!exists) return errno == ENOENT ? ProfileProblem::None : ProblemOf(errno);
     if (!S_ISREG(info.st_mode)) return ProfileProblem::NotAFile;
     // Checked on the permission bits too: they stop nobody running as root.
     if ((info.st_mode & 0222) == 0) return ProfileProblem::ReadOnly;
-    if (::access(target.c_str(), W_OK) != 0) return errno == EACCES ? ProfileProblem::ReadOnly : ProblemOf(errno);
-    return ProfileProblem::None;
+    if (::access(target.c_str(), W_OK) == 0) return ProfileProblem::None;
+    if (errno == EACCES) return ProfileProblem::ReadOnly;
+    // EPERM: an immutable file, whatever the permission bits say.
+    return ReplaceProblemOf(errno, folder);
 }
 
 // A new file gets what the user's file-creation mask leaves of rw-rw-rw-.
@@ -203,10 +233,12 @@ ProfileProblem ReplaceFile(const std::string& folder, const std::string& target,
         [[maybe_unused]] int owned = ::fchown(fd, old->st_uid, old->st_gid);
     }
     if (!error && ::fsync(fd) != 0) error = errno;
-    if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-    if (error) ::unlink(temporary.c_str());
+    int renameError = 0;
+    if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) renameError = errno;
+    if (error || renameError) ::unlink(temporary.c_str());
     ::close(fd);  // the lock keeps other saves' clean-up away until here
     if (error) return ProblemOf(error);
+    if (renameError) return ReplaceProblemOf(renameError, folder);
     FlushFolder(folder);
     return ProfileProblem::None;
 }
@@ -215,10 +247,12 @@ ProfileProblem ReplaceFile(const std::string& folder, const std::string& target,
 
 Profile::Profile(const char* fileName) : m_path(fileName && *fileName ? ProfilePath(fileName) : "")
 {
-    if (m_path.empty())
-        m_readProblem = ProfileProblem::NoFolder;
-    else
+    if (!m_path.empty())
         Read();
+    else if (fileName && *fileName)
+        m_readProblem = ProfileProblem::NoHome;
+    else
+        m_readProblem = ProfileProblem::NoFolder;
 }
 
 void Profile::Read()
@@ -260,13 +294,13 @@ ProfileProblem Profile::Save()
     if (m_readProblem != ProfileProblem::None && m_readProblem != ProfileProblem::NoFolder) return m_readProblem;
     if (m_path.empty()) return ProfileProblem::NoFolder;
     std::string target;
-    if (!FollowLinks(m_path, target)) return ProfileProblem::NotAFile;
+    if (ProfileProblem problem = FollowLinks(m_path, target); problem != ProfileProblem::None) return problem;
     const std::string folder = FolderOf(target);
     if (!MakeDirectories(folder)) return ProblemOf(errno == EEXIST ? ENOTDIR : errno);
 
     struct stat old;
     bool exists = false;
-    if (ProfileProblem problem = ReplaceableProblem(target, old, exists); problem != ProfileProblem::None)
+    if (ProfileProblem problem = ReplaceableProblem(folder, target, old, exists); problem != ProfileProblem::None)
         return problem;
     return ReplaceFile(folder, target, Text(), exists ? &old : nullptr);
 }

@@ -119,6 +119,8 @@ TEST_F(SettingsSave, EveryReasonHasItsOwnWordsAfterTheMessage)
         ProfileProblem::NotAFile,   ProfileProblem::TooLarge, ProfileProblem::Utf16,
         ProfileProblem::CannotRead, ProfileProblem::ReadOnly, ProfileProblem::AccessDenied,
         ProfileProblem::NoFolder,   ProfileProblem::DiskFull, ProfileProblem::CannotWrite,
+        ProfileProblem::BadEntry,   ProfileProblem::Unreplaceable, ProfileProblem::ForeignLink,
+        ProfileProblem::NoHome,
     };
     const std::string heading = "Die Einstellungen konnten nicht gespeichert werden.\n";
     std::set<std::string> reasons;

@@ -2,7 +2,9 @@
 // and whatever is not a plain, writable, readable file is left alone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -332,6 +334,90 @@ TEST_P(ProfileLink, IsWrittenThroughToItsTarget)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileLink, ::testing::ValuesIn(kLinkCases), profile_test::CaseName());
+
+TEST(ProfileLinkOwner, ALinkOfAnotherUserIsNotFollowed)
+{
+    // Another user who may write into the folder plants a link to one of our files.
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a link that belongs to another user";
+    constexpr uid_t kOtherUser = 47321;
+    TempDir dir;
+    const std::string ours = dir / "ours.txt";
+    WriteFile(ours, "our own file\n");
+    std::filesystem::create_directories(dir / "cfg");
+    ASSERT_EQ(::chown((dir / "cfg").c_str(), kOtherUser, kOtherUser), 0);
+    const std::string path = dir / "cfg/test.INI";
+    std::filesystem::create_symlink("../ours.txt", path);
+    ASSERT_EQ(::lchown(path.c_str(), kOtherUser, kOtherUser), 0);
+    const auto linkBefore = StateOf(path);
+
+    Profile profile(path.c_str());
+    profile.SetValue("S", "k", "new");
+    EXPECT_EQ(profile.Save(), ProfileProblem::ForeignLink);
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "new", path.c_str()));
+
+    EXPECT_EQ(ReadFile(ours), "our own file\n");
+    EXPECT_EQ(StateOf(path), linkBefore);
+    EXPECT_EQ(NamesIn(dir / "cfg"), std::vector<std::string>{"test.INI"});
+
+    // Our own link in the same folder is followed.
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink("../ours.txt", path);
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", "new", path.c_str()));
+    EXPECT_EQ(ReadFile(ours), "our own file\n[S]\nk=new\n");
+}
+
+namespace {
+
+// Sets inode flags on a file for the scope and clears them again, so the
+// temporary folder can go.
+class ScopedInodeFlags {
+public:
+    ScopedInodeFlags(const std::string& path, int flags) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        int current = 0;
+        if (m_fd < 0 || ::ioctl(m_fd, FS_IOC_GETFLAGS, &current) != 0) return;
+        m_old = current;
+        current |= flags;
+        m_bSet = ::ioctl(m_fd, FS_IOC_SETFLAGS, &current) == 0;
+    }
+    ~ScopedInodeFlags()
+    {
+        if (m_bSet) ::ioctl(m_fd, FS_IOC_SETFLAGS, &m_old);
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    ScopedInodeFlags(const ScopedInodeFlags&) = delete;
+    ScopedInodeFlags& operator=(const ScopedInodeFlags&) = delete;
+    bool IsSet() const { return m_bSet; }
+
+private:
+    int m_fd;
+    int m_old = 0;
+    bool m_bSet = false;
+};
+
+}  // namespace
+
+TEST(ProfileUnreplaceable, AnImmutableOrAppendOnlyFileInAWritableFolderIsTheFilesFault)
+{
+    const struct {
+        const char* name;
+        int flags;
+    } cases[] = {{.name = "immutable", .flags = FS_IMMUTABLE_FL}, {.name = "append-only", .flags = FS_APPEND_FL}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string path = dir / "test.INI";
+        WriteFile(path, "[S]\nk=old\n");
+        ScopedInodeFlags flags(path, c.flags);
+        if (!flags.IsSet())
+            GTEST_SKIP() << "the temporary folder's file system or the user's rights allow no " << c.name
+                         << " files";
+        Profile profile(path.c_str());
+        profile.SetValue("S", "k", "new");
+        EXPECT_EQ(profile.Save(), ProfileProblem::Unreplaceable) << c.name;
+        EXPECT_EQ(ReadFile(path), "[S]\nk=old\n") << c.name;
+        EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"test.INI"}) << c.name;
+    }
+}
 
 TEST(ProfileTemporaries, AbandonedOnesGoWhileAnotherSavesOwnStays)
 {

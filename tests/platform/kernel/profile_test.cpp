@@ -81,6 +81,42 @@ TEST_F(Profile, StringsHonourTheBufferSize)
     EXPECT_EQ(String("S", "long", "", 4), "ppp");
 }
 
+namespace {
+
+// `times` copies of the text behind the start.
+std::string Repeated(const std::string& text, int times, const std::string& start = "")
+{
+    std::string result = start;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+}  // namespace
+
+TEST_F(Profile, ALongValueIsCutAfterItsLastWholeCharacter)
+{
+    const std::string ae = "\xC3\xA4";         // ä, two bytes
+    const std::string euro = "\xE2\x82\xAC";  // €, three bytes
+    const struct {
+        std::string value;
+        std::size_t bytes;  // what the 260-byte buffer takes of it
+    } cases[] = {
+        {.value = Repeated(ae, 300), .bytes = 258},
+        {.value = Repeated(ae, 300, "a"), .bytes = 259},
+        {.value = Repeated(euro, 100), .bytes = 258},
+        {.value = Repeated(euro, 100, "pp"), .bytes = 257},
+        {.value = Repeated(ae, 1, std::string(258, 'p')), .bytes = 258},
+        {.value = Repeated(ae, 1, std::string(257, 'p')) + 'q', .bytes = 259},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        WriteIni("[S]\nlong=" + cases[i].value + "\n");
+        const std::string read = String("S", "long");
+        EXPECT_EQ(read.size(), cases[i].bytes) << "case " << i;
+        EXPECT_TRUE(read == cases[i].value.substr(0, cases[i].bytes)) << "case " << i << " is a prefix of the value";
+    }
+}
+
 TEST_F(Profile, WritingCreatesFolderFileSectionAndKeys)
 {
     EXPECT_TRUE(WritePrivateProfileString("Quirlo2", "x Speed", "20", "test.INI"));
