@@ -30,6 +30,8 @@ check_packages=(
   # Wayland driver draws the dialogs' window surfaces with.
   sway xwayland grim swayidle util-linux gcc libwayland-bin libwayland-dev libxkbcommon-dev xkb-data
   libgl1-mesa-dri libegl-mesa0
+  # The hosts the package is tried under, and the package's checker.
+  lintian mate-screensaver dbus-daemon libglib2.0-bin
 )
 
 packages=("${build_packages[@]}")

@@ -33,7 +33,7 @@ protected:
         // the build is installed into a folder, and cpack packs that folder.
         const std::string stage = s_dir->path() + "/stage";
         CommandRun installed =
-            RunProgram(QUIRLO_CMAKE, "--install " + Quoted(QUIRLO_BUILD_DIR) + " --prefix " + Quoted(stage + "/usr"));
+            RunProgram(QUIRLO_CMAKE, "--install " + Quoted(QUIRLO_BUILD_DIR) + " --strip --prefix " + Quoted(stage + "/usr"));
         if (installed.status != 0) {
             s_failure = "cmake --install failed: " + installed.output;
             return;
@@ -118,7 +118,10 @@ TEST_F(DebianPackageTest, HoldsTheProgramPicturesHackDescriptionDesktopEntryAndM
         "./usr/share/icons/hicolor/32x32/apps/quirlo.png",
         "./usr/share/man/man6/quirlo.6.gz",
         "./usr/share/man/man1/quirlo-convert.1.gz",
-        "./usr/lib/quirlo/libquirlo-desktop.so",
+        "./usr/share/applications/screensavers/quirlo.desktop",
+        "./usr/share/doc/quirlo/copyright",
+        "./usr/share/doc/quirlo/changelog.gz",
+        "./usr/" QUIRLO_DESKTOP_MODULE_INSTALL_DIR "/libquirlo-desktop.so",
     };
     for (const char* path : expected)
         EXPECT_NE(listing.find(std::string(path) + "\n"), std::string::npos) << path << " is missing:\n" << listing;
@@ -199,4 +202,107 @@ TEST_F(DebianPackageTest, ThePackagedProgramOpensTheConfigurationDialogOnADispla
     EXPECT_TRUE(
         xtest::WaitUntil([&] { return x->FindByTitle("Konfiguration einstellen") != 0; }, std::chrono::seconds(10)))
         << testing_support::ReadFile(m_dir / "dialog.log");
+}
+
+// Neither errors nor warnings; what --pedantic and --info add is in the README.
+TEST_F(DebianPackageTest, LintianFindsNoErrorAndNoWarning)
+{
+    if (xtest::FindProgram("lintian").empty()) GTEST_SKIP() << "lintian is missing (Debian package lintian)";
+    CommandRun run = RunProgram("lintian", "--fail-on error,warning " + Quoted(m_package) + " 2>&1");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(std::regex_search(run.output, std::regex("(^|\n)[EW]: ")), false) << run.output;
+}
+
+namespace {
+
+// MATE's screen saver runs a theme only from its own folders, one of them
+// /usr/libexec/xscreensaver. This script runs in a mount namespace of its
+// own, where a tmpfs over that folder holds "quirlo": a stand-in for the
+// package's link that starts the unpacked program, passes the daemon's
+// signals on and writes down how it ended. The daemon reads the package's
+// entry through XDG_DATA_DIRS and its settings from a schema folder of the
+// test's, which chooses the entry and no lock. The script activates the
+// saver, waits for the test to have seen the logo, deactivates it and waits
+// for the program's end.
+constexpr char kMateScript[] = R"sh(
+set -u
+d=$1 root=$2
+mount -t tmpfs tmpfs /usr/libexec/xscreensaver || { echo "cannot mount" > "$d/refused"; exit 0; }
+cat > /usr/libexec/xscreensaver/quirlo <<EOS
+#!/bin/sh
+"$root/usr/bin/quirlo" "\$@" & child=\$!
+trap 'kill -TERM \$child' TERM INT HUP
+echo "\$@" > "$d/started"
+wait \$child; status=\$?
+if kill -0 \$child 2>/dev/null; then wait \$child; status=\$?; fi
+echo \$status > "$d/status"
+EOS
+chmod +x /usr/libexec/xscreensaver/quirlo
+export XDG_DATA_DIRS="$root/usr/share:/usr/share" GSETTINGS_SCHEMA_DIR="$d/schemas" XDG_CONFIG_HOME="$d/config"
+exec dbus-run-session -- sh -c '
+  d=$1
+  mate-screensaver --no-daemon > "$d/daemon.log" 2>&1 & daemon=$!
+  for i in $(seq 100); do mate-screensaver-command --query > /dev/null 2>&1 && break; sleep 0.1; done
+  mate-screensaver-command --activate
+  for i in $(seq 200); do [ -e "$d/seen" ] && break; sleep 0.05; done
+  mate-screensaver-command --deactivate
+  for i in $(seq 100); do [ -e "$d/status" ] && break; sleep 0.05; done
+  kill $daemon
+' sh "$d"
+)sh";
+
+constexpr char kMateSettings[] = R"(
+[org.mate.screensaver]
+mode='single'
+themes=['screensavers-quirlo']
+lock-enabled=false
+idle-activation-enabled=false
+)";
+
+}  // namespace
+
+TEST_F(DebianPackageTest, MatesScreenSaverShowsTheLogoAndEndsItWithStatus0)
+{
+    for (const char* program : {"mate-screensaver", "mate-screensaver-command", "dbus-run-session",
+                                "glib-compile-schemas", "unshare"})
+        if (xtest::FindProgram(program).empty())
+            GTEST_SKIP() << program
+                         << " is missing (Debian packages mate-screensaver, dbus-daemon, libglib2.0-bin, util-linux)";
+    if (!std::filesystem::is_directory("/usr/libexec/xscreensaver"))
+        GTEST_SKIP() << "/usr/libexec/xscreensaver is missing (Debian package xscreensaver)";
+    std::string why;
+    std::unique_ptr<xtest::XvfbSession> x = xtest::XvfbSession::Start(640, 480, &why);
+    if (!x) GTEST_SKIP() << "no virtual X display here: " << why;
+    const std::string root = m_dir / "root";
+    ASSERT_EQ(RunProgram("dpkg-deb", "-x " + Quoted(m_package) + " " + Quoted(root)).status, 0);
+
+    // The entry names the program as the daemon finds it in its folder.
+    const std::string entry = testing_support::ReadFile(root + "/usr/share/applications/screensavers/quirlo.desktop");
+    EXPECT_NE(entry.find("\nExec=quirlo -root\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nCategories=Screensaver;\n"), std::string::npos) << entry;
+    EXPECT_EQ(std::filesystem::read_symlink(root + "/usr/libexec/xscreensaver/quirlo"), "../../bin/quirlo");
+
+    const std::string schemas = m_dir / "schemas";
+    std::filesystem::create_directories(schemas);
+    for (const auto& schema : std::filesystem::directory_iterator("/usr/share/glib-2.0/schemas"))
+        if (schema.path().extension() == ".xml") std::filesystem::copy(schema.path(), schemas);
+    testing_support::WriteFile(schemas + "/90_quirlo.gschema.override", kMateSettings);
+    ASSERT_EQ(RunProgram("glib-compile-schemas", Quoted(schemas)).status, 0);
+    testing_support::WriteFile(m_dir / "mate.sh", kMateScript);
+
+    xtest::ChildProcess host({xtest::FindProgram("unshare"), "--mount", "--propagation", "private", "sh",
+                              m_dir / "mate.sh", m_dir.path(), root},
+                             {{"DISPLAY", x->DisplayName()}}, m_dir / "host.log");
+    ASSERT_TRUE(host.Started());
+    const bool shown = xtest::WaitUntil(
+        [&] { return testing_support::FileExists(m_dir / "refused") || xtest::InkOf(x->Grab()).count > 100; },
+        std::chrono::seconds(10));
+    if (testing_support::FileExists(m_dir / "refused")) GTEST_SKIP() << "mounting in a namespace is refused here";
+    EXPECT_TRUE(shown) << "no logo on the screen\n"
+                       << testing_support::ReadFile(m_dir / "host.log")
+                       << testing_support::ReadFile(m_dir / "daemon.log");
+    testing_support::WriteFile(m_dir / "seen", "");
+    EXPECT_EQ(host.WaitForExit(std::chrono::seconds(15)), 0) << testing_support::ReadFile(m_dir / "host.log");
+    EXPECT_EQ(testing_support::ReadFile(m_dir / "started"), "-root\n");
+    EXPECT_EQ(testing_support::ReadFile(m_dir / "status"), "0\n") << "how the program ended on deactivation";
 }
