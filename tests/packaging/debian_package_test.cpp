@@ -207,7 +207,7 @@ TEST_F(DebianPackageTest, ThePackagedProgramOpensTheConfigurationDialogOnADispla
 // Neither errors nor warnings; what --pedantic and --info add is in the README.
 TEST_F(DebianPackageTest, LintianFindsNoErrorAndNoWarning)
 {
-    if (xtest::FindProgram("lintian").empty()) GTEST_SKIP() << "lintian is missing (Debian package lintian)";
+    if (xtest::FindProgram("lintian").empty()) QUIRLO_SKIP_MISSING("lintian is missing (Debian package lintian)");
     CommandRun run = RunProgram("lintian", "--fail-on error,warning " + Quoted(m_package) + " 2>&1");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(std::regex_search(run.output, std::regex("(^|\n)[EW]: ")), false) << run.output;
@@ -266,13 +266,13 @@ TEST_F(DebianPackageTest, MatesScreenSaverShowsTheLogoAndEndsItWithStatus0)
     for (const char* program : {"mate-screensaver", "mate-screensaver-command", "dbus-run-session",
                                 "glib-compile-schemas", "unshare"})
         if (xtest::FindProgram(program).empty())
-            GTEST_SKIP() << program
-                         << " is missing (Debian packages mate-screensaver, dbus-daemon, libglib2.0-bin, util-linux)";
+            QUIRLO_SKIP_MISSING(program,
+                                " is missing (Debian packages mate-screensaver, dbus-daemon, libglib2.0-bin, util-linux)");
     if (!std::filesystem::is_directory("/usr/libexec/xscreensaver"))
-        GTEST_SKIP() << "/usr/libexec/xscreensaver is missing (Debian package xscreensaver)";
+        QUIRLO_SKIP_MISSING("/usr/libexec/xscreensaver is missing (Debian package xscreensaver)");
     std::string why;
     std::unique_ptr<xtest::XvfbSession> x = xtest::XvfbSession::Start(640, 480, &why);
-    if (!x) GTEST_SKIP() << "no virtual X display here: " << why;
+    if (!x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
     const std::string root = m_dir / "root";
     ASSERT_EQ(RunProgram("dpkg-deb", "-x " + Quoted(m_package) + " " + Quoted(root)).status, 0);
 
@@ -297,7 +297,7 @@ TEST_F(DebianPackageTest, MatesScreenSaverShowsTheLogoAndEndsItWithStatus0)
     const bool shown = xtest::WaitUntil(
         [&] { return testing_support::FileExists(m_dir / "refused") || xtest::InkOf(x->Grab()).count > 100; },
         std::chrono::seconds(10));
-    if (testing_support::FileExists(m_dir / "refused")) GTEST_SKIP() << "mounting in a namespace is refused here";
+    if (testing_support::FileExists(m_dir / "refused")) QUIRLO_SKIP_UNCURABLE("mounting in a namespace is refused here");
     EXPECT_TRUE(shown) << "no logo on the screen\n"
                        << testing_support::ReadFile(m_dir / "host.log")
                        << testing_support::ReadFile(m_dir / "daemon.log");

@@ -14,6 +14,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/profile.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 
 using testing_support::ScopedEnv;
@@ -84,7 +85,7 @@ int CheckWithoutAnyHome(uid_t uid)
 
 TEST(WindowsDirectory, AUserWithoutAHomeHasNoneAndSavesNothing)
 {
-    if (::geteuid() != 0) GTEST_SKIP() << "only root can become a user the password database does not know";
+    if (::geteuid() != 0) QUIRLO_SKIP_UNCURABLE("only root can become a user the password database does not know");
     const std::optional<uid_t> uid = UnknownUser();
     ASSERT_TRUE(uid.has_value());
     TempDir cwd;

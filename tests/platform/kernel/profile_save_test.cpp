@@ -16,6 +16,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/profile.h"
 #include "tests/platform/kernel/profile_fixture.h"
+#include "tests/support/skips.h"
 
 using kernel::Profile;
 using kernel::ProfileProblem;
@@ -338,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProfileLink, ::testing::ValuesIn(kLinkCases), pr
 TEST(ProfileLinkOwner, ALinkOfAnotherUserIsNotFollowed)
 {
     // Another user who may write into the folder plants a link to one of our files.
-    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a link that belongs to another user";
+    if (::geteuid() != 0) QUIRLO_SKIP_UNCURABLE("only root can make a link that belongs to another user");
     constexpr uid_t kOtherUser = 47321;
     TempDir dir;
     const std::string ours = dir / "ours.txt";
@@ -409,8 +410,8 @@ TEST(ProfileUnreplaceable, AnImmutableOrAppendOnlyFileInAWritableFolderIsTheFile
         WriteFile(path, "[S]\nk=old\n");
         ScopedInodeFlags flags(path, c.flags);
         if (!flags.IsSet())
-            GTEST_SKIP() << "the temporary folder's file system or the user's rights allow no " << c.name
-                         << " files";
+            QUIRLO_SKIP_UNCURABLE("the temporary folder's file system or the user's rights allow no ", c.name,
+                                  " files");
         Profile profile(path.c_str());
         profile.SetValue("S", "k", "new");
         EXPECT_EQ(profile.Save(), ProfileProblem::Unreplaceable) << c.name;
