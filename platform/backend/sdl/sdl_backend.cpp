@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/backend/x11/display_loss.h"
+#include "platform/backend/screen_rect.h"
+#include "platform/backend/x11/display_connection.h"
 
 namespace backend::sdl {
 
@@ -38,11 +39,6 @@ void ChooseWindowSurfaces()
 }
 
 constexpr int kFewestBits = 15;
-
-std::int16_t ToShort(int value)
-{
-    return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
-}
 
 // The drivers for the desktops the environment names, in SDL's own order of
 // preference. SDL would otherwise fall back to a driver that shows nothing,
@@ -146,8 +142,8 @@ RECT SdlBackend::MonitorAt(POINT pt) const
 
 POINT SdlBackend::OnScreen(int desktopX, int desktopY) const
 {
-    return POINT{ToShort(std::clamp(desktopX - m_origin.x, 0, std::max(m_screen.cx - 1, 0))),
-                 ToShort(std::clamp(desktopY - m_origin.y, 0, std::max(m_screen.cy - 1, 0)))};
+    return POINT{ClampToShort(std::clamp(desktopX - m_origin.x, 0, std::max(m_screen.cx - 1, 0))),
+                 ClampToShort(std::clamp(desktopY - m_origin.y, 0, std::max(m_screen.cy - 1, 0)))};
 }
 
 std::uint64_t SdlBackend::Now() const

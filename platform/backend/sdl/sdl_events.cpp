@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/backend/ready_events.h"
+#include "platform/backend/screen_rect.h"
 #include "platform/backend/sdl/key_map.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/sdl/x11_window.h"
@@ -10,11 +12,6 @@
 namespace backend::sdl {
 
 namespace {
-
-std::int16_t ToShort(int value)
-{
-    return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
-}
 
 // Whether the pointer leaves the window right after this motion: SDL then
 // reports the motion clamped to the window's edge, not where the pointer is.
@@ -35,26 +32,9 @@ bool LeaveFollows(Uint32 windowId)
 
 bool SdlBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
 {
-    std::uint64_t start = Now();
-    std::uint64_t deadline =
-        timeoutMs == kWaitForever || timeoutMs > kWaitForever - start ? kWaitForever : start + timeoutMs;
+    const std::uint64_t deadline = DeadlineAfter(Now(), timeoutMs);
     for (;;) {
-        if (m_endCode) {
-            event = Event{};
-            event.kind = EventKind::End;
-            event.exitCode = *m_endCode;
-            return true;
-        }
-        if (!m_pending.empty()) {
-            event = std::move(m_pending.front());
-            m_pending.pop_front();
-            return true;
-        }
-        if (std::optional<EventKind> kind = m_focus.Expire(Now())) {
-            event = Event{};
-            event.kind = *kind;
-            return true;
-        }
+        if (TakeReadyEvent(m_endCode, m_pending, m_focus, Now(), event)) return true;
         m_grab.Retry(Now());
         std::uint64_t until =
             std::min({deadline, m_focus.Deadline().value_or(kWaitForever), m_grab.Deadline().value_or(kWaitForever)});
@@ -113,7 +93,7 @@ std::optional<POINT> SdlBackend::ScreenPoint(Uint32 windowId, int x, int y) cons
     if (!window) return std::nullopt;
     int left = 0, top = 0;
     SDL_GetWindowPosition(window, &left, &top);
-    return POINT{ToShort(left + x - m_origin.x), ToShort(top + y - m_origin.y)};
+    return POINT{ClampToShort(left + x - m_origin.x), ClampToShort(top + y - m_origin.y)};
 }
 
 bool SdlBackend::TranslateMotion(const SDL_MouseMotionEvent& motion, Event& event)

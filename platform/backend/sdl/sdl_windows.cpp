@@ -3,6 +3,7 @@
 // them, and the order that makes the newest one modal.
 #include <algorithm>
 
+#include "platform/backend/screen_rect.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/sdl/surface_copy.h"
 #include "platform/backend/sdl/x11_window.h"
@@ -10,11 +11,6 @@
 namespace backend::sdl {
 
 namespace {
-
-std::int16_t ToShort(int value)
-{
-    return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
-}
 
 bool SameRect(const RECT& a, const RECT& b)
 {
@@ -27,8 +23,8 @@ std::vector<RECT> InView(std::span<const RECT> damage, SDL_Point offset)
     std::vector<RECT> moved;
     moved.reserve(damage.size());
     for (const RECT& rect : damage)
-        moved.push_back(RECT{ToShort(rect.left - offset.x), ToShort(rect.top - offset.y),
-                             ToShort(rect.right - offset.x), ToShort(rect.bottom - offset.y)});
+        moved.push_back(RECT{ClampToShort(rect.left - offset.x), ClampToShort(rect.top - offset.y),
+                             ClampToShort(rect.right - offset.x), ClampToShort(rect.bottom - offset.y)});
     return moved;
 }
 
@@ -223,9 +219,9 @@ std::optional<Event> SdlBackend::PlacementChange(TopLevelId id)
     const int width = topLevel->rcClient.right - topLevel->rcClient.left;
     const int height = topLevel->rcClient.bottom - topLevel->rcClient.top;
     const int clientLeft = x - m_origin.x, clientTop = y - m_origin.y;
-    RECT client{ToShort(clientLeft), ToShort(clientTop), ToShort(clientLeft + width), ToShort(clientTop + height)};
-    RECT frame{ToShort(clientLeft - left), ToShort(clientTop - top), ToShort(clientLeft + width + right),
-               ToShort(clientTop + height + bottom)};
+    RECT client{ClampToShort(clientLeft), ClampToShort(clientTop), ClampToShort(clientLeft + width), ClampToShort(clientTop + height)};
+    RECT frame{ClampToShort(clientLeft - left), ClampToShort(clientTop - top), ClampToShort(clientLeft + width + right),
+               ClampToShort(clientTop + height + bottom)};
     if (SameRect(client, topLevel->rcClient) && SameRect(frame, topLevel->rcWindow)) return std::nullopt;
     topLevel->rcClient = client;
     topLevel->rcWindow = frame;

@@ -10,10 +10,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 
 #include "platform/backend/cursor_image.h"
-#include "platform/backend/x11/display_loss.h"
+#include "platform/backend/screen_rect.h"
+#include "platform/backend/x11/display_connection.h"
 #include "platform/backend/x11/run_session.h"
 
 namespace backend::x11 {
@@ -21,18 +21,6 @@ namespace backend::x11 {
 namespace {
 
 constexpr int kFewestBits = 15;
-
-std::int16_t ToShort(int value)
-{
-    return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
-}
-
-RECT Intersect(const RECT& a, const RECT& b)
-{
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    if (r.right <= r.left || r.bottom <= r.top) return RECT{0, 0, 0, 0};
-    return r;
-}
 
 // Errors of requests made on the way (a focus given to a window not yet
 // shown, a grab released twice) change nothing the program relies on.
@@ -58,24 +46,12 @@ std::optional<MonitorLayout> DisplayMonitors(Display* display, Window root, cons
     return MonitorLayout::FromMonitors(rects);
 }
 
-std::string CannotOpen()
-{
-    const char* name = std::getenv("DISPLAY");
-    return std::string("cannot open a display: ") +
-           (name && *name ? "cannot connect to " + std::string(name) : "DISPLAY is not set");
-}
-
 }  // namespace
 
 std::unique_ptr<Backend> OpenRunBackend(std::string* error)
 {
-    const char* name = std::getenv("DISPLAY");
-    Display* display = name && *name ? XOpenDisplay(nullptr) : nullptr;
-    if (!display) {
-        *error = CannotOpen();
-        return nullptr;
-    }
-    EndOnDisplayLoss();
+    Display* display = OpenDisplay(error);
+    if (!display) return nullptr;
     XSetErrorHandler(IgnoreError);
     Window root = DefaultRootWindow(display);
     XWindowAttributes attributes;
@@ -177,14 +153,14 @@ TopLevelId RunBackend::CreateTopLevel(const TopLevelDesc& desc)
     const int originX = m_monitors.OriginX(), originY = m_monitors.OriginY();
     if (topLevel.bFullScreen) {
         for (const RECT& monitor : m_monitors.Monitors()) {
-            RECT onDesktop{ToShort(monitor.left + originX), ToShort(monitor.top + originY),
-                           ToShort(monitor.right + originX), ToShort(monitor.bottom + originY)};
+            RECT onDesktop{ClampToShort(monitor.left + originX), ClampToShort(monitor.top + originY),
+                           ClampToShort(monitor.right + originX), ClampToShort(monitor.bottom + originY)};
             topLevel.views.push_back(MakeView(onDesktop, POINT{monitor.left, monitor.top}, true, desc.title));
         }
     } else {
         const RECT& rc = desc.rcClient;
-        RECT onDesktop{ToShort(rc.left + originX), ToShort(rc.top + originY), ToShort(rc.right + originX),
-                       ToShort(rc.bottom + originY)};
+        RECT onDesktop{ClampToShort(rc.left + originX), ClampToShort(rc.top + originY), ClampToShort(rc.right + originX),
+                       ClampToShort(rc.bottom + originY)};
         topLevel.views.push_back(MakeView(onDesktop, POINT{0, 0}, false, desc.title));
     }
     const bool made = std::all_of(topLevel.views.begin(), topLevel.views.end(),
@@ -241,10 +217,10 @@ void RunBackend::DestroyTopLevel(TopLevelId id)
 // The part of `rect` (the top-level's pixels) that the view shows.
 void RunBackend::Show(const TopLevel& topLevel, const View& view, RECT rect)
 {
-    RECT shown{ToShort(view.offset.x), ToShort(view.offset.y), ToShort(view.offset.x + view.width),
-               ToShort(view.offset.y + view.height)};
+    RECT shown{ClampToShort(view.offset.x), ClampToShort(view.offset.y), ClampToShort(view.offset.x + view.width),
+               ClampToShort(view.offset.y + view.height)};
     RECT rc = Intersect(rect, shown);
-    if (rc.right <= rc.left) return;
+    if (IsEmpty(rc)) return;
     const PixelBuffer& pixels = topLevel.pixels;
     m_sender->Put(view.window, m_gc, SourcePixels{pixels.pixels, pixels.width, pixels.height}, rc.left, rc.top,
                  rc.right - rc.left, rc.bottom - rc.top, rc.left - view.offset.x, rc.top - view.offset.y);
@@ -332,8 +308,8 @@ void RunBackend::SetCursorPos(POINT pt)
 POINT RunBackend::OnScreen(int desktopX, int desktopY) const
 {
     const SIZE screen = ScreenSize();
-    return POINT{ToShort(std::clamp(desktopX - m_monitors.OriginX(), 0, std::max(screen.cx - 1, 0))),
-                 ToShort(std::clamp(desktopY - m_monitors.OriginY(), 0, std::max(screen.cy - 1, 0)))};
+    return POINT{ClampToShort(std::clamp(desktopX - m_monitors.OriginX(), 0, std::max(screen.cx - 1, 0))),
+                 ClampToShort(std::clamp(desktopY - m_monitors.OriginY(), 0, std::max(screen.cy - 1, 0)))};
 }
 
 }  // namespace backend::x11

@@ -5,10 +5,12 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <climits>
 
-#include "platform/backend/x11/key_symbols.h"
 #include "platform/backend/x11/run_session.h"
+// The session's header first: it takes back X.h's CursorShape before the contract is read.
+#include "platform/backend/ready_events.h"
+#include "platform/backend/screen_rect.h"
+#include "platform/backend/x11/key_symbols.h"
 
 namespace backend::x11 {
 
@@ -21,26 +23,9 @@ constexpr std::uint64_t kGrabRetryEveryMs = 50;
 
 bool RunBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
 {
-    const std::uint64_t start = Now();
-    const std::uint64_t deadline =
-        timeoutMs == kWaitForever || timeoutMs > kWaitForever - start ? kWaitForever : start + timeoutMs;
+    const std::uint64_t deadline = DeadlineAfter(Now(), timeoutMs);
     for (;;) {
-        if (m_endCode) {
-            event = Event{};
-            event.kind = EventKind::End;
-            event.exitCode = *m_endCode;
-            return true;
-        }
-        if (!m_pending.empty()) {
-            event = std::move(m_pending.front());
-            m_pending.pop_front();
-            return true;
-        }
-        if (std::optional<EventKind> kind = m_focus.Expire(Now())) {
-            event = Event{};
-            event.kind = *kind;
-            return true;
-        }
+        if (TakeReadyEvent(m_endCode, m_pending, m_focus, Now(), event)) return true;
         RetryGrab();
         if (XPending(m_display) > 0) {
             XEvent raw;
@@ -59,13 +44,10 @@ bool RunBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
 void RunBackend::WaitForDisplay(std::uint64_t until)
 {
     XFlush(m_display);
-    const std::uint64_t now = Now();
-    const int timeout =
-        until == kWaitForever ? -1 : static_cast<int>(std::min<std::uint64_t>(until > now ? until - now : 0, INT_MAX));
     pollfd display{ConnectionNumber(m_display), POLLIN, 0};
     // A hang-up shows as readable: Xlib then finds the connection gone and
     // ends the program with the display loss.
-    poll(&display, 1, timeout);
+    poll(&display, 1, PollTimeout(Now(), until));
 }
 
 bool RunBackend::Translate(const XEvent& raw, Event& event)
@@ -91,10 +73,8 @@ bool RunBackend::Translate(const XEvent& raw, Event& event)
             // The pixels are all still here; the server only lost its copy.
             const int left = view->offset.x + expose.x, top = view->offset.y + expose.y;
             Show(found->second, *view,
-                 RECT{static_cast<std::int16_t>(std::clamp(left, -32768, 32767)),
-                      static_cast<std::int16_t>(std::clamp(top, -32768, 32767)),
-                      static_cast<std::int16_t>(std::clamp(left + expose.width, -32768, 32767)),
-                      static_cast<std::int16_t>(std::clamp(top + expose.height, -32768, 32767))});
+                 RECT{ClampToShort(left), ClampToShort(top), ClampToShort(left + expose.width),
+                      ClampToShort(top + expose.height)});
             return false;
         }
         case ClientMessage: {

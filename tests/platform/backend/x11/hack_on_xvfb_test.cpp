@@ -181,6 +181,15 @@ TEST_F(HackOnXvfbTest, ItEndsWhenTheWindowGoes)
     EXPECT_EQ(m_saver->WaitForExit(std::chrono::seconds(1)), 0);
 }
 
+TEST_F(HackOnXvfbTest, LosingTheDisplayEndsItAtOnceWithOneLineAndStatus1)
+{
+    StartSaver({"-window-id", WindowId()});
+    ExpectTheLogoMovingInTheWindow();
+    m_x->KillServer();
+    EXPECT_EQ(m_saver->WaitForExit(std::chrono::seconds(1)), 1) << "still running a second after the display went";
+    EXPECT_EQ(testing_support::ReadFile(m_dir / "saver.log"), "quirlo: lost the display\n");
+}
+
 TEST_F(HackOnXvfbTest, InputIsTheDaemonsAndEndsNothing)
 {
     StartSaver({"-window-id", WindowId()});

@@ -1,10 +1,11 @@
-// Ending the program when Xlib finds the display gone.
-#include "platform/backend/x11/display_loss.h"
+// Opening the display, and ending the program when Xlib finds it gone.
+#include "platform/backend/x11/display_connection.h"
 
 #include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 
 namespace backend::x11 {
 
@@ -27,6 +28,19 @@ void EndOnDisplayLoss()
     // end the program silently by SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(EndProgram);
+}
+
+Display* OpenDisplay(std::string* error)
+{
+    const char* name = std::getenv("DISPLAY");
+    Display* display = name && *name ? XOpenDisplay(nullptr) : nullptr;
+    if (!display) {
+        *error = std::string("cannot open a display: ") +
+                 (name && *name ? "cannot connect to " + std::string(name) : "DISPLAY is not set");
+        return nullptr;
+    }
+    EndOnDisplayLoss();
+    return display;
 }
 
 }  // namespace backend::x11

@@ -1,0 +1,29 @@
+// Rectangles on the screen as the backends clip them: the platform's 16-bit
+// coordinates, to which the desktop's wider ones are clamped.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/win16.h"
+
+namespace backend {
+
+inline std::int16_t ClampToShort(int value)
+{
+    return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
+}
+
+inline bool IsEmpty(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+// The part both cover; the empty rectangle at 0 when they do not meet.
+inline RECT Intersect(const RECT& a, const RECT& b)
+{
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return IsEmpty(r) ? RECT{0, 0, 0, 0} : r;
+}
+
+}  // namespace backend

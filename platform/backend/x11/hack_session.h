@@ -1,0 +1,85 @@
+// The hack backend's state, shared by its window (hack_backend.cpp) and its
+// events (hack_events.cpp). Private to the backend.
+#pragma once
+
+#include <X11/Xlib.h>
+// X.h names a constant CursorShape; the backend's struct of that name wins.
+#undef CursorShape
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+
+#include "platform/backend/backend.h"
+#include "platform/backend/end_signals.h"
+#include "platform/backend/x11/image_sender.h"
+
+namespace backend::x11 {
+
+class HackBackend final : public Backend {
+public:
+    HackBackend(Display* display, Window window, const XWindowAttributes& attributes, const PixelLayout& layout);
+    ~HackBackend() override;
+    HackBackend(const HackBackend&) = delete;
+    HackBackend& operator=(const HackBackend&) = delete;
+
+    SIZE ScreenSize() const override { return m_screen; }
+
+    TopLevelId CreateTopLevel(const TopLevelDesc& desc) override;
+    void DestroyTopLevel(TopLevelId id) override { m_topLevels.erase(id); }
+    void Present(TopLevelId id, std::span<const RECT> damage) override;
+
+    bool NextEvent(Event& event, std::uint64_t timeoutMs) override;
+    std::uint64_t Now() const override;
+
+    // The daemon owns the pointer: its shape, its visibility and its place.
+    void SetCursorShape(const CursorShape*) override {}
+    void ShowCursor(bool) override {}
+    POINT CursorPos() const override { return POINT{0, 0}; }
+    void SetCursorPos(POINT) override {}
+
+    bool SignalsReady() const { return m_signals.Ready(); }
+    // Asks the server for the window's size changes, exposures and end;
+    // false when the window is already gone (hack_events.cpp).
+    bool Watch();
+
+private:
+    struct TopLevel {
+        RECT rcClient;
+        PixelBuffer pixels;
+        bool bVisible;
+    };
+
+    // The window (hack_backend.cpp).
+    void Show(const TopLevel& topLevel, const RECT& screenRect);
+
+    // Events (hack_events.cpp).
+    std::optional<int> EndStatus();
+    void WaitForDisplay(std::uint64_t until);
+    bool Translate(const XEvent& raw, Event& event);
+    bool Resized(int width, int height, Event& event);
+
+    Display* m_display;
+    Window m_window;
+    std::optional<ImageSender> m_sender;  // let go of before the display closes
+    GC m_gc = nullptr;
+    SIZE m_screen;
+    std::chrono::steady_clock::time_point m_start;
+    EndSignals m_signals;
+    std::optional<int> m_ended;
+
+    std::map<TopLevelId, TopLevel> m_topLevels;
+    TopLevelId m_nextId = 1;
+};
+
+// The side of a window as the platform's: 1 to 32767.
+std::int16_t ToSide(int value);
+
+// From now on an X error that says the window is gone is noted for the
+// window given, and WindowGone() tells it (hack_events.cpp).
+void WatchForWindowErrors(Window window);
+bool WindowGone();
+void StopWatchingWindowErrors();
+
+}  // namespace backend::x11
