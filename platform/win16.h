@@ -85,10 +85,6 @@ constexpr WORD HIWORD(DWORD value)
 {
     return static_cast<WORD>((value >> 16) & 0xFFFF);
 }
-constexpr BYTE LOBYTE(WORD value)
-{
-    return static_cast<BYTE>(value & 0xFF);
-}
 constexpr DWORD MAKELONG(WORD low, WORD high)
 {
     return static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16);

@@ -22,7 +22,10 @@ extern "C" void NoteEndSignal(int)
     int saved = errno;
     char byte = 1;
     // A full pipe already holds the news, so a failed write loses nothing.
-    if (g_writeFd >= 0 && ::write(g_writeFd, &byte, 1) < 0) errno = saved;
+    if (g_writeFd >= 0) {
+        ssize_t written = ::write(g_writeFd, &byte, 1);
+        (void)written;
+    }
     errno = saved;
 }
 

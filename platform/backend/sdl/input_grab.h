@@ -37,7 +37,6 @@ public:
 
     SDL_Window* Window() const { return m_window; }
     bool HoldsKeyboard() const { return m_bKeyboard; }
-    bool HoldsPointer() const { return m_bPointer; }
 
 private:
     void TryMissing();

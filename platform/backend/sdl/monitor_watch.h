@@ -18,7 +18,6 @@ public:
     // Listens for changes on the display that shows the window.
     void Start(SDL_Window* window);
     void Stop();
-    bool Watching() const { return m_bWatching; }
 
     // Whether the raw event of the display says a monitor was added,
     // removed, moved or given another mode.

@@ -40,9 +40,6 @@ public:
     ImageSender(const ImageSender&) = delete;
     ImageSender& operator=(const ImageSender&) = delete;
 
-    // Whether rectangles go through shared memory.
-    bool SharesMemory() const { return m_bShared; }
-
     // Puts the source's pixels from (left, top), width by height, at
     // (x, y) of the drawable; the part outside the source is left alone.
     void Put(Drawable drawable, GC gc, const SourcePixels& source, int left, int top, int width, int height, int x,
