@@ -5,25 +5,25 @@
 set -euo pipefail
 
 # What ./run needs: the compiler and the libraries the program is built on,
-# the fonts of the dialogs, and what `cpack -G DEB` uses to make the package
-# (dpkg-shlibdeps asks `file` about every binary).
+# the fonts of the dialogs, what the tests and benchmarks that the same build
+# compiles are built on (the benchmarks' peer libraries among them; python3
+# checks the default pictures), and what `cpack -G DEB` uses to make the
+# package (dpkg-shlibdeps asks `file` about every binary).
 build_packages=(
-  cmake g++ make pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  cmake g++ make pkg-config python3
+  libgtest-dev libgmock-dev libbenchmark-dev libgif-dev
   libpng-dev libsdl2-dev libsdl2-image-dev libx11-dev libxext-dev libxfixes-dev libxrandr-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core fonts-wine
   file dpkg-dev
 )
 # What ./check adds: X servers, window managers and the tools the tests drive
 # them with; the daemon whose hack the saver is; the picture tools that write
-# the tests' samples; the benchmarks' peer libraries; clang and its sanitizer
-# runtime for the fuzzers.
+# the tests' samples; clang and its sanitizer runtime for the fuzzers.
 check_packages=(
   xvfb xserver-xorg-core xserver-xorg-video-dummy x11-utils x11-apps x11-xkb-utils x11-xserver-utils xdotool
   openbox icewm
   xscreensaver
   imagemagick netpbm
-  libgif-dev
   clang libclang-rt-14-dev
   # A headless Wayland desktop: sway and its tools, the harness's keyboard
   # client (built with wayland-scanner), and the software GL that SDL's
