@@ -62,15 +62,6 @@ RECT PlaceList(const RECT& field, int rows, int itemHeight, int parentHeight)
     return ListRect(field, std::min(rows, fitting), itemHeight, below);
 }
 
-void BringToTop(WindowRecord& list)
-{
-    WindowRecord* parent = LookUpWindow(list.parent);
-    if (!parent) return;
-    // The first child is the top of the z-order: it is drawn last and hit first.
-    std::erase(parent->children, list.hwnd);
-    parent->children.insert(parent->children.begin(), list.hwnd);
-}
-
 int ComboFieldHeight(int itemHeight)
 {
     return (itemHeight * 3 + 1) / 2;
@@ -78,9 +69,8 @@ int ComboFieldHeight(int itemHeight)
 
 void ShowOpenList(HWND combo, HWND list, int extent)
 {
-    WindowRecord* comboRecord = LookUpWindow(combo);
-    WindowRecord* listRecord = LookUpWindow(list);
-    if (!comboRecord || !listRecord) return;
+    const WindowRecord* comboRecord = LookUpWindow(combo);
+    if (!comboRecord || !IsWindow(list)) return;
     const int itemHeight = std::max(ListItemHeight(list), 1);
     const RECT field = comboRecord->rcWindow;
     const int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
@@ -88,33 +78,27 @@ void ShowOpenList(HWND combo, HWND list, int extent)
     const int rows = std::clamp(count, 1, allowed);
     RECT parentClient;
     GetClientRect(comboRecord->parent, &parentClient);
-    listRecord->rcWindow = PlaceList(field, rows, itemHeight, parentClient.bottom);
-    BringToTop(*listRecord);
-    listRecord->style |= WS_VISIBLE;
-    listRecord->bVisible = true;
+    MoveChildWindow(list, PlaceList(field, rows, itemHeight, parentClient.bottom));
+    RaiseChildWindow(list);
     SetListOpen(list, true);
-    InvalidateRect(list, nullptr, TRUE);
+    ShowChildWindow(list, true);
 }
 
 void HideOpenList(HWND list)
 {
-    WindowRecord* record = LookUpWindow(list);
+    const WindowRecord* record = LookUpWindow(list);
     if (!record || !record->bVisible) return;
-    const RECT covered = record->rcWindow;
     SetListOpen(list, false);
-    record->style &= ~WS_VISIBLE;
-    record->bVisible = false;
-    InvalidateRect(record->parent, &covered, TRUE);
+    ShowChildWindow(list, false);
 }
 
 void FitComboToField(HWND combo, int fieldHeight)
 {
-    WindowRecord* record = LookUpWindow(combo);
+    const WindowRecord* record = LookUpWindow(combo);
     if (!record || record->rcWindow.bottom - record->rcWindow.top == fieldHeight) return;
-    const RECT before = record->rcWindow;
-    record->rcWindow.bottom = static_cast<std::int16_t>(record->rcWindow.top + fieldHeight);
-    if (record->parent) InvalidateRect(record->parent, &before, TRUE);
-    InvalidateRect(combo, nullptr, TRUE);
+    RECT fitted = record->rcWindow;
+    fitted.bottom = static_cast<std::int16_t>(fitted.top + fieldHeight);
+    MoveChildWindow(combo, fitted);
 }
 
 POINT ComboPointInList(HWND combo, HWND list, POINT pt)

@@ -85,6 +85,13 @@ HWND FindWindowToPaint(HWND filter);
 // validated, so an unpainted window never asks again and again.
 void DeliverPaint(HWND window);
 
+// A child window managed by another control (child_window.cpp): moved to
+// rcWindow (its parent's client coordinates), shown or hidden, raised to the
+// top of its siblings.
+void MoveChildWindow(HWND child, const RECT& rcWindow);
+void ShowChildWindow(HWND child, bool show);
+void RaiseChildWindow(HWND child);
+
 // Enabled, and inside no disabled window: a window that may take input.
 bool IsEnabledWithAncestors(HWND window);
 

@@ -1,7 +1,9 @@
 // Windows: creation and destruction, classes, the tree, sizes and frames.
 #include <gtest/gtest.h>
 
+#include "platform/user/internal.h"
 #include "platform/user/session.h"
+#include "platform/user/window_record.h"
 #include "platform/user/user.h"
 #include "tests/support/headless_session.h"
 #include "tests/support/geometry_print.h"
@@ -151,4 +153,46 @@ TEST(Windows, EndingTheSessionDestroysWhatIsLeft)
         EXPECT_EQ(RecordedMessageNumbers({WM_DESTROY, WM_NCDESTROY}), (std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}));
     }
     EXPECT_FALSE(IsWindow(window));
+}
+
+// What a control that manages another window does to it: the screen is
+// invalidated where the window was and where it is, and the z-order puts a
+// raised child above its siblings.
+TEST(ChildWindows, MovedShownHiddenAndRaisedWithTheirAreasInvalidated)
+{
+    HeadlessSession session;
+    HWND parent = CreateRecordingWindow(0, 0, 300, 200);
+    HWND below = CreateRecordingWindow(10, 10, 100, 50, WS_CHILD | WS_VISIBLE, 0, parent);
+    HWND child = CreateRecordingWindow(10, 10, 50, 20, WS_CHILD, 0, parent);
+    auto update = [](HWND window) {
+        const user::WindowRecord* record = user::LookUpWindow(window);
+        return record->bUpdate ? record->rcUpdate : RECT{0, 0, 0, 0};
+    };
+    ValidateRect(parent, nullptr);
+    ValidateRect(below, nullptr);
+    user::MoveChildWindow(child, RECT{20, 30, 80, 60});
+    EXPECT_EQ(update(parent), (RECT{0, 0, 0, 0})) << "a hidden child changes nothing on the screen";
+
+    user::ShowChildWindow(child, true);
+    EXPECT_TRUE(user::LookUpWindow(child)->bVisible);
+    EXPECT_NE(user::LookUpWindow(child)->style & WS_VISIBLE, 0u);
+    EXPECT_EQ(update(child), (RECT{0, 0, 60, 30}));
+    EXPECT_EQ(update(parent), (RECT{0, 0, 0, 0}));
+
+    user::RaiseChildWindow(child);
+    EXPECT_EQ(user::LookUpWindow(parent)->children.front(), child);
+
+    ValidateRect(child, nullptr);
+    user::MoveChildWindow(child, RECT{100, 100, 160, 130});
+    EXPECT_EQ(update(parent), (RECT{20, 30, 80, 60})) << "the parent where the child was";
+    EXPECT_EQ(update(below), (RECT{10, 20, 70, 50})) << "and the sibling it uncovered";
+    EXPECT_EQ(update(child), (RECT{0, 0, 60, 30}));
+
+    ValidateRect(parent, nullptr);
+    ValidateRect(below, nullptr);
+    user::ShowChildWindow(child, false);
+    EXPECT_FALSE(user::LookUpWindow(child)->bVisible);
+    EXPECT_EQ(user::LookUpWindow(child)->style & WS_VISIBLE, 0u);
+    EXPECT_EQ(update(parent), (RECT{100, 100, 160, 130})) << "the parent where the child stood";
+    EXPECT_EQ(update(below), (RECT{0, 0, 0, 0})) << "a sibling it did not cover";
 }
