@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "dib/packed_dib.h"
+#include "picture/packed_dib.h"
 #include "platform/afx/gdi_objects.h"
 #include "platform/win16.h"
 

@@ -8,18 +8,19 @@
 // says. The block's biClrUsed, biClrImportant and biSizeImage describe the
 // block as built.
 //
-// A file that ends inside the header or the color table is not loadable. A
-// file that ends inside its rows still loads; the rows it does not supply are
-// zero, since global memory blocks are zero-filled. Top-down pictures
-// (negative height) and negative widths are refused, as is any picture whose
-// block would exceed the global block limit.
+// The reader works on the file's bytes, read once by its caller. A file
+// that ends inside the header, the color table or the rows is not loadable:
+// the rows are uncompressed, so a file shorter than its rows is told from
+// its length before any block is allocated. Top-down pictures (negative
+// height) and negative widths are refused, as is any picture whose block
+// would exceed the global block limit or the caller's.
 #include "dib/dib_file.h"
 
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
+#include "picture/picture_input.h"
 #include "platform/kernel/kernel.h"
 
 // The block holds the header exactly as the file has it, and is read through
@@ -28,51 +29,11 @@ static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
-constexpr LONG kInfoHeaderOffset = 14;
-constexpr LONG kBitCountOffset = 28;
+constexpr DWORD kInfoHeaderOffset = 14;
 constexpr DWORD kFileHeaderSize = 14;
 constexpr DWORD kInfoHeaderSize = sizeof(BITMAPINFOHEADER);
 
-void Report(PictureProblem* problem, PictureProblem value)
-{
-    if (problem) *problem = value;
-}
-
-// An open file for the length of a scope; closed on every path.
-class CDibFile {
-public:
-    explicit CDibFile(LPCSTR path)
-    {
-        OFSTRUCT info{};
-        m_hFile = path ? OpenFile(path, &info, OF_READ) : HFILE_ERROR;
-        m_bMissing = !path || info.nErrCode == ENOENT;
-    }
-    ~CDibFile()
-    {
-        if (IsOpen()) _lclose(m_hFile);
-    }
-    CDibFile(const CDibFile&) = delete;
-    CDibFile& operator=(const CDibFile&) = delete;
-
-    bool IsOpen() const { return m_hFile != HFILE_ERROR && m_hFile != 0; }
-    HFILE Handle() const { return m_hFile; }
-    PictureProblem OpenProblem() const { return m_bMissing ? PictureProblem::NotFound : PictureProblem::CannotRead; }
-
-    // Reads exactly `bytes` bytes from `offset`; false when the file ends first.
-    bool ReadAt(LONG offset, void* buffer, DWORD bytes) const
-    {
-        return _llseek(m_hFile, offset, 0) == offset && _lread(m_hFile, buffer, bytes) == static_cast<LONG>(bytes);
-    }
-
-    // The file's length in bytes, or -1.
-    LONG Length() const { return _llseek(m_hFile, 0, 2); }
-
-private:
-    HFILE m_hFile;
-    bool m_bMissing = false;
-};
-
-bool HasInfoHeader(const CDibFile& file)
+bool HasInfoHeader(CPictureInput& file)
 {
     BYTE size[4];
     return file.ReadAt(kInfoHeaderOffset, size, sizeof size) && ReadLittleEndian32(size) == kInfoHeaderSize;
@@ -94,26 +55,25 @@ DWORD BlockColorCount(WORD bitCount)
 // Where the color table and the rows lie in the file.
 struct FileLayout {
     DWORD tableEntries = 0;  // entries the file holds; the block's other entries stay black
-    LONG rowsOffset = 0;
+    DWORD rowsOffset = 0;
 };
 
 // The plain layout: the full table right after the header, the rows right
 // after it. With a file header that can be trusted, its bfOffBits and a
 // shorter table that biClrUsed gives.
-FileLayout LayoutOf(const CDibFile& file, const BITMAPINFOHEADER& header)
+FileLayout LayoutOf(CPictureInput& file, const BITMAPINFOHEADER& header)
 {
     const DWORD fullTable = BlockColorCount(header.biBitCount);
-    FileLayout plain{fullTable, static_cast<LONG>(kFileHeaderSize + kInfoHeaderSize + 4 * fullTable)};
+    const FileLayout plain{fullTable, kFileHeaderSize + kInfoHeaderSize + 4 * fullTable};
 
     BYTE fileHeader[kFileHeaderSize];
-    const LONG length = file.Length();
-    if (length < 0 || !file.ReadAt(0, fileHeader, sizeof fileHeader)) return plain;
+    if (!file.ReadAt(0, fileHeader, sizeof fileHeader)) return plain;
     if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return plain;
     const DWORD offBits = ReadLittleEndian32(fileHeader + 10);
     const DWORD tableEntries = header.biClrUsed > 0 && header.biClrUsed < fullTable ? header.biClrUsed : fullTable;
     const DWORD tableEnd = kFileHeaderSize + kInfoHeaderSize + 4 * tableEntries;
-    if (offBits < tableEnd || offBits > static_cast<DWORD>(length)) return plain;
-    return {tableEntries, static_cast<LONG>(offBits)};
+    if (offBits < tableEnd || offBits > file.Length()) return plain;
+    return {tableEntries, offBits};
 }
 
 // The pixel area of a picture: `height` rows of `stride` bytes.
@@ -125,19 +85,16 @@ struct RowLayout {
 
 // Rewrites the header's fields for the block and works out its rows; the
 // problem that refuses the picture, or None.
-PictureProblem PrepareHeader(BITMAPINFOHEADER& header, WORD bitCount, DWORD headerPart, RowLayout& rows)
+PictureProblem PrepareHeader(BITMAPINFOHEADER& header, DWORD headerPart, const PictureRequest& request, RowLayout& rows)
 {
-    // The same bytes were checked before; a file changed in between is refused
-    // rather than described by a header that no longer matches the block.
-    if (header.biSize != kInfoHeaderSize) return PictureProblem::NotAPicture;
-    if (header.biBitCount != bitCount || !IsLoadableDibHeader(header)) return PictureProblem::Unsupported;
-
+    if (!IsLoadableDibHeader(header)) return PictureProblem::Unsupported;
+    const WORD bitCount = header.biBitCount;
     header.biClrUsed = BlockColorCount(bitCount);
     header.biClrImportant = 0;
     const std::uint64_t stride = DibRowStride(static_cast<std::uint64_t>(header.biWidth), bitCount);
-    if (stride > kGlobalBlockLimit) return PictureProblem::TooLarge;
     const std::uint64_t image = stride * static_cast<std::uint64_t>(header.biHeight);
-    if (image > kGlobalBlockLimit - headerPart) return PictureProblem::TooLarge;
+    if (stride > kGlobalBlockLimit || image > kGlobalBlockLimit || !FitsBlockLimit(headerPart + image, request))
+        return PictureProblem::TooLarge;
     header.biSizeImage = static_cast<DWORD>(image);
     rows.height = header.biHeight;
     rows.stride = static_cast<DWORD>(stride);
@@ -145,39 +102,51 @@ PictureProblem PrepareHeader(BITMAPINFOHEADER& header, WORD bitCount, DWORD head
     return PictureProblem::None;
 }
 
-// Reads the header and the file's color table into `head` (the block's
-// header part, zero-filled) and rewrites the header for the block.
-PictureProblem ReadHeaderPart(const CDibFile& file, WORD bitCount, BYTE* head, DWORD headerPart, RowLayout& rows,
-                              FileLayout& layout)
+// The size the header gives, as the size query reports it.
+PictureRead Measured(const BITMAPINFOHEADER& header)
 {
-    BITMAPINFOHEADER header;
-    if (!file.ReadAt(kInfoHeaderOffset, &header, sizeof header)) return PictureProblem::EndsInsideData;
-    layout = LayoutOf(file, header);
-    if (const PictureProblem problem = PrepareHeader(header, bitCount, headerPart, rows);
-        problem != PictureProblem::None) {
-        return problem;
-    }
-    std::memcpy(head, &header, sizeof header);
-    const DWORD tableBytes = 4 * layout.tableEntries;
-    if (tableBytes > 0 &&
-        !file.ReadAt(kInfoHeaderOffset + static_cast<LONG>(kInfoHeaderSize), head + kInfoHeaderSize, tableBytes)) {
-        return PictureProblem::EndsInsideData;
-    }
-    return PictureProblem::None;
+    PictureRead read;
+    read.format = "BMP";
+    read.measured = true;
+    read.width = header.biWidth;
+    read.height = header.biHeight;
+    return read;
 }
 
-// One read per row, row i into the pixel area at i * stride. Once a read
-// comes back short the file has ended, and the remaining rows stay zero.
-// False when that happened.
-bool ReadRows(const CDibFile& file, LONG offset, BYTE* pixels, const RowLayout& rows)
+// Builds the block from a file whose header the reader takes.
+PictureRead BuildBlock(CPictureInput& file, BITMAPINFOHEADER header, const PictureRequest& request)
 {
-    if (rows.stride == 0) return true;  // nothing to read, however many rows
-    if (_llseek(file.Handle(), offset, 0) != offset) return false;
-    for (LONG row = 0; row < rows.height; ++row) {
-        BYTE* target = pixels + static_cast<std::size_t>(row) * rows.stride;
-        if (_lread(file.Handle(), target, rows.stride) != static_cast<LONG>(rows.stride)) return false;
+    const PictureRead measured = Measured(header);
+    const FileLayout layout = LayoutOf(file, header);
+    const DWORD headerPart = kInfoHeaderSize + 4 * BlockColorCount(header.biBitCount);
+    RowLayout rows;
+    if (const PictureProblem problem = PrepareHeader(header, headerPart, request, rows);
+        problem != PictureProblem::None) {
+        return RefusedPicture(problem, measured);
     }
-    return true;
+    const DWORD tableBytes = 4 * layout.tableEntries;
+    if (kFileHeaderSize + kInfoHeaderSize + tableBytes > file.Length() ||
+        rows.imageSize > file.Length() - layout.rowsOffset) {
+        return RefusedPicture(PictureProblem::EndsInsideData, measured);
+    }
+    if (request.sizeOnly) return measured;
+
+    HGLOBAL picture = GlobalAllocUncleared(headerPart + rows.imageSize);
+    auto* block = picture ? static_cast<BYTE*>(GlobalLock(picture)) : nullptr;
+    if (!block) {
+        if (picture) GlobalFree(picture);
+        return RefusedPicture(PictureProblem::TooLarge, measured);
+    }
+    // The header, the file's table, black entries for the rest, the rows.
+    std::memcpy(block, &header, sizeof header);
+    const BYTE* bytes = file.Bytes();
+    std::memcpy(block + kInfoHeaderSize, bytes + kFileHeaderSize + kInfoHeaderSize, tableBytes);
+    std::memset(block + kInfoHeaderSize + tableBytes, 0, headerPart - kInfoHeaderSize - tableBytes);
+    std::memcpy(block + headerPart, bytes + layout.rowsOffset, rows.imageSize);
+    GlobalUnlock(picture);
+    PictureRead read = measured;
+    read.dib = picture;
+    return read;
 }
 
 }  // namespace
@@ -188,68 +157,52 @@ bool IsLoadableDibHeader(const BITMAPINFOHEADER& header)
            header.biCompression == BI_RGB && header.biWidth >= 0 && header.biHeight >= 0;
 }
 
+bool IsDibContent(const BYTE* head, DWORD length)
+{
+    return length >= kInfoHeaderOffset + 4 && ReadLittleEndian32(head + kInfoHeaderOffset) == kInfoHeaderSize;
+}
+
+PictureRead ReadDibPicture(CPictureInput& file, const PictureRequest& request)
+{
+    BITMAPINFOHEADER header;
+    if (!HasInfoHeader(file)) return RefusedPicture(PictureProblem::NotAPicture);
+    if (!file.ReadAt(kInfoHeaderOffset, &header, sizeof header)) return RefusedPicture(PictureProblem::EndsInsideData);
+    // A file with "BM" that this reader does not load is the picture
+    // library's (a top-down or compressed BMP), and so is its size.
+    BYTE type[2];
+    const bool marked = file.ReadAt(0, type, sizeof type) && type[0] == 'B' && type[1] == 'M';
+    if (!IsLoadableDibHeader(header)) {
+        const PictureProblem problem = PictureProblem::Unsupported;
+        return marked ? RefusedPicture(problem) : RefusedPicture(problem, Measured(header));
+    }
+    return BuildBlock(file, header, request);
+}
+
 BOOL GetDibFileSize(LPCSTR path, SIZE* size)
 {
-    CDibFile file(path);
-    if (!file.IsOpen() || !HasInfoHeader(file)) return FALSE;
-    BYTE header[kInfoHeaderSize];
-    if (!file.ReadAt(kInfoHeaderOffset, header, sizeof header)) return FALSE;
+    const PictureBytes file = ReadPictureHead(path, kFileHeaderSize + kInfoHeaderSize);
+    CPictureInput input(file);
+    BITMAPINFOHEADER header;
+    if (!file.IsRead() || !HasInfoHeader(input) || !input.ReadAt(kInfoHeaderOffset, &header, sizeof header))
+        return FALSE;
     if (size) {
-        size->cx = static_cast<std::int16_t>(LOWORD(ReadLittleEndian32(header + 4)));
-        size->cy = static_cast<std::int16_t>(LOWORD(ReadLittleEndian32(header + 8)));
+        size->cx = static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(header.biWidth)));
+        size->cy = static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(header.biHeight)));
     }
     return TRUE;
 }
 
 PackedDib LoadDibFile(LPCSTR path, PictureProblem* problem)
 {
-    CDibFile file(path);
-    if (!file.IsOpen()) {
-        Report(problem, file.OpenProblem());
+    const PictureBytes file = ReadPictureBytes(path);
+    if (!file.IsRead()) {
+        SetPictureProblem(problem, file.problem);
         return nullptr;
     }
-    BYTE countBytes[2];
-    if (!HasInfoHeader(file) || !file.ReadAt(kBitCountOffset, countBytes, sizeof countBytes)) {
-        Report(problem, PictureProblem::NotAPicture);
-        return nullptr;
-    }
-    const WORD bitCount = ReadLittleEndian16(countBytes);
-    if (!IsLoadableBitCount(bitCount)) {
-        Report(problem, PictureProblem::Unsupported);
-        return nullptr;
-    }
-
-    const DWORD headerPart = kInfoHeaderSize + 4 * BlockColorCount(bitCount);
-    HGLOBAL headerBlock = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, headerPart);
-    if (!headerBlock) {
-        Report(problem, PictureProblem::TooLarge);
-        return nullptr;
-    }
-    auto* head = static_cast<BYTE*>(GlobalLock(headerBlock));
-    RowLayout rows;
-    FileLayout layout;
-    HGLOBAL picture = nullptr;
-    BYTE* block = nullptr;
-    PictureProblem result =
-        head ? ReadHeaderPart(file, bitCount, head, headerPart, rows, layout) : PictureProblem::TooLarge;
-    if (result == PictureProblem::None) {
-        picture = GlobalAlloc(GMEM_FIXED, headerPart + rows.imageSize);
-        block = picture ? static_cast<BYTE*>(GlobalLock(picture)) : nullptr;
-        if (block) hmemcpy(block, head, static_cast<LONG>(headerPart));
-        if (!block) result = PictureProblem::TooLarge;
-    }
-    GlobalUnlock(headerBlock);
-    GlobalFree(headerBlock);
-    if (!block) {
-        FreeDib(picture);
-        Report(problem, result);
-        return nullptr;
-    }
-
-    const bool whole = ReadRows(file, layout.rowsOffset, block + headerPart, rows);
-    GlobalUnlock(picture);
-    Report(problem, whole ? PictureProblem::None : PictureProblem::EndsInsideData);
-    return picture;
+    CPictureInput input(file);
+    const PictureRead read = ReadDibPicture(input, PictureRequest{});
+    SetPictureProblem(problem, read.problem);
+    return read.dib;
 }
 
 void FreeDib(PackedDib dib)

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "dib/packed_dib.h"
+#include "picture/packed_dib.h"
 #include "platform/win16.h"
 
 class CDibLock {

@@ -1,6 +1,12 @@
 // The GIF container: the byte source, signature, logical screen, color
 // tables, the canvas every image is drawn on, the walk over the file's
 // blocks, and where each image's rows land on the canvas.
+//
+// A picture is whole when every image in it was decoded to its last pixel:
+// the parts of an image off the canvas are cut away, and what follows the
+// last whole image (no trailer, zero bytes, a stray byte) is not looked at,
+// as other programs do. Only an image whose data end before its pixels, or
+// whose codes are broken, makes the picture damaged or cut short.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -8,7 +14,6 @@
 
 #include "formats/gif_context.h"
 #include "formats/gif_reader.h"
-#include "formats/picture_file.h"
 #include "platform/bitmap.h"
 #include "platform/kernel/kernel.h"
 
@@ -21,27 +26,9 @@ namespace gif_detail {
 short GifByteSource::Read(void* destination, short count)
 {
     if (count <= 0) return 0;
-    BYTE* out = static_cast<BYTE*>(destination);
-    const WORD wanted = static_cast<WORD>(count);
-    WORD copied = 0;
-    while (copied < wanted) {
-        if (m_readPos == m_valid || m_valid == 0) {
-            const LONG got = _lread(m_file, m_buffer, kInputBufferSize);
-            if (got <= 0) {
-                // An empty buffer makes the next request try the file again.
-                Forget();
-                m_ranShort = true;
-                return got == 0 ? static_cast<short>(copied) : -1;
-            }
-            m_valid = static_cast<WORD>(got);
-            m_readPos = 0;
-        }
-        const WORD run = std::min<WORD>(static_cast<WORD>(wanted - copied), static_cast<WORD>(m_valid - m_readPos));
-        std::memcpy(out + copied, m_buffer + m_readPos, run);
-        m_readPos = static_cast<WORD>(m_readPos + run);
-        copied = static_cast<WORD>(copied + run);
-    }
-    return count;
+    const DWORD copied = m_input.Read(destination, static_cast<DWORD>(count));
+    if (copied < static_cast<DWORD>(count)) m_ranShort = true;
+    return static_cast<short>(copied);
 }
 
 void GifByteSource::ReadField(void* destination, short count)
@@ -49,12 +36,6 @@ void GifByteSource::ReadField(void* destination, short count)
     if (count <= 0) return;
     std::memset(destination, 0, static_cast<std::size_t>(count));
     Read(destination, count);
-}
-
-void GifByteSource::Forget()
-{
-    m_valid = 0;
-    m_readPos = 0;
 }
 
 }  // namespace gif_detail
@@ -101,6 +82,7 @@ struct GifCanvas {
     WORD bitCount;
     bool hasColors;  // a global or an earlier local table set its colors
     bool sawImage;
+    bool sawWholeImage;  // an image was decoded to its last pixel
     BITMAPINFOHEADER& Header() const { return *reinterpret_cast<BITMAPINFOHEADER*>(bytes); }
     std::size_t Stride() const { return static_cast<std::size_t>(DibRowStride(width, bitCount)); }
     BYTE* Rows() const { return bytes + sizeof(BITMAPINFOHEADER) + 4 * Header().biClrUsed; }
@@ -151,14 +133,11 @@ WORD GetCanvasDepth(BYTE screenFlags)
     return sizeField <= 3 ? 4 : 8;
 }
 
-// A moveable, zero-filled block of the canvas's size; 0 when the sizes are
-// beyond what one block may hold. Sizes are worked out in 64 bits, so a
-// hostile screen size cannot wrap into a small block.
-HGLOBAL AllocateCanvas(const GifScreen& screen, WORD bitCount)
+// The canvas's block size, worked out in 64 bits so that a hostile screen
+// size cannot wrap into a small block.
+std::uint64_t CanvasBytes(const GifScreen& screen, WORD bitCount)
 {
-    const std::uint64_t total = DibRowStride(screen.width, bitCount) * screen.height + kCanvasOverhead;
-    if (total > UINT32_MAX) return nullptr;
-    return GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<DWORD>(total));
+    return DibRowStride(screen.width, bitCount) * screen.height + kCanvasOverhead;
 }
 
 void SkipExtension(GifContext& context)
@@ -223,13 +202,6 @@ bool PlaceImage(const GifCanvas& canvas, const GifImage& image, GifPlacement& pl
     return true;
 }
 
-// An image that reaches past the canvas breaks the file's own layout; the
-// part on the canvas is still shown.
-bool LiesOnCanvas(const GifCanvas& canvas, const GifImage& image)
-{
-    return DWORD{image.left} + image.width <= canvas.width && DWORD{image.top} + image.height <= canvas.height;
-}
-
 // Stores the placed rows bottom-up. False only when the interlace table
 // cannot be allocated.
 bool StoreImage(const GifCanvas& canvas, const GifImage& image, const GifPixels& pixels)
@@ -282,15 +254,24 @@ bool ReadImage(GifContext& context, GifCanvas& canvas)
 {
     canvas.sawImage = true;
     const GifImage image = ReadImageDescriptor(context);
+    if (context.input.RanShort()) {
+        context.Report(PictureProblem::EndsInsideData);
+        return false;
+    }
     if (!ReadLocalTable(context, canvas, image)) {
         context.Report(context.input.RanShort() ? PictureProblem::EndsInsideData : PictureProblem::Unsupported);
         return false;
     }
-    if (!LiesOnCanvas(canvas, image)) context.Report(PictureProblem::Damaged);
-
+    // The pixels the rest of the file can stand for bound the buffer: a
+    // small file that declares a huge image ends long before it.
+    const std::uint64_t area = static_cast<std::uint64_t>(image.width) * image.height;
+    if (area > gif_detail::MostGifPixels(context.input.Remaining())) {
+        context.Report(PictureProblem::EndsInsideData);
+        return false;
+    }
     // At most 65,535 x 65,535 + 256 bytes, which fits 32 bits; the block
     // limit refuses sizes that large.
-    const std::uint64_t bytes = static_cast<std::uint64_t>(image.width) * image.height + kPixelSlack;
+    const std::uint64_t bytes = area + kPixelSlack;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<DWORD>(bytes));
     if (!block) {
         context.Report(PictureProblem::TooLarge);
@@ -301,6 +282,7 @@ bool ReadImage(GifContext& context, GifCanvas& canvas)
     ReportDataEnd(context, end);
     const bool decoded = end == GifDataEnd::Complete || end == GifDataEnd::EndedEarly;
     const bool stored = decoded && StoreImage(canvas, image, pixels);
+    if (end == GifDataEnd::Complete && stored && !context.input.RanShort()) canvas.sawWholeImage = true;
     if (decoded && !stored) context.Report(PictureProblem::TooLarge);
     GlobalUnlock(block);
     GlobalFree(block);
@@ -308,13 +290,14 @@ bool ReadImage(GifContext& context, GifCanvas& canvas)
 }
 
 // Each pass consumes at least one byte, so the walk ends with the file.
+// After a whole image, the end of the file or a byte that begins no block
+// ends the walk as the trailer does.
 void WalkBlocks(GifContext& context, GifCanvas& canvas)
 {
     for (;;) {
         BYTE introducer = 0;
-        const short got = context.input.Read(&introducer, 1);
-        if (got != 1) {
-            context.Report(got < 0 ? PictureProblem::CannotRead : PictureProblem::EndsInsideData);
+        if (context.input.Read(&introducer, 1) != 1) {
+            if (!canvas.sawWholeImage) context.Report(PictureProblem::EndsInsideData);
             return;
         }
         switch (introducer) {
@@ -330,23 +313,33 @@ void WalkBlocks(GifContext& context, GifCanvas& canvas)
                 if (!canvas.sawImage) context.Report(PictureProblem::Damaged);  // no image data at all
                 return;
             default:  // not a block of a GIF file
-                context.Report(PictureProblem::Damaged);
+                if (!canvas.sawWholeImage) context.Report(PictureProblem::Damaged);
                 return;
         }
     }
 }
 
 // Draws the whole file onto a new canvas; 0 when the canvas cannot be had.
-HGLOBAL ReadCanvas(GifContext& context)
+HGLOBAL ReadCanvas(GifContext& context, const GifScreen& screen, const PictureRequest& request)
 {
-    const GifScreen screen = ReadScreen(context);
     const WORD bitCount = GetCanvasDepth(screen.flags);
-    HGLOBAL block = AllocateCanvas(screen, bitCount);
+    const std::uint64_t bytes = CanvasBytes(screen, bitCount);
+    if (!FitsBlockLimit(bytes, request)) {
+        context.Report(PictureProblem::TooLarge);
+        return nullptr;
+    }
+    // A file too short to stand for the canvas's pixels ends before them.
+    if (static_cast<std::uint64_t>(screen.width) * screen.height > gif_detail::MostGifPixels(context.input.Remaining())) {
+        context.Report(PictureProblem::EndsInsideData);
+        return nullptr;
+    }
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<DWORD>(bytes));
     if (!block) {
         context.Report(PictureProblem::TooLarge);
         return nullptr;
     }
-    GifCanvas canvas{static_cast<BYTE*>(GlobalLock(block)), screen.width, screen.height, bitCount, false, false};
+    GifCanvas canvas{static_cast<BYTE*>(GlobalLock(block)), screen.width, screen.height, bitCount, false, false,
+                     false};
     canvas.Header() = MakeDibHeader(screen.width, screen.height, bitCount, DWORD{1} << bitCount, kPelsPerMeter);
     if (screen.flags & kTableFlag)
         ReadColorTable(context, canvas, static_cast<WORD>(2u << (screen.flags & kTableSizeBits)));
@@ -357,35 +350,51 @@ HGLOBAL ReadCanvas(GifContext& context)
 
 }  // namespace
 
+bool IsGifContent(const BYTE* head, DWORD length)
+{
+    return length >= 6 && std::memcmp(head, "GIF", 3) == 0 &&
+           (std::memcmp(head + 3, "87a", 3) == 0 || std::memcmp(head + 3, "89a", 3) == 0);
+}
+
+PictureRead ReadGifPicture(CPictureInput& file, const PictureRequest& request)
+{
+    GifContext context(file);
+    if (!ReadSignature(context)) return RefusedPicture(PictureProblem::NotAPicture);
+    const GifScreen screen = ReadScreen(context);
+    PictureRead read;
+    read.format = "GIF";
+    read.measured = true;
+    read.width = screen.width;
+    read.height = screen.height;
+    if (request.sizeOnly) return read;
+    read.dib = ReadCanvas(context, screen, request);
+    read.problem = context.problem;
+    return read;
+}
+
 BOOL GetGifFileSize(LPCSTR path, SIZE* size)
 {
     if (!size) return FALSE;
-    const HFILE file = OpenPictureFile(path, nullptr);
-    if (file == HFILE_ERROR) return FALSE;
-    GifContext context(file);
-    const bool found = ReadSignature(context);
-    if (found) {
-        BYTE fields[4];
-        context.input.ReadField(fields, sizeof fields);
-        size->cx = static_cast<std::int16_t>(ReadLittleEndian16(fields));
-        size->cy = static_cast<std::int16_t>(ReadLittleEndian16(fields + 2));
-    }
-    _lclose(file);
-    return found ? TRUE : FALSE;
+    const PictureBytes file = ReadPictureHead(path, 10);
+    CPictureInput input(file);
+    PictureRequest request;
+    request.sizeOnly = true;
+    const PictureRead read = file.IsRead() ? ReadGifPicture(input, request) : PictureRead{};
+    if (!read.measured) return FALSE;
+    size->cx = static_cast<std::int16_t>(read.width);
+    size->cy = static_cast<std::int16_t>(read.height);
+    return TRUE;
 }
 
 HGLOBAL LoadGifFile(LPCSTR path, PictureProblem* problem)
 {
-    const HFILE file = OpenPictureFile(path, problem);
-    if (file == HFILE_ERROR) return nullptr;
-    GifContext context(file);
-    HGLOBAL canvas = nullptr;
-    if (ReadSignature(context)) {
-        canvas = ReadCanvas(context);
-    } else {
-        context.Report(PictureProblem::NotAPicture);
+    const PictureBytes file = ReadPictureBytes(path);
+    if (!file.IsRead()) {
+        SetPictureProblem(problem, file.problem);
+        return nullptr;
     }
-    _lclose(file);
-    SetPictureProblem(problem, context.problem);
-    return canvas;
+    CPictureInput input(file);
+    const PictureRead read = ReadGifPicture(input, PictureRequest{});
+    SetPictureProblem(problem, read.problem);
+    return read.dib;
 }

@@ -7,43 +7,36 @@
 
 #include <cstdint>
 
-#include "formats/picture_problem.h"
+#include "picture/picture_input.h"
+#include "picture/picture_problem.h"
 #include "platform/win16.h"
 
 namespace gif_detail {
 
-// All of the reader's file input goes through one buffer this large.
-constexpr WORD kInputBufferSize = 8192;
-
-// The file's bytes, read a buffer at a time: headers, color tables and data
-// sub-blocks are all small, so each request is served from the buffer.
+// The file's bytes, handed out in the sizes the reader asks for.
 class GifByteSource {
 public:
-    explicit GifByteSource(HFILE file) : m_file(file) {}
+    explicit GifByteSource(CPictureInput& input) : m_input(input) {}
     GifByteSource(const GifByteSource&) = delete;
     GifByteSource& operator=(const GifByteSource&) = delete;
 
     // Copies the next `count` bytes to `destination`. Returns `count` when all
-    // arrived, the number copied so far when the file ended first, and -1 when
-    // a read failed; the bytes copied before the end or the failure stay in
-    // `destination`. A count of 0 or less copies nothing and returns 0.
+    // arrived and the number copied when the file ended first; those bytes
+    // stay in `destination`. A count of 0 or less copies nothing and returns 0.
     short Read(void* destination, short count);
 
     // Reads a fixed-size field; whatever the end of the file cuts off reads as 0.
     void ReadField(void* destination, short count);
 
-    // Forgets whatever the buffer holds; the next request reads the file anew.
-    void Forget();
-
-    // True once a request came back short, by the end of the file or a failure.
+    // True once a request came back short.
     bool RanShort() const { return m_ranShort; }
 
+    // Bytes not read yet.
+    DWORD Remaining() const { return m_input.Remaining(); }
+
 private:
-    HFILE m_file;
-    WORD m_valid = 0;    // bytes the last refill put into the buffer
-    WORD m_readPos = 0;  // next byte of the buffer to hand out
+    CPictureInput& m_input;
     bool m_ranShort = false;
-    BYTE m_buffer[kInputBufferSize];
 };
 
 // Codes are at most 12 bits wide, so a table never holds more entries.
@@ -83,7 +76,7 @@ enum class GifDataEnd {
 };
 
 struct GifContext {
-    explicit GifContext(HFILE file) : input(file) {}
+    explicit GifContext(CPictureInput& file) : input(file) {}
 
     GifByteSource input;
     GifStringTable table;
@@ -95,6 +88,14 @@ struct GifContext {
         if (problem == PictureProblem::None) problem = found;
     }
 };
+
+// The most pixels LZW data of `bytes` bytes can stand for: every code is at
+// least 3 bits wide once the first few have passed, and stands for at most
+// one string of the 4,096-entry table, none longer than 4,096 pixels.
+constexpr std::uint64_t MostGifPixels(std::uint64_t bytes)
+{
+    return (bytes * 8 / 3 + 8) * kCodeLimit;
+}
 
 // Decodes the image data that follows into `pixels`, an image of `width` x
 // `height` pixels; pixels beyond the buffer are dropped, those the data does

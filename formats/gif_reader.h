@@ -7,7 +7,7 @@
 // another.
 #pragma once
 
-#include "formats/picture_problem.h"
+#include "picture/picture_reader.h"
 #include "platform/win16.h"
 
 // Stores the logical screen's width and height (not an image's) and returns
@@ -21,9 +21,20 @@ BOOL GetGifFileSize(LPCSTR path, SIZE* size);
 // returned whatever the rest of the file holds: a damaged image ends the
 // reading and leaves what the earlier images drew.
 //
-// `problem`, when given, receives None for a file read whole, and otherwise
+// `problem`, when given, receives None for a file whose images were all
+// decoded to their last pixel (parts off the canvas are cut away, and
+// whatever follows the last whole image is not looked at), and otherwise
 // why it was not: also beside a returned canvas, which is then Damaged (bad
-// codes, an image without all its pixels or off the canvas, a block no GIF
-// has, no image at all), EndsInsideData (the file is cut short), Unsupported
-// (no colors, or a local table deeper than the canvas) or TooLarge.
+// codes, an image without all its pixels, a block no GIF has before any
+// whole image, no image at all), EndsInsideData (the file is cut short, or
+// too short for the pixels it declares, told before anything is allocated),
+// Unsupported (no colors, or a local table deeper than the canvas) or
+// TooLarge.
 HGLOBAL LoadGifFile(LPCSTR path, PictureProblem* problem = nullptr);
+
+// The content test of the picture path: "GIF87a" or "GIF89a".
+bool IsGifContent(const BYTE* head, DWORD length);
+
+// The GIF reader over a file's bytes: the canvas with the logical screen's
+// size, or that size alone.
+PictureRead ReadGifPicture(CPictureInput& file, const PictureRequest& request);

@@ -10,11 +10,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <span>
 
 #include "formats/image_library.h"
 #include "formats/library_dib.h"
-#include "formats/picture_file.h"
 #include "formats/png_decode.h"
 #include "platform/bitmap.h"
 #include "platform/kernel/kernel.h"
@@ -32,31 +31,22 @@ std::uint32_t Big32(const BYTE* b)
     return (Big16(b) << 16) | Big16(b + 2);
 }
 
-// An open file for the length of a scope; closed on every path.
+// The file's bytes, read at offsets.
 class CPictureFile {
 public:
-    explicit CPictureFile(LPCSTR path) : m_hFile(OpenPictureFile(path, &m_openProblem)) {}
-    ~CPictureFile()
-    {
-        if (IsOpen()) _lclose(m_hFile);
-    }
-    CPictureFile(const CPictureFile&) = delete;
-    CPictureFile& operator=(const CPictureFile&) = delete;
+    explicit CPictureFile(CPictureInput& input) : m_input(input) {}
 
-    bool IsOpen() const { return m_hFile != HFILE_ERROR && m_hFile != 0; }
-    PictureProblem OpenProblem() const { return m_openProblem; }
-    LONG Length() const { return _llseek(m_hFile, 0, 2); }
+    LONG Length() const { return static_cast<LONG>(m_input.Length()); }
+    const BYTE* Bytes() const { return m_input.Bytes(); }
 
     // Reads exactly `bytes` bytes from `offset`; false when the file ends first.
     bool ReadAt(LONG offset, void* buffer, DWORD bytes) const
     {
-        return offset >= 0 && _llseek(m_hFile, offset, 0) == offset &&
-               _lread(m_hFile, buffer, bytes) == static_cast<LONG>(bytes);
+        return offset >= 0 && m_input.ReadAt(static_cast<DWORD>(offset), buffer, bytes);
     }
 
 private:
-    PictureProblem m_openProblem = PictureProblem::None;
-    HFILE m_hFile;
+    CPictureInput& m_input;
 };
 
 struct PictureSize {
@@ -184,38 +174,81 @@ bool PictureSizeOf(const CPictureFile& file, LibraryFormat format, PictureSize& 
 
 LibraryFormat FormatOf(const CPictureFile& file)
 {
-    BYTE head[16] = {};
-    const LONG length = file.Length();
-    const DWORD count = length < 0 ? 0 : static_cast<DWORD>(length < 16 ? length : 16);
-    if (count == 0 || !file.ReadAt(0, head, count)) return LibraryFormat::None;
-    return FindLibraryFormat(head, count);
+    return FindLibraryFormat(file.Bytes(), static_cast<DWORD>(file.Length()));
 }
 
-// A 24-bit block for this size fits the global block limit.
-bool FitsTheBlockLimit(const PictureSize& size)
+// A 24-bit block for this size fits the global block limit and the request's.
+bool FitsTheBlockLimit(const PictureSize& size, const PictureRequest& request)
 {
     if (size.width <= 0 || size.height <= 0) return false;
     const std::uint64_t stride = DibRowStride(static_cast<std::uint64_t>(size.width), 24);
     return stride <= kGlobalBlockLimit &&
-           stride * static_cast<std::uint64_t>(size.height) <= kGlobalBlockLimit - sizeof(BITMAPINFOHEADER);
+           FitsBlockLimit(stride * static_cast<std::uint64_t>(size.height) + sizeof(BITMAPINFOHEADER), request);
 }
 
-// The whole file in memory, or empty when it cannot be read.
-std::vector<BYTE> ReadWhole(const CPictureFile& file)
+// The bytes a PNG's rows take before compression: a filter byte and the
+// samples of each row, at the depth and colour type of its header.
+std::uint64_t PngRawBytes(const CPictureFile& file, const PictureSize& size)
 {
-    const LONG length = file.Length();
-    std::vector<BYTE> bytes;
-    if (length <= 0) return bytes;
-    bytes.resize(static_cast<std::size_t>(length));
-    if (!file.ReadAt(0, bytes.data(), static_cast<DWORD>(length))) bytes.clear();
-    return bytes;
+    BYTE fields[2];  // bit depth, colour type
+    if (!file.ReadAt(24, fields, sizeof fields)) return 0;
+    const int channels[] = {1, 0, 3, 1, 2, 0, 4};
+    const int colorType = fields[1] < 7 ? channels[fields[1]] : 0;
+    const std::uint64_t rowBits = static_cast<std::uint64_t>(size.width) * fields[0] * (colorType ? colorType : 1);
+    return static_cast<std::uint64_t>(size.height) * (1 + (rowBits + 7) / 8);
+}
+
+// Deflate turns at most 258 bytes into one code of at least 2 bits: no
+// more than 1,032 bytes come out of each byte that goes in.
+constexpr std::uint64_t kDeflateMostRatio = 1032;
+
+// A PNG whose file cannot hold its rows even at deflate's highest
+// compression ends before its pixels.
+bool PngTooShortForRows(const CPictureFile& file, const PictureSize& size)
+{
+    return PngRawBytes(file, size) > (static_cast<std::uint64_t>(file.Length()) + 1) * kDeflateMostRatio;
+}
+
+// A run-length BMP: the rows its data can reach. Each two bytes end a row
+// at most, and the four bytes of a move skip at most 255 rows; an
+// uncompressed BMP holds its rows as they are. 0 for an uncompressed one,
+// which is checked by its length (BmpEndsEarly).
+std::uint64_t MostBmpRows(const CPictureFile& file)
+{
+    BYTE header[34];
+    if (!file.ReadAt(0, header, sizeof header) || ReadLittleEndian32(header + 14) == 12) return 0;
+    const std::uint32_t compression = ReadLittleEndian32(header + 30);
+    if (compression != BI_RLE8 && compression != BI_RLE4) return 0;
+    const std::uint64_t data = static_cast<std::uint64_t>(file.Length());
+    return (data / 4 + 1) * 255 + data / 2;
+}
+
+// The most pixels a file of `length` bytes can stand for at its format's
+// highest compression; 0 where no such bound holds.
+std::uint64_t MostPixelsCarried(LibraryFormat format, const CPictureFile& file, const PictureSize& size)
+{
+    const auto length = static_cast<std::uint64_t>(file.Length());
+    switch (format) {
+        case LibraryFormat::Jpeg:
+            // Each 8 x 8 block of each component costs at least one bit.
+            return length * 8 * 64;
+        case LibraryFormat::Bmp: {
+            const std::uint64_t rows = MostBmpRows(file);
+            return rows ? rows * static_cast<std::uint64_t>(size.width) : 0;
+        }
+        case LibraryFormat::Png:
+        case LibraryFormat::Pcx:
+        case LibraryFormat::None:
+            break;
+    }
+    return 0;
 }
 
 // The library fills a JPEG that ends early with grey and calls it a success;
 // a whole one ends its scan data with the end-of-image marker. Inside scan
 // data a 0xFF byte is always followed by 0 or a restart marker, so the first
 // end-of-image marker after the first scan header is the real one.
-bool JpegEndsWhole(const std::vector<BYTE>& bytes)
+bool JpegEndsWhole(std::span<const BYTE> bytes)
 {
     for (std::size_t i = 2; i + 1 < bytes.size(); ++i) {
         if (bytes[i] != 0xFF || bytes[i + 1] != 0xDA) continue;
@@ -227,7 +260,7 @@ bool JpegEndsWhole(const std::vector<BYTE>& bytes)
     return false;
 }
 
-SDL_Surface* Decode(const ImageLibrary& library, LibraryFormat format, const std::vector<BYTE>& bytes)
+SDL_Surface* Decode(const ImageLibrary& library, LibraryFormat format, std::span<const BYTE> bytes)
 {
     SDL_RWops* source = library.RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!source) return nullptr;
@@ -250,7 +283,7 @@ SDL_Surface* Decode(const ImageLibrary& library, LibraryFormat format, const std
     return surface;
 }
 
-HGLOBAL DecodePngPicture(const std::vector<BYTE>& bytes, const PictureSize& size, PictureProblem* problem)
+HGLOBAL DecodePngPicture(std::span<const BYTE> bytes, const PictureSize& size, PictureProblem* problem)
 {
     RgbaPicture rgba;
     switch (DecodePng(bytes, static_cast<std::uint64_t>(size.width) * size.height, rgba)) {
@@ -271,7 +304,7 @@ HGLOBAL DecodePngPicture(const std::vector<BYTE>& bytes, const PictureSize& size
     return dib;
 }
 
-HGLOBAL DecodeWithLibrary(const ImageLibrary& library, LibraryFormat format, const std::vector<BYTE>& bytes,
+HGLOBAL DecodeWithLibrary(const ImageLibrary& library, LibraryFormat format, std::span<const BYTE> bytes,
                           PictureProblem* problem)
 {
     if (!library.IsLoaded()) {
@@ -321,56 +354,70 @@ const char* LibraryFormatName(LibraryFormat format)
     return "";
 }
 
+bool IsLibraryContent(const BYTE* head, DWORD length)
+{
+    return FindLibraryFormat(head, length) != LibraryFormat::None;
+}
+
+PictureRead ReadLibraryPicture(CPictureInput& input, const PictureRequest& request, ImageLibrarySource library)
+{
+    const CPictureFile file(input);
+    const LibraryFormat format = FormatOf(file);
+    if (format == LibraryFormat::None) return RefusedPicture(PictureProblem::NotAPicture);
+    PictureSize size;
+    constexpr LONG kPcxHeaderSize = 128;
+    if (!PictureSizeOf(file, format, size) || (format == LibraryFormat::Pcx && file.Length() < kPcxHeaderSize))
+        return RefusedPicture(PictureProblem::EndsInsideData);
+    if (size.width <= 0 || size.height <= 0 || size.width > 0x7FFFFFFF || size.height > 0x7FFFFFFF ||
+        (format == LibraryFormat::Pcx && !IsSoundPcxHeader(file, size))) {
+        return RefusedPicture(PictureProblem::Damaged);
+    }
+    PictureRead read;
+    read.format = LibraryFormatName(format);
+    read.measured = true;
+    read.width = static_cast<LONG>(size.width);
+    read.height = static_cast<LONG>(size.height);
+    if (!FitsTheBlockLimit(size, request)) return RefusedPicture(PictureProblem::TooLarge, read);
+    // A file too short for the pixels it declares is refused before anything is decoded.
+    const std::uint64_t carried = MostPixelsCarried(format, file, size);
+    const std::uint64_t pixels = static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height);
+    if ((carried && pixels > carried) || (format == LibraryFormat::Png && PngTooShortForRows(file, size)))
+        return RefusedPicture(PictureProblem::EndsInsideData, read);
+    if (request.sizeOnly) return read;
+    const std::span<const BYTE> bytes(file.Bytes(), static_cast<std::size_t>(file.Length()));
+    if ((format == LibraryFormat::Jpeg && !JpegEndsWhole(bytes)) ||
+        (format == LibraryFormat::Bmp && BmpEndsEarly(file, size))) {
+        return RefusedPicture(PictureProblem::EndsInsideData, read);
+    }
+    PictureProblem problem = PictureProblem::None;
+    read.dib = format == LibraryFormat::Png ? DecodePngPicture(bytes, size, &problem)
+                                            : DecodeWithLibrary(library(), format, bytes, &problem);
+    read.problem = problem;
+    return read;
+}
+
 bool GetLibraryPictureSize(LPCSTR path, LONG* width, LONG* height)
 {
-    CPictureFile file(path);
-    if (!file.IsOpen()) return false;
-    PictureSize size;
-    if (!PictureSizeOf(file, FormatOf(file), size) || size.width <= 0 || size.height <= 0 || size.width > 0x7FFFFFFF ||
-        size.height > 0x7FFFFFFF) {
-        return false;
-    }
-    if (width) *width = static_cast<LONG>(size.width);
-    if (height) *height = static_cast<LONG>(size.height);
+    const PictureBytes file = ReadPictureBytes(path);
+    CPictureInput input(file);
+    PictureRequest request;
+    request.sizeOnly = true;
+    const PictureRead read = file.IsRead() ? ReadLibraryPicture(input, request, &TheImageLibrary) : PictureRead{};
+    if (!read.measured) return false;
+    if (width) *width = read.width;
+    if (height) *height = read.height;
     return true;
 }
 
 HGLOBAL LoadLibraryPicture(LPCSTR path, ImageLibrarySource library, PictureProblem* problem)
 {
-    CPictureFile file(path);
-    if (!file.IsOpen()) {
-        SetPictureProblem(problem, file.OpenProblem());
+    const PictureBytes file = ReadPictureBytes(path);
+    if (!file.IsRead()) {
+        SetPictureProblem(problem, file.problem);
         return nullptr;
     }
-    const LibraryFormat format = FormatOf(file);
-    if (format == LibraryFormat::None) {
-        SetPictureProblem(problem, PictureProblem::NotAPicture);
-        return nullptr;
-    }
-    PictureSize size;
-    constexpr LONG kPcxHeaderSize = 128;
-    if (!PictureSizeOf(file, format, size) || (format == LibraryFormat::Pcx && file.Length() < kPcxHeaderSize)) {
-        SetPictureProblem(problem, PictureProblem::EndsInsideData);
-        return nullptr;
-    }
-    if (size.width <= 0 || size.height <= 0 || (format == LibraryFormat::Pcx && !IsSoundPcxHeader(file, size))) {
-        SetPictureProblem(problem, PictureProblem::Damaged);
-        return nullptr;
-    }
-    if (!FitsTheBlockLimit(size) || file.Length() > static_cast<LONG>(kGlobalBlockLimit)) {
-        SetPictureProblem(problem, PictureProblem::TooLarge);
-        return nullptr;
-    }
-    const std::vector<BYTE> bytes = ReadWhole(file);
-    if (bytes.empty()) {
-        SetPictureProblem(problem, PictureProblem::CannotRead);
-        return nullptr;
-    }
-    if ((format == LibraryFormat::Jpeg && !JpegEndsWhole(bytes)) ||
-        (format == LibraryFormat::Bmp && BmpEndsEarly(file, size))) {
-        SetPictureProblem(problem, PictureProblem::EndsInsideData);
-        return nullptr;
-    }
-    if (format == LibraryFormat::Png) return DecodePngPicture(bytes, size, problem);
-    return DecodeWithLibrary(library(), format, bytes, problem);
+    CPictureInput input(file);
+    const PictureRead read = ReadLibraryPicture(input, PictureRequest{}, library);
+    SetPictureProblem(problem, read.problem);
+    return read.dib;
 }

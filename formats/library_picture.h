@@ -7,7 +7,7 @@
 // picture gets as far as decoding (formats/image_library.h).
 #pragma once
 
-#include "formats/picture_problem.h"
+#include "picture/picture_reader.h"
 #include "platform/win16.h"
 
 enum class LibraryFormat { None, Bmp, Pcx, Png, Jpeg };
@@ -34,3 +34,14 @@ using ImageLibrarySource = const ImageLibrary& (*)();
 // only for a BMP, PCX or JPEG picture; when it cannot be loaded the picture
 // is refused as LibraryMissing.
 HGLOBAL LoadLibraryPicture(LPCSTR path, ImageLibrarySource library, PictureProblem* problem = nullptr);
+
+// The content test of the picture path: the first bytes of a PNG, a JPEG, a
+// BMP or a PCX.
+bool IsLibraryContent(const BYTE* head, DWORD length);
+
+// The library's reader over a file's bytes: the picture with its size, or
+// the size alone. The size is checked against the block limits and against
+// the most pixels the file can hold at its format's highest compression
+// (deflate for PNG, a bit per block for JPEG, the runs and moves of a
+// run-length BMP) before anything is decoded.
+PictureRead ReadLibraryPicture(CPictureInput& input, const PictureRequest& request, ImageLibrarySource library);

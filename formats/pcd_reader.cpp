@@ -3,7 +3,7 @@
 // the resolution across; the decoder doubles the chroma in both directions,
 // converts every pixel to red, green and blue, and writes the rows bottom-up
 // or, for a picture taken upright, turned a quarter turn anticlockwise. The
-// image's bytes are read in one call.
+// image's samples are converted straight from the file's bytes.
 #include "formats/pcd_reader.h"
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 #include <new>
 
 #include "formats/pcd_rows.h"
-#include "formats/picture_file.h"
 #include "platform/bitmap.h"
 #include "platform/kernel/kernel.h"
 
@@ -37,7 +36,6 @@ static_assert(kResolutions[kResolutionCount - 1].storedRows == kMaxStoredRows);
 
 // One size query's or load's view of the file.
 struct PcdImage {
-    HFILE hFile = HFILE_ERROR;
     PcdResolution layout{};
     BYTE byOrientation = 0;
 
@@ -61,39 +59,30 @@ constexpr bool HasNoRowPadding()
     return true;
 }
 
-bool ReadAt(HFILE file, LONG offset, void* destination, DWORD count)
-{
-    return _llseek(file, offset, 0) == offset && _lread(file, destination, count) == static_cast<LONG>(count);
-}
-
-bool HasSignature(HFILE file)
+bool HasSignature(CPictureInput& file)
 {
     char signature[kSignatureSize];
-    return ReadAt(file, kSignatureAt, signature, kSignatureSize) &&
+    return file.ReadAt(kSignatureAt, signature, kSignatureSize) &&
            std::memcmp(signature, kSignature, kSignatureSize) == 0;
 }
 
-// Checks the resolution, opens the file, checks the signature and reads the
-// orientation byte; on success the file stays open.
-bool OpenPcdImage(LPCSTR path, int resolution, PcdImage& image, PictureProblem& problem)
+// Checks the resolution and the signature and reads the orientation byte.
+bool OpenPcdImage(CPictureInput& file, int resolution, PcdImage& image, PictureProblem& problem)
 {
     if (resolution < 0 || resolution >= kResolutionCount) {
         problem = PictureProblem::Unsupported;
         return false;
     }
     image.layout = kResolutions[resolution];
-    image.hFile = OpenPictureFile(path, &problem);
-    if (image.hFile == HFILE_ERROR) return false;
-    if (!HasSignature(image.hFile)) {
+    if (!HasSignature(file)) {
         problem = PictureProblem::NotAPicture;
-    } else if (!ReadAt(image.hFile, kOrientationAt, &image.byOrientation, 1)) {
-        problem = PictureProblem::EndsInsideData;
-    } else {
-        return true;
+        return false;
     }
-    _lclose(image.hFile);
-    image.hFile = HFILE_ERROR;
-    return false;
+    if (!file.ReadAt(kOrientationAt, &image.byOrientation, 1)) {
+        problem = PictureProblem::EndsInsideData;
+        return false;
+    }
+    return true;
 }
 
 // Converts stored row pair `pair` into the rows `first` and `second`, the
@@ -223,34 +212,37 @@ void DecodeTurned(const PcdImage& image, const BYTE* data, BYTE* pixels, PcdTurn
     }
 }
 
-// The block for the open file, or 0 with the reason in `problem`.
-HGLOBAL BuildPcdDib(const PcdImage& image, PictureProblem& problem)
+// The block for the file, or 0 with the reason in `problem`. A file that
+// ends inside the image is refused before anything is allocated.
+HGLOBAL BuildPcdDib(CPictureInput& file, const PcdImage& image, const PictureRequest& request,
+                    PictureProblem& problem)
 {
     static_assert(HasNoRowPadding());
-    const DWORD dataBytes = image.DataBytes();
-    std::unique_ptr<BYTE[]> data(new (std::nothrow) BYTE[dataBytes]);
+    const DWORD blockBytes = sizeof(BITMAPINFOHEADER) + image.Stride() * image.Height();
+    if (static_cast<std::uint64_t>(image.layout.dataOffset) + image.DataBytes() > file.Length()) {
+        problem = PictureProblem::EndsInsideData;
+        return nullptr;
+    }
+    if (!FitsBlockLimit(blockBytes, request)) {
+        problem = PictureProblem::TooLarge;
+        return nullptr;
+    }
+    if (request.sizeOnly) return nullptr;
+    const BYTE* data = file.Bytes() + image.layout.dataOffset;
     std::unique_ptr<PcdTurnedBand> band(image.IsTurned() ? new (std::nothrow) PcdTurnedBand : nullptr);
-    HGLOBAL block = data && (band || !image.IsTurned())
-                        ? GlobalAllocUncleared(sizeof(BITMAPINFOHEADER) + image.Stride() * image.Height())
-                        : nullptr;
+    HGLOBAL block = band || !image.IsTurned() ? GlobalAllocUncleared(blockBytes) : nullptr;
     auto* header = block ? static_cast<BITMAPINFOHEADER*>(GlobalLock(block)) : nullptr;
     if (!header) {
         if (block) GlobalFree(block);
         problem = PictureProblem::TooLarge;
         return nullptr;
     }
-    if (!ReadAt(image.hFile, image.layout.dataOffset, data.get(), dataBytes)) {
-        GlobalUnlock(block);
-        GlobalFree(block);
-        problem = PictureProblem::EndsInsideData;
-        return nullptr;
-    }
     *header = MakeDibHeader(image.Width(), image.Height(), 24, 0, kPelsPerMeter);
     BYTE* const pixels = reinterpret_cast<BYTE*>(header + 1);
     if (band) {
-        DecodeTurned(image, data.get(), pixels, *band);
+        DecodeTurned(image, data, pixels, *band);
     } else {
-        DecodeUnturned(image, data.get(), pixels);
+        DecodeUnturned(image, data, pixels);
     }
     GlobalUnlock(block);
     problem = PictureProblem::None;
@@ -259,21 +251,41 @@ HGLOBAL BuildPcdDib(const PcdImage& image, PictureProblem& problem)
 
 }  // namespace
 
+bool IsPcdContent(const BYTE* head, DWORD length)
+{
+    return length >= kSignatureAt + kSignatureSize && std::memcmp(head + kSignatureAt, kSignature, kSignatureSize) == 0;
+}
+
+PictureRead ReadPcdPicture(CPictureInput& file, const PictureRequest& request)
+{
+    PcdImage image;
+    PictureProblem problem = PictureProblem::None;
+    if (!OpenPcdImage(file, request.photoCdResolution, image, problem)) return RefusedPicture(problem);
+    PictureRead read;
+    read.format = "Photo CD";
+    read.measured = true;
+    read.width = image.Width();
+    read.height = image.Height();
+    read.dib = BuildPcdDib(file, image, request, problem);
+    read.problem = problem;
+    return read;
+}
+
 BOOL IsPcdFile(LPCSTR path)
 {
-    const HFILE file = OpenPictureFile(path, nullptr);
-    if (file == HFILE_ERROR) return FALSE;
-    const bool signed_ = HasSignature(file);
-    _lclose(file);
-    return signed_ ? TRUE : FALSE;
+    const PictureBytes file = ReadPictureHead(path, kSignatureAt + kSignatureSize);
+    CPictureInput input(file);
+    return file.IsRead() && HasSignature(input) ? TRUE : FALSE;
 }
 
 BOOL GetPcdFileSize(LPCSTR path, SIZE* size, int resolution)
 {
+    if (!size || resolution < 0 || resolution >= kResolutionCount) return FALSE;
+    const PictureBytes file = ReadPictureHead(path, kOrientationAt + 1);
+    CPictureInput input(file);
     PcdImage image;
     PictureProblem problem = PictureProblem::None;
-    if (!size || !OpenPcdImage(path, resolution, image, problem)) return FALSE;
-    _lclose(image.hFile);
+    if (!file.IsRead() || !OpenPcdImage(input, resolution, image, problem)) return FALSE;
     size->cx = static_cast<std::int16_t>(image.Width());
     size->cy = static_cast<std::int16_t>(image.Height());
     return TRUE;
@@ -281,13 +293,19 @@ BOOL GetPcdFileSize(LPCSTR path, SIZE* size, int resolution)
 
 HGLOBAL LoadPcdFile(LPCSTR path, int resolution, PictureProblem* problem)
 {
-    PcdImage image;
-    PictureProblem found = PictureProblem::None;
-    HGLOBAL block = nullptr;
-    if (OpenPcdImage(path, resolution, image, found)) {
-        block = BuildPcdDib(image, found);
-        _lclose(image.hFile);
+    if (resolution < 0 || resolution >= kResolutionCount) {
+        SetPictureProblem(problem, PictureProblem::Unsupported);
+        return nullptr;
     }
-    SetPictureProblem(problem, found);
-    return block;
+    const PictureBytes file = ReadPictureBytes(path);
+    if (!file.IsRead()) {
+        SetPictureProblem(problem, file.problem);
+        return nullptr;
+    }
+    CPictureInput input(file);
+    PictureRequest request;
+    request.photoCdResolution = resolution;
+    const PictureRead read = ReadPcdPicture(input, request);
+    SetPictureProblem(problem, read.problem);
+    return read.dib;
 }

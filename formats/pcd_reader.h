@@ -7,7 +7,7 @@
 // another.
 #pragma once
 
-#include "formats/picture_problem.h"
+#include "picture/picture_reader.h"
 #include "platform/win16.h"
 
 // TRUE when the file opens and carries the image pack signature.
@@ -25,3 +25,10 @@ BOOL GetPcdFileSize(LPCSTR path, SIZE* size, int resolution);
 // ends before the orientation byte or inside the image), Unsupported (a
 // resolution other than 0, 1 and 2), TooLarge, NotFound or CannotRead.
 HGLOBAL LoadPcdFile(LPCSTR path, int resolution, PictureProblem* problem = nullptr);
+
+// The content test of the picture path: the image pack signature at 2,048.
+bool IsPcdContent(const BYTE* head, DWORD length);
+
+// The Photo CD reader over a file's bytes: the image of the request's
+// resolution with its size, or the size alone.
+PictureRead ReadPcdPicture(CPictureInput& file, const PictureRequest& request);

@@ -1,21 +1,19 @@
 // PCX pictures to packed DIBs. The encoded data after the 128-byte header is
-// read through a 10,000-byte buffer, decoded one line (all planes of one
-// picture row) at a time, and each line becomes one row of the block, the
-// first line at the top. Each call keeps its state in its own context.
+// decoded one line (all planes of one picture row) at a time from the file's
+// bytes, and each line becomes one row of the block, the first line at the
+// top. Each call keeps its state in its own context. Before the block is
+// allocated the reader knows that a 256-color file has its palette and that
+// the file is long enough for the rows it declares at the longest runs.
 #include "formats/pcx_reader.h"
 
 #include <cstring>
-#include <memory>
-#include <new>
 
-#include "formats/picture_file.h"
 #include "platform/bitmap.h"
 #include "platform/kernel/kernel.h"
 
 namespace {
 
 constexpr int kHeaderSize = 128;
-constexpr int kReadChunk = 10000;
 constexpr int kLineBufferSize = 3002;
 constexpr int kRowBufferSize = 3002;
 constexpr LONG kPaletteTrailerSize = 769;  // marker byte and 256 triples
@@ -23,6 +21,8 @@ constexpr BYTE kPaletteMarker = 12;
 constexpr BYTE kManufacturer = 10;
 constexpr BYTE kRunFlags = 0xC0;
 constexpr BYTE kRunLengthMask = 0x3F;
+// The most decoded bytes two bytes of data stand for: a run of 63.
+constexpr std::uint64_t kLongestRun = kRunLengthMask;
 constexpr int kHeaderColors = 16;
 
 // Header offsets.
@@ -38,13 +38,12 @@ constexpr int kBytesPerLineAt = 66;
 
 // One load's working state.
 struct PcxContext {
-    HFILE hFile = HFILE_ERROR;
+    explicit PcxContext(CPictureInput& file) : input(file) {}
+    CPictureInput& input;
     BYTE header[kHeaderSize] = {};
 
-    // Byte source: file data in bytes 1..10,000 of the buffer; byte 0 is never used.
-    BYTE readBuffer[kReadChunk + 1] = {};
-    short nFillCount = -1;
-    short nNextPos = 0;
+    // Byte source: the end of the data is the end of the file, or the palette.
+    DWORD nDataEnd = 0;
     bool bEndOfData = false;
 
     // Line decoder; the pending run and the current byte carry from one line to the next.
@@ -73,7 +72,7 @@ struct PcxLayout {
 // A file too short for a whole header is not read as a picture.
 bool ReadPcxHeader(PcxContext& pcx)
 {
-    return _lread(pcx.hFile, pcx.header, kHeaderSize) == kHeaderSize;
+    return pcx.input.ReadAt(0, pcx.header, kHeaderSize);
 }
 
 WORD GetPcxWidth(const PcxContext& pcx)
@@ -124,25 +123,14 @@ PictureProblem CheckPcxLayout(const PcxContext& pcx, const PcxLayout& layout)
     return 4u * layout.planeBytes <= kRowBufferSize ? PictureProblem::None : PictureProblem::Unsupported;
 }
 
-// Delivers the next byte of the file; at the end of the data it sets the
-// end-of-data flag and leaves `byte` as it was.
+// Delivers the next byte of the data; at its end it sets the end-of-data
+// flag and leaves `byte` as it was.
 void ReadPcxByte(PcxContext& pcx, BYTE& byte)
 {
-    if (pcx.nFillCount >= pcx.nNextPos) {
-        byte = pcx.readBuffer[pcx.nNextPos++];
+    if (pcx.input.Position() < pcx.nDataEnd) {
+        pcx.input.Read(&byte, 1);
         return;
     }
-    const LONG got = _lread(pcx.hFile, pcx.readBuffer + 1, kReadChunk);
-    if (got > 0) {
-        pcx.nFillCount = static_cast<short>(got);
-        byte = pcx.readBuffer[1];
-        pcx.nNextPos = 2;
-        return;
-    }
-    // Nothing left: make sure the next call tries the file again instead of
-    // handing out the unused byte 0 or bytes of an earlier fill.
-    pcx.nFillCount = 0;
-    pcx.nNextPos = 1;
     pcx.bEndOfData = true;
 }
 
@@ -230,15 +218,22 @@ void SetPcxColor(RGBQUAD& color, const BYTE* rgb)
     color.rgbReserved = 0;
 }
 
-// The 256-color palette at the end of the file, behind its marker byte.
+// The 256-color palette at the end of the file, behind its marker byte;
+// null when the file has none.
+const BYTE* FindPcxPalette(const PcxContext& pcx)
+{
+    const DWORD length = pcx.input.Length();
+    if (length < kHeaderSize + kPaletteTrailerSize) return nullptr;
+    const BYTE* trailer = pcx.input.Bytes() + length - kPaletteTrailerSize;
+    return trailer[0] == kPaletteMarker ? trailer + 1 : nullptr;
+}
+
 bool ReadPcxPalette(PcxContext& pcx, RGBQUAD* colors)
 {
-    if (_llseek(pcx.hFile, -kPaletteTrailerSize, 2) == -1) return false;
-    BYTE trailer[kPaletteTrailerSize];
-    if (_lread(pcx.hFile, trailer, kPaletteTrailerSize) != kPaletteTrailerSize || trailer[0] != kPaletteMarker)
-        return false;
+    const BYTE* palette = FindPcxPalette(pcx);
+    if (!palette) return false;
     for (int i = 0; i < 256; ++i)
-        SetPcxColor(colors[i], trailer + 1 + 3 * i);
+        SetPcxColor(colors[i], palette + 3 * i);
     return true;
 }
 
@@ -274,14 +269,28 @@ bool FillPcxDib(PcxContext& pcx, BYTE* bytes, const PcxLayout& layout)
         MakeDibHeader(layout.width, layout.height, layout.totalBits, layout.colorCount, 0);
     auto* colors = reinterpret_cast<RGBQUAD*>(bytes + sizeof(BITMAPINFOHEADER));
     if (!ReadPcxColors(pcx, colors, layout)) return false;
-    if (_llseek(pcx.hFile, kHeaderSize, 0) != kHeaderSize) return false;
+    if (pcx.input.Seek(kHeaderSize) != kHeaderSize) return false;
     DecodePcxRows(pcx, reinterpret_cast<BYTE*>(colors + layout.colorCount), layout);
     return true;
 }
 
-// The block for an open file whose header has been read, or 0 with the
-// reason in `problem`.
-HGLOBAL BuildPcxDib(PcxContext& pcx, PictureProblem& problem)
+// What keeps a picture whose header this reader takes from being loaded
+// before anything is allocated: a 256-color file without its palette, a
+// file too short for its rows at the longest runs, a block over the limit.
+PictureProblem CheckPcxData(PcxContext& pcx, const PcxLayout& layout, const PictureRequest& request)
+{
+    if (layout.totalBits == 8 && !FindPcxPalette(pcx)) return PictureProblem::Damaged;
+    pcx.nDataEnd = pcx.input.Length() - (layout.totalBits == 8 ? kPaletteTrailerSize : 0);
+    const std::uint64_t data = pcx.nDataEnd - kHeaderSize;
+    const std::uint64_t decoded = static_cast<std::uint64_t>(layout.lineLength) * layout.height;
+    if (decoded > (data + 1) / 2 * kLongestRun) return PictureProblem::EndsInsideData;
+    if (!FitsBlockLimit(GetPcxDibSize(layout), request)) return PictureProblem::TooLarge;
+    return PictureProblem::None;
+}
+
+// The block for a file whose header has been read, or 0 with the reason in
+// `problem`.
+HGLOBAL BuildPcxDib(PcxContext& pcx, const PictureRequest& request, PictureProblem& problem)
 {
     const PcxLayout layout = GetPcxLayout(pcx);
     problem = CheckPcxLayout(pcx, layout);
@@ -290,6 +299,8 @@ HGLOBAL BuildPcxDib(PcxContext& pcx, PictureProblem& problem)
         if (pcx.header[kManufacturerAt] != kManufacturer) problem = PictureProblem::NotAPicture;
         return nullptr;
     }
+    problem = CheckPcxData(pcx, layout, request);
+    if (problem != PictureProblem::None || request.sizeOnly) return nullptr;
     HGLOBAL block = GlobalAlloc(GMEM_FIXED, GetPcxDibSize(layout));
     if (!block) {
         problem = PictureProblem::TooLarge;
@@ -309,15 +320,36 @@ HGLOBAL BuildPcxDib(PcxContext& pcx, PictureProblem& problem)
 
 }  // namespace
 
+bool IsPcxContent(const BYTE* head, DWORD length)
+{
+    return length >= 1 && head[0] == kManufacturer;
+}
+
+PictureRead ReadPcxPicture(CPictureInput& file, const PictureRequest& request)
+{
+    PcxContext pcx(file);
+    if (!ReadPcxHeader(pcx)) {
+        const bool marked = file.Length() > 0 && file.Bytes()[kManufacturerAt] == kManufacturer;
+        return RefusedPicture(marked ? PictureProblem::EndsInsideData : PictureProblem::NotAPicture);
+    }
+    PictureRead read;
+    read.format = "PCX";
+    read.measured = true;
+    read.width = GetPcxWidth(pcx);
+    read.height = GetPcxHeight(pcx);
+    PictureProblem problem = PictureProblem::None;
+    read.dib = BuildPcxDib(pcx, request, problem);
+    read.problem = problem;
+    return read;
+}
+
 BOOL GetPcxFileSize(LPCSTR path, SIZE* size)
 {
     if (!size) return FALSE;
-    PcxContext pcx;
-    pcx.hFile = OpenPictureFile(path, nullptr);
-    if (pcx.hFile == HFILE_ERROR) return FALSE;
-    const bool whole = ReadPcxHeader(pcx);
-    _lclose(pcx.hFile);
-    if (!whole) return FALSE;
+    const PictureBytes file = ReadPictureHead(path, kHeaderSize);
+    CPictureInput input(file);
+    PcxContext pcx(input);
+    if (!file.IsRead() || !ReadPcxHeader(pcx)) return FALSE;
     size->cx = static_cast<std::int16_t>(GetPcxWidth(pcx));
     size->cy = static_cast<std::int16_t>(GetPcxHeight(pcx));
     return TRUE;
@@ -325,23 +357,13 @@ BOOL GetPcxFileSize(LPCSTR path, SIZE* size)
 
 HGLOBAL LoadPcxFile(LPCSTR path, PictureProblem* problem)
 {
-    // About 16 KB of buffers: on the heap, not on the caller's stack.
-    std::unique_ptr<PcxContext> pcx(new (std::nothrow) PcxContext);
-    if (!pcx) {
-        SetPictureProblem(problem, PictureProblem::TooLarge);
+    const PictureBytes file = ReadPictureBytes(path);
+    if (!file.IsRead()) {
+        SetPictureProblem(problem, file.problem);
         return nullptr;
     }
-    pcx->hFile = OpenPictureFile(path, problem);
-    if (pcx->hFile == HFILE_ERROR) return nullptr;
-    HGLOBAL block = nullptr;
-    PictureProblem found = PictureProblem::None;
-    if (ReadPcxHeader(*pcx)) {
-        block = BuildPcxDib(*pcx, found);
-    } else {
-        const bool marked = pcx->header[kManufacturerAt] == kManufacturer;
-        found = marked ? PictureProblem::EndsInsideData : PictureProblem::NotAPicture;
-    }
-    _lclose(pcx->hFile);
-    SetPictureProblem(problem, found);
-    return block;
+    CPictureInput input(file);
+    const PictureRead read = ReadPcxPicture(input, PictureRequest{});
+    SetPictureProblem(problem, read.problem);
+    return read.dib;
 }

@@ -6,7 +6,7 @@
 // another.
 #pragma once
 
-#include "formats/picture_problem.h"
+#include "picture/picture_reader.h"
 #include "platform/win16.h"
 
 // Stores the picture's width and height and returns TRUE when the file opens
@@ -22,6 +22,14 @@ BOOL GetPcxFileSize(LPCSTR path, SIZE* size);
 // rest repeats the last byte. Without a block it says why: NotAPicture (no
 // PCX header), Unsupported (other depths, or wider than the reader's lines),
 // Damaged (edges or line lengths that contradict each other, or a 256-color
-// file without its palette), EndsInsideData (cut inside the header), TooLarge,
-// NotFound or CannotRead.
+// file without its palette), EndsInsideData (cut inside the header, or too
+// short for its rows even at the longest runs), TooLarge, NotFound or
+// CannotRead. Each of these is found before the block is allocated.
 HGLOBAL LoadPcxFile(LPCSTR path, PictureProblem* problem = nullptr);
+
+// The content test of the picture path: the maker's byte 10.
+bool IsPcxContent(const BYTE* head, DWORD length);
+
+// The PCX reader over a file's bytes: the picture with its size, or the size
+// alone (the header's edges, also of a depth this reader refuses).
+PictureRead ReadPcxPicture(CPictureInput& file, const PictureRequest& request);

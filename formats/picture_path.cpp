@@ -1,74 +1,42 @@
-// The picture path: a look at the file's first bytes says which readers may
-// take it, and they are asked in a fixed order until one hands out a
-// picture. When none does, the most telling of their reasons is kept: a
-// reader that knew the format says more than one that did not. The library
-// is asked only for what our readers do not read at all.
+// The picture path: the table of readers, and the walk over it. A look at
+// the file's first bytes says which readers may take it, and they are asked
+// in the table's order until one hands out a picture. When none does, the
+// most telling of their reasons is kept: a reader that knew the format says
+// more than one that did not. The library is asked only for what our
+// readers do not read at all.
 #include "formats/picture_path.h"
 
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include "dib/dib_file.h"
 #include "formats/gif_reader.h"
 #include "formats/image_library.h"
-#include "formats/library_picture.h"
 #include "formats/pcd_reader.h"
 #include "formats/pcx_reader.h"
-#include "formats/picture_file.h"
-#include "platform/bitmap.h"
-#include "platform/kernel/kernel.h"
 
 namespace {
 
-// Enough for every content test, the Photo CD signature at 2,048 included.
-constexpr DWORD kHeadBytes = 4096;
+// Every header a reader measures lies in the first bytes: the Photo CD
+// orientation byte at 194,635 is the farthest.
+constexpr DWORD kHeadersLength = 256 * 1024;
 
-// What the first bytes of a file tell.
-struct FileHead {
-    bool opened = false;
-    PictureProblem openProblem = PictureProblem::None;
-    std::vector<BYTE> bytes;
+// The library's reader with the library this walk was given: the table holds
+// plain functions, and only this one entry has a choice to be told.
+thread_local ImageLibrarySource t_library = nullptr;
 
-    bool Has(DWORD offset, const char* text) const
-    {
-        const std::size_t length = std::strlen(text);
-        return bytes.size() >= offset + length && std::memcmp(bytes.data() + offset, text, length) == 0;
-    }
-    // The 40-byte information header at offset 14, whatever the first bytes.
-    bool HasInfoHeader() const
-    {
-        return bytes.size() >= 18 && ReadLittleEndian32(bytes.data() + 14) == sizeof(BITMAPINFOHEADER);
-    }
-    BITMAPINFOHEADER InfoHeader() const
-    {
-        BITMAPINFOHEADER header{};
-        if (bytes.size() >= 14 + sizeof header) std::memcpy(&header, bytes.data() + 14, sizeof header);
-        return header;
-    }
-    bool IsGif() const { return Has(0, "GIF87a") || Has(0, "GIF89a"); }
-    bool IsPhotoCd() const { return Has(2048, "PCD_IPI"); }
-    bool IsPcx() const { return !bytes.empty() && bytes[0] == 10; }
-    LibraryFormat Library() const { return FindLibraryFormat(bytes.data(), static_cast<DWORD>(bytes.size())); }
-};
-
-FileHead ReadHead(LPCSTR path)
+PictureRead ReadWithLibrary(CPictureInput& input, const PictureRequest& request)
 {
-    FileHead head;
-    const HFILE file = OpenPictureFile(path, &head.openProblem);
-    if (file == HFILE_ERROR) return head;
-    head.bytes.resize(kHeadBytes);
-    const LONG got = _lread(file, head.bytes.data(), kHeadBytes);
-    _lclose(file);
-    if (got < 0) {
-        head.openProblem = PictureProblem::CannotRead;
-        head.bytes.clear();
-        return head;
-    }
-    head.bytes.resize(static_cast<std::size_t>(got));
-    head.opened = true;
-    return head;
+    return ReadLibraryPicture(input, request, t_library);
 }
+
+constexpr PictureReader kReaders[] = {
+    {"BMP", IsDibContent, ReadDibPicture, false},
+    {"GIF", IsGifContent, ReadGifPicture, false},
+    {"Photo CD", IsPcdContent, ReadPcdPicture, false},
+    // Depths this reader refuses may still be the library's.
+    {"PCX", IsPcxContent, ReadPcxPicture, false},
+    {"library", IsLibraryContent, ReadWithLibrary, true},
+};
 
 // How much a reason tells a user: more the nearer the reader came to a picture.
 int Weight(PictureProblem problem)
@@ -91,59 +59,50 @@ int Weight(PictureProblem problem)
     }
 }
 
-// The readers' reasons so far, the most telling kept.
-class CRefusals {
+// The readers' verdicts so far: the most telling reason, and the first size measured.
+class CVerdict {
 public:
-    void Add(PictureProblem problem)
+    void Add(const PictureRead& read)
     {
-        if (Weight(problem) > Weight(m_problem)) m_problem = problem;
+        if (Weight(read.problem) > Weight(m_read.problem)) m_read.problem = read.problem;
+        if (read.measured && !m_read.measured) {
+            m_read.measured = true;
+            m_read.width = read.width;
+            m_read.height = read.height;
+        }
     }
-    PictureProblem Problem() const { return m_problem; }
+    const PictureRead& Read() const { return m_read; }
     // A reader of ours knew the file and found it damaged, cut or too large:
     // the library, which may show such a file half made up, is not asked.
-    bool IsFinal() const { return Weight(m_problem) >= Weight(PictureProblem::Damaged); }
+    bool IsFinal() const { return Weight(m_read.problem) >= Weight(PictureProblem::Damaged); }
 
 private:
-    PictureProblem m_problem = PictureProblem::NotAPicture;
+    PictureRead m_read{nullptr, PictureProblem::NotAPicture, "", false, 0, 0};
 };
 
-PictureRead Taken(PackedDib dib, PictureProblem problem, const char* format)
-{
-    return {dib, problem, format};
-}
-
-// The readers of our own, in order; a picture, or null with the reasons added.
-PictureRead ReadWithOurReaders(LPCSTR path, const FileHead& head, int photoCdResolution, CRefusals& refusals)
-{
-    PictureProblem problem = PictureProblem::None;
-    if (head.HasInfoHeader()) {
-        if (PackedDib dib = LoadDibFile(path, &problem)) return Taken(dib, problem, "BMP");
-        refusals.Add(problem);
-    }
-    if (head.IsGif()) {
-        if (PackedDib dib = LoadGifFile(path, &problem)) return Taken(dib, problem, "GIF");
-        refusals.Add(problem);
-    }
-    if (head.IsPhotoCd()) {
-        if (PackedDib dib = LoadPcdFile(path, photoCdResolution, &problem)) return Taken(dib, problem, "Photo CD");
-        refusals.Add(problem);
-    }
-    if (head.IsPcx()) {
-        // Depths this reader refuses may still be the library's.
-        if (PackedDib dib = LoadPcxFile(path, &problem)) return Taken(dib, problem, "PCX");
-        refusals.Add(problem);
-    }
-    return {};
-}
-
-void StoreLow16(SIZE* size, LONG width, LONG height)
-{
-    if (!size) return;
-    size->cx = static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(width)));
-    size->cy = static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(height)));
-}
-
 }  // namespace
+
+PictureRead ReadPicture(const PictureBytes& file, const PictureRequest& request, ImageLibrarySource library)
+{
+    if (!file.IsRead()) return RefusedPicture(file.problem);
+    const ImageLibrarySource previous = t_library;
+    t_library = library ? library : &TheImageLibrary;
+    CVerdict verdict;
+    const BYTE* head = file.bytes.data();
+    const auto length = static_cast<DWORD>(file.bytes.size());
+    for (const PictureReader& reader : kReaders) {
+        if (!reader.sniff(head, length) || (reader.lastResort && verdict.IsFinal())) continue;
+        CPictureInput input(file);
+        const PictureRead read = reader.read(input, request);
+        if (read.dib || (request.sizeOnly && read.measured)) {
+            t_library = previous;
+            return read;
+        }
+        verdict.Add(read);
+    }
+    t_library = previous;
+    return verdict.Read();
+}
 
 PictureRead ReadPictureFile(LPCSTR path, int photoCdResolution)
 {
@@ -152,38 +111,24 @@ PictureRead ReadPictureFile(LPCSTR path, int photoCdResolution)
 
 PictureRead ReadPictureFile(LPCSTR path, int photoCdResolution, ImageLibrarySource library)
 {
-    const FileHead head = ReadHead(path);
-    if (!head.opened) return {nullptr, head.openProblem, ""};
-    CRefusals refusals;
-    if (PictureRead read = ReadWithOurReaders(path, head, photoCdResolution, refusals); read.dib) return read;
-    if (refusals.IsFinal()) return {nullptr, refusals.Problem(), ""};
-    if (const LibraryFormat format = head.Library(); format != LibraryFormat::None) {
-        PictureProblem problem = PictureProblem::None;
-        if (PackedDib dib = LoadLibraryPicture(path, library, &problem))
-            return Taken(dib, problem, LibraryFormatName(format));
-        refusals.Add(problem);
-    }
-    return {nullptr, refusals.Problem(), ""};
+    PictureRequest request;
+    request.photoCdResolution = photoCdResolution;
+    return ReadPicture(ReadPictureBytes(path), request, library);
+}
+
+SIZE PictureSize16(const PictureRead& read)
+{
+    return SIZE{static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(read.width))),
+                static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(read.height)))};
 }
 
 BOOL GetPictureFileSize(LPCSTR path, SIZE* size, int photoCdResolution)
 {
-    const FileHead head = ReadHead(path);
-    if (!head.opened) return FALSE;
-    // The DIB reader measures what it loads, and also a file no reader
-    // loads (a compressed DIB without "BM"); the library's header gives
-    // the size of a top-down or compressed BMP it reads.
-    const bool dibLoads = head.HasInfoHeader() && IsLoadableDibHeader(head.InfoHeader());
-    const LibraryFormat library = head.Library();
-    if (dibLoads || (head.HasInfoHeader() && library != LibraryFormat::Bmp)) return GetDibFileSize(path, size);
-    if (head.IsGif()) return GetGifFileSize(path, size);
-    if (head.IsPhotoCd()) return GetPcdFileSize(path, size, photoCdResolution);
-    LONG width = 0;
-    LONG height = 0;
-    if (library != LibraryFormat::None && GetLibraryPictureSize(path, &width, &height)) {
-        StoreLow16(size, width, height);
-        return TRUE;
-    }
-    if (head.IsPcx()) return GetPcxFileSize(path, size);
-    return FALSE;
+    PictureRequest request;
+    request.photoCdResolution = photoCdResolution;
+    request.sizeOnly = true;
+    const PictureRead read = ReadPicture(ReadPictureHead(path, kHeadersLength), request);
+    if (!read.measured) return FALSE;
+    if (size) *size = PictureSize16(read);
+    return TRUE;
 }

@@ -72,7 +72,7 @@ PngResult Decode(png_structp png, png_infop info, std::uint64_t pixelLimit, Rgba
 
 }  // namespace
 
-PngResult DecodePng(const std::vector<std::uint8_t>& bytes, std::uint64_t pixelLimit, RgbaPicture& picture)
+PngResult DecodePng(std::span<const std::uint8_t> bytes, std::uint64_t pixelLimit, RgbaPicture& picture)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, StopOnError, IgnoreWarning);
     if (!png) return PngResult::TooLarge;

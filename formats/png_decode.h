@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 struct RgbaPicture {
@@ -17,4 +18,4 @@ enum class PngResult { Decoded, EndsEarly, Damaged, TooLarge };
 // Decodes the file; the picture is left empty unless the result is Decoded.
 // A picture of more than `pixelLimit` pixels is refused before anything is
 // decoded.
-PngResult DecodePng(const std::vector<std::uint8_t>& bytes, std::uint64_t pixelLimit, RgbaPicture& picture);
+PngResult DecodePng(std::span<const std::uint8_t> bytes, std::uint64_t pixelLimit, RgbaPicture& picture);

@@ -1,8 +1,8 @@
 // Painting the saver's picture: the heading's picture at the current
 // position, after painting black what is left of the one drawn before.
-#include <cstdio>
-
 #include "dib/dib_draw.h"
+#include "dib/dib_header.h"
+#include "dib/dib_lock.h"
 #include "formats/picture_path.h"
 #include "saver/motion.h"
 #include "saver/saver_wnd.h"
@@ -16,40 +16,60 @@ void CSaverWnd::OnPaint()
 void CSaverWnd::PaintPicture(HGLOBAL* phDib, Heading heading)
 {
     CPaintDC dc(this);
-    CString strPath = m_strPicture[heading];
     if (*phDib) {
         if (!m_bLeaveTrace) EraseTrail(dc);
         DrawPackedDib(dc.m_hDC, *phDib, m_ptPos.x, m_ptPos.y, m_sizePicture.cx, m_sizePicture.cy);
         return;
     }
     // The first paint of this heading, or its picture could not be read
-    // before: measure and load it again. No trail is erased in this paint.
-    if (GetPictureFileSize(strPath, &m_sizePicture)) KeepMeasuredPictureInside(*this);
-    *phDib = LoadPicture(heading);
+    // before: measure and load it again, both from one read of the file. A
+    // file whose header gives a size sets it, also when its pixels fail. No
+    // trail is erased in this paint.
+    const PictureRead read = LoadPicture(heading);
+    if (read.measured) {
+        m_sizePicture = PictureSize16(read);
+        KeepMeasuredPictureInside(*this);
+    }
+    *phDib = read.dib;
     if (*phDib) DrawPackedDib(dc.m_hDC, *phDib, m_ptPos.x, m_ptPos.y, m_sizePicture.cx, m_sizePicture.cy);
 }
 
 // A file named for several headings is read once: the heading takes the
 // block another heading already holds for the same name.
-HGLOBAL CSaverWnd::LoadPicture(Heading heading)
+PictureRead CSaverWnd::LoadPicture(Heading heading)
 {
     const CString& strPath = m_strPicture[heading];
     for (int other = 0; other < kHeadingCount; ++other) {
-        if (other != heading && m_hDib[other] && m_strPicture[other] == strPath) return m_hDib[other];
+        if (other != heading && m_hDib[other] && m_strPicture[other] == strPath) return HeldPicture(m_hDib[other]);
     }
-    const PictureRead read = ReadPictureFile(strPath);
-    if (read.problem != PictureProblem::None) ReportPicture(strPath, read);
-    return read.dib;
+    return m_pictureLoader.Load(static_cast<LPCSTR>(strPath), HeldPictureBytes());
 }
 
-// One line on the standard error for each file that cannot be shown whole,
-// however often it is tried again. An empty path names no picture.
-void CSaverWnd::ReportPicture(const CString& strPath, const PictureRead& read)
+// A block already held, with the size its header gives.
+PictureRead CSaverWnd::HeldPicture(HGLOBAL hDib)
 {
-    const std::string path(static_cast<LPCSTR>(strPath));
-    if (path.empty() || !m_reportedPictures.insert(path).second) return;
-    const char* what = read.dib ? "is shown in part" : "cannot be shown";
-    std::fprintf(stderr, "quirlo: the picture %s %s: %s\n", path.c_str(), what, DescribePictureProblem(read.problem));
+    PictureRead read;
+    read.dib = hDib;
+    CDibLock lock(hDib);
+    if (const BYTE* bytes = lock.Bytes()) {
+        read.measured = true;
+        read.width = GetDibWidth(bytes);
+        read.height = GetDibHeight(bytes);
+    }
+    return read;
+}
+
+// What the pictures held take, each shared block once.
+std::uint64_t CSaverWnd::HeldPictureBytes() const
+{
+    std::uint64_t bytes = 0;
+    for (int heading = 0; heading < kHeadingCount; ++heading) {
+        bool counted = false;
+        for (int earlier = 0; earlier < heading; ++earlier)
+            counted = counted || m_hDib[earlier] == m_hDib[heading];
+        if (m_hDib[heading] && !counted) bytes += GlobalSize(m_hDib[heading]);
+    }
+    return bytes;
 }
 
 // The old picture's part beside the new one (over the old height) and its

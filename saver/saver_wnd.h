@@ -3,12 +3,12 @@
 // draws the picture of the current heading (see saver_paint.cpp).
 #pragma once
 
-#include <set>
-#include <string>
+#include <cstdint>
 
 #include "formats/picture_path.h"
 #include "platform/afx/afxwin.h"
 #include "saver/fullscreen_wnd.h"
+#include "saver/picture_loader.h"
 #include "settings/saver_settings.h"
 #include "settings/setting_overrides.h"
 
@@ -55,10 +55,12 @@ protected:
 
 private:
     void EraseTrail(CDC& dc);
-    HGLOBAL LoadPicture(Heading heading);
-    void ReportPicture(const CString& strPath, const PictureRead& read);
+    PictureRead LoadPicture(Heading heading);
+    static PictureRead HeldPicture(HGLOBAL hDib);
+    std::uint64_t HeldPictureBytes() const;
 
-    std::set<std::string> m_reportedPictures;  // the files whose problem was told already
+public:
+    CPictureLoader m_pictureLoader;  // reads the files, remembers the refusals
 
     DECLARE_MESSAGE_MAP()
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -141,16 +142,17 @@ TEST_F(DibFile, TheFullTableIsReadWhateverClrUsedSays)
     f.clrUsed = 16;
     const Bytes table = Numbered(16 * 4, 3);
     const Bytes rows = Numbered(32 * 32, 100);
-    const Bytes block = Load(Joined({WriteHeaders(f), table, rows}));
+    const Bytes tail = Numbered(960, 7);  // what the shift leaves for the last rows
+    const Bytes block = Load(Joined({WriteHeaders(f), table, rows, tail}));
     ASSERT_EQ(block.size(), 40u + 1024 + 1024);
     EXPECT_EQ(HeaderOf(block).biClrUsed, 256u);
     EXPECT_EQ(HeaderOf(block).biSizeImage, 1024u);
     // The file's 64 table bytes, then its first 960 pixel bytes make the table;
-    // the picture comes out shifted and its last rows are missing (zero).
+    // the picture comes out shifted, its last rows taken from what follows.
     EXPECT_EQ(Bytes(block.begin() + 40, block.begin() + 104), table);
     EXPECT_EQ(Bytes(block.begin() + 104, block.begin() + 1064), Bytes(rows.begin(), rows.begin() + 960));
     EXPECT_EQ(Bytes(block.begin() + 1064, block.begin() + 1128), Bytes(rows.begin() + 960, rows.end()));
-    EXPECT_EQ(Bytes(block.begin() + 1128, block.end()), Bytes(960, 0));
+    EXPECT_EQ(Bytes(block.begin() + 1128, block.end()), tail);
 }
 
 TEST_F(DibFile, OneBitRowsAreReadAtTheirStride)
@@ -332,17 +334,18 @@ TEST_F(DibFile, TwoBitPicturesLoadWithFourEntries)
     EXPECT_EQ(Bytes(block.begin() + 40, block.end()), Bytes(file.begin() + 54, file.end()));
 }
 
-TEST_F(DibFile, MissingRowsAreZero)
+TEST_F(DibFile, RowsCutShortAreRefusedBeforeAnyBlock)
 {
     DibFields f;
-    f.width = 10;
-    f.height = 4;
+    f.width = 9000;
+    f.height = 9000;
     f.bitCount = 24;
-    const Bytes present = Numbered(32 + 5, 1);  // one row and 5 bytes of the next
-    const Bytes block = Load(Joined({WriteHeaders(f), present}));
-    ASSERT_EQ(block.size(), 40u + 128);
-    EXPECT_EQ(Bytes(block.begin() + 40, block.begin() + 77), present);
-    EXPECT_EQ(Bytes(block.begin() + 77, block.end()), Bytes(128 - 37, 0));
+    const Bytes present = Numbered(32 + 5, 1);  // a few bytes of 243 MB of rows
+    const DWORD blocks = GlobalBlockCount();
+    PictureProblem problem = PictureProblem::None;
+    EXPECT_EQ(LoadDibFile(Write(Joined({WriteHeaders(f), present})).c_str(), &problem), nullptr);
+    EXPECT_EQ(problem, PictureProblem::EndsInsideData);
+    EXPECT_EQ(GlobalBlockCount(), blocks);
 }
 
 TEST_F(DibFile, NoRowsToReadTakeNoTime)
@@ -364,12 +367,21 @@ TEST_F(DibFile, TheLargestBlockLoadsAndOneRowMoreDoesNot)
     f.width = 65536;
     f.height = 4095;
     const Bytes table = Numbered(1024, 0);
-    PackedDib largest = LoadDibFile(Write(Joined({WriteHeaders(f), table})).c_str());
+    // The rows are a hole in a sparse file: the file holds them without
+    // their taking any room on the disk.
+    const auto sparse = [&](const DibFields& fields) {
+        const std::string path = Write(Joined({WriteHeaders(fields), table}));
+        std::filesystem::resize_file(path, 54 + 1024 + std::uint64_t{65536} * static_cast<std::uint64_t>(fields.height));
+        return path;
+    };
+    PackedDib largest = LoadDibFile(sparse(f).c_str());
     ASSERT_NE(largest, nullptr);
     EXPECT_EQ(GlobalSize(largest), 1064u + 4095u * 65536u);
     FreeDib(largest);
     f.height = 4096;
-    EXPECT_EQ(LoadDibFile(Write(Joined({WriteHeaders(f), table})).c_str()), nullptr);
+    PictureProblem problem = PictureProblem::None;
+    EXPECT_EQ(LoadDibFile(sparse(f).c_str(), &problem), nullptr);
+    EXPECT_EQ(problem, PictureProblem::TooLarge);
 }
 
 // Files that must not load, and whether the size query still answers.
@@ -496,10 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, DibFileProblem,
     ::testing::Values(
         ProblemCase{.name = "Whole", .problem = PictureProblem::None, .loads = true},
-        ProblemCase{.name = "CutInsideTheRows",
-                    .keep = 54 + 1024 + 9,
-                    .problem = PictureProblem::EndsInsideData,
-                    .loads = true},
+        ProblemCase{.name = "CutInsideTheRows", .keep = 54 + 1024 + 9, .problem = PictureProblem::EndsInsideData},
         ProblemCase{.name = "CutInsideTheTable", .keep = 54 + 100, .problem = PictureProblem::EndsInsideData},
         ProblemCase{.name = "CutInsideTheHeader", .keep = 30, .problem = PictureProblem::EndsInsideData},
         ProblemCase{.name = "CutInsideTheSizeField", .keep = 16, .problem = PictureProblem::NotAPicture},

@@ -71,15 +71,15 @@ TEST_P(GifSignature, BothOperationsAgreeOnWhatIsAGif)
 {
     const SignatureCase& c = GetParam();
     Bytes bytes = Text(c.head);
-    bytes.insert(bytes.end(), {0x40, 0x01, 0xC8, 0x00, 0x00, 0x00, 0x00, 0x3B});
+    bytes.insert(bytes.end(), {0x20, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00, 0x3B});
     SizeResult result = QuerySize(bytes);
     auto canvas = LoadGifBytes(bytes);
     if (c.isGif) {
         EXPECT_TRUE(result.found);
-        EXPECT_EQ(result.size.cx, 320);
-        EXPECT_EQ(result.size.cy, 200);
+        EXPECT_EQ(result.size.cx, 32);
+        EXPECT_EQ(result.size.cy, 8);
         ASSERT_TRUE(canvas);
-        EXPECT_EQ(canvas->width(), 320);
+        EXPECT_EQ(canvas->width(), 32);
     } else {
         EXPECT_FALSE(result.found);
         EXPECT_EQ(result.size.cx, -7) << "the size was written although the file is no GIF";
@@ -396,8 +396,11 @@ INSTANTIATE_TEST_SUITE_P(Screens, GifScreenSize,
                                            ScreenCase{"Largest4Bit", 65535, 65535, 3, false},
                                            ScreenCase{"Largest1Bit", 65535, 65535, 0, false},
                                            ScreenCase{"JustAboveTheLimit", 16384, 16384, 7, false},
-                                           ScreenCase{"Wide1Bit", 65535, 32760, 0, true},
-                                           ScreenCase{"Large8Bit", 4096, 4096, 7, true}),
+                                           // Within the limit, but far more pixels than the
+                                           // few bytes of data can stand for.
+                                           ScreenCase{"Wide1Bit", 65535, 32760, 0, false},
+                                           ScreenCase{"Large8Bit", 4096, 4096, 7, false},
+                                           ScreenCase{"Wide8Bit", 65535, 1, 7, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -360,7 +360,7 @@ const RunCase kRunCases[] = {
      1,
      {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
      Join({{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, Repeat(10, 2)})},
-    {"NoDataAtAll", 4, 8, 2, 1, {}, Repeat(0, 8)},
+    {"DataEndingAfterOneByte", 4, 8, 2, 1, {0}, Repeat(0, 8)},
 };
 
 class PcxRunTest : public testing::TestWithParam<RunCase> {};
@@ -419,7 +419,7 @@ TEST(PcxLoader, RunSplitAcrossTwoBufferFills)
 TEST(PcxLoader, ARunLeftPendingDoesNotReachTheNextFile)
 {
     // The first file ends with a run far longer than its last line; the second
-    // has no image data at all and so must come out as index 0 everywhere.
+    // has one byte of image data, 0, and so must come out as index 0 everywhere.
     PcxFile first;
     first.bottom = 1;
     first.data = {0xC2, 0x0F, 0xFF, 0x77};
@@ -429,6 +429,7 @@ TEST(PcxLoader, ARunLeftPendingDoesNotReachTheNextFile)
 
     PcxFile second;
     second.bottom = 1;
+    second.data = {0x00};
     PcxLoad secondLoad(second.Serialize());
     ASSERT_TRUE(secondLoad.Loaded());
     for (int y = 0; y < 2; ++y) {

@@ -4,10 +4,13 @@
 // shown, once per file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/kernel.h"
 #include "tests/formats/pcd_fixture.h"
@@ -227,7 +230,17 @@ INSTANTIATE_TEST_SUITE_P(
                                                                     bytes.substr(0, bytes.size() - 100));
                                          return t.Picture("cut.bmp");
                                      },
-                                 .said = "is shown in part: the file ends inside the picture data"},
+                                 .said = "cannot be shown: the file ends inside the picture data"},
+                      ReportCase{.name = "Directory",
+                                 .make = [](SaverPictures& t) { return t.Picture(""); },
+                                 .said = "cannot be shown: not a regular file"},
+                      ReportCase{.name = "Fifo",
+                                 .make =
+                                     [](SaverPictures& t) {
+                                         ::mkfifo(t.Picture("pipe").c_str(), 0600);
+                                         return t.Picture("pipe");
+                                     },
+                                 .said = "cannot be shown: not a regular file"},
                       ReportCase{.name = "Whole",
                                  .make =
                                      [](SaverPictures& t) {
@@ -238,5 +251,101 @@ INSTANTIATE_TEST_SUITE_P(
                       ReportCase{
                           .name = "EmptyPath", .make = [](SaverPictures&) { return std::string(); }, .said = nullptr}),
     [](const ::testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Pictures the saver refuses are remembered by their file's identity: the
+// retry on every paint reads nothing until the file appears or changes.
+class SaverRetries : public SaverPictures {
+protected:
+    CSaverWnd* MakeWithEveryHeading(const std::string& path)
+    {
+        return MakeSaver([&](CSaverWnd& w) {
+            for (CString& picture : w.m_strPicture)
+                picture = path.c_str();
+        });
+    }
+};
+
+TEST_F(SaverRetries, AnUnchangedRefusalIsNotReadAgain)
+{
+    const std::string path = Picture("notes.bmp");
+    testing_support::WriteFile(path, "not a picture at all");
+    CSaverWnd* wnd = MakeWithEveryHeading(path);
+    ASSERT_NE(wnd, nullptr);
+    FirstPaint();
+    for (int i = 0; i < 20; ++i)
+        Paint();
+    EXPECT_EQ(wnd->m_pictureLoader.ReadCount(), 1u);
+    EXPECT_EQ(wnd->m_hDib[SE], nullptr);
+
+    // Replaced by a picture: read again, and shown.
+    WriteSolidBmp(Picture("new.bmp"), 40, 30, kGreen);
+    std::filesystem::rename(Picture("new.bmp"), path);
+    Paint();
+    EXPECT_EQ(wnd->m_pictureLoader.ReadCount(), 2u);
+    ASSERT_NE(wnd->m_hDib[SE], nullptr);
+    EXPECT_EQ(Pixels().At(wnd->m_ptPos.x, wnd->m_ptPos.y), kGreen);
+}
+
+TEST_F(SaverRetries, AMissingFileIsReadWhenItAppears)
+{
+    const std::string path = Picture("later.bmp");
+    CSaverWnd* wnd = MakeWithEveryHeading(path);
+    ASSERT_NE(wnd, nullptr);
+    FirstPaint();
+    for (int i = 0; i < 10; ++i)
+        Paint();
+    EXPECT_EQ(wnd->m_pictureLoader.ReadCount(), 1u);
+    WriteSolidBmp(path, 40, 30, kGreen);
+    Paint();
+    EXPECT_EQ(wnd->m_pictureLoader.ReadCount(), 2u);
+    EXPECT_NE(wnd->m_hDib[SE], nullptr);
+}
+
+TEST_F(SaverRetries, AFileChangedInPlaceIsReadAgain)
+{
+    const std::string path = Picture("cut.bmp");
+    WriteSolidBmp(path, 40, 30, kGreen);
+    const std::string whole = testing_support::ReadFile(path);
+    testing_support::WriteFile(path, whole.substr(0, whole.size() - 10));
+    CSaverWnd* wnd = MakeWithEveryHeading(path);
+    ASSERT_NE(wnd, nullptr);
+    FirstPaint();
+    Paint();
+    EXPECT_EQ(wnd->m_hDib[SE], nullptr);
+    testing_support::WriteFile(path, whole);
+    Paint();
+    EXPECT_EQ(wnd->m_pictureLoader.ReadCount(), 2u);
+    EXPECT_NE(wnd->m_hDib[SE], nullptr);
+}
+
+// A picture that would take the saver past its budget is not shown.
+TEST_F(SaverRetries, APictureOverTheBudgetIsNotShown)
+{
+    // 8 bits, 8192 x 16400: 134 MB of rows, over the 128 MiB the four take
+    // together. The rows are a hole in a sparse file.
+    const std::string path = Picture("huge.bmp");
+    std::vector<std::uint8_t> bytes = testing_support::MakeBmp8(8, 1, {0, 0xFF}, [](int, int) { return 1; });
+    testing_support::WriteFile(path, bytes);
+    std::string text = testing_support::ReadFile(path);
+    auto put32 = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            text[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    put32(18, 8192);
+    put32(22, 16400);
+    testing_support::WriteFile(path, text);
+    std::filesystem::resize_file(path, 54 + 1024 + std::uint64_t{8192} * 16400);
+    CapturedStderr captured(Picture("stderr.txt"));
+    CSaverWnd* wnd = MakeWithEveryHeading(path);
+    ASSERT_NE(wnd, nullptr);
+    FirstPaint();
+    Paint();
+    EXPECT_EQ(wnd->m_hDib[SE], nullptr);
+    EXPECT_EQ(captured.Text(), "quirlo: the picture " + path + " cannot be shown: the picture is too large\n");
+}
 
 }  // namespace

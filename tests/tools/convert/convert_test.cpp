@@ -117,10 +117,10 @@ TEST(Convert, InfoPrintsTheFormatAndTheSizeOfThePictureItWouldWrite)
     dot.height = 1;
     dot.minCodeSize = 2;
     dot.pixels = {1};
-    WriteFile(folder / "logo.gif", GifBuilder(65535, 200, 0, true).Image(dot).Trailer().bytes());
+    WriteFile(folder / "logo.gif", GifBuilder(65535, 2, 0, true).Image(dot).Trailer().bytes());
     ConverterRun run = Convert("-info " + Quoted(folder / "logo.gif"));
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output, "GIF 65535x200\n");
+    EXPECT_EQ(run.output, "GIF 65535x2\n");
     EXPECT_EQ(OtherFiles(folder, {"logo.gif"}), std::vector<std::string>{});
 }
 

@@ -1,5 +1,5 @@
 // The words for each reason a picture could not be read.
-#include "formats/picture_problem.h"
+#include "picture/picture_problem.h"
 
 const char* DescribePictureProblem(PictureProblem problem)
 {
@@ -8,6 +8,8 @@ const char* DescribePictureProblem(PictureProblem problem)
             return "the picture was read";
         case PictureProblem::NotFound:
             return "the file does not exist";
+        case PictureProblem::NotRegularFile:
+            return "not a regular file";
         case PictureProblem::CannotRead:
             return "the file cannot be read";
         case PictureProblem::NotAPicture:

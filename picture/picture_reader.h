@@ -1,0 +1,54 @@
+// What every picture reader offers beside the size query and the loader the
+// program's parts name: one operation over the file's bytes that gives the
+// picture together with its size (or the size alone), and the record that
+// lists a reader in the picture path's table (formats/picture_path.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "picture/packed_dib.h"
+#include "picture/picture_input.h"
+#include "picture/picture_problem.h"
+#include "platform/kernel/kernel.h"
+#include "platform/win16.h"
+
+struct PictureRequest {
+    int photoCdResolution = 1;                     // which image of a Photo CD: 0, 1 or 2
+    bool sizeOnly = false;                         // measure only: no block is made
+    std::uint64_t blockLimit = kGlobalBlockLimit;  // the most bytes the picture's block may take
+};
+
+struct PictureRead {
+    PackedDib dib = nullptr;                        // unlocked, owned by the caller; null when nothing can be shown
+    PictureProblem problem = PictureProblem::None;  // why not, or what is missing from a picture read in part
+    const char* format = "";                        // the format the file was read as; "" when none took it
+    bool measured = false;                          // the header gave the size below
+    LONG width = 0;                                 // the picture's full width and height
+    LONG height = 0;
+};
+
+// A reader of the picture path: its name, a look at the first bytes that
+// says whether the file may be its format, and the one operation. A reader
+// marked `lastResort` is asked only when no reader before it knew the file
+// well enough to say it is damaged, cut short or too large.
+struct PictureReader {
+    const char* name;
+    bool (*sniff)(const BYTE* head, DWORD length);
+    PictureRead (*read)(CPictureInput& input, const PictureRequest& request);
+    bool lastResort;
+};
+
+// A block of `bytes` bytes is within both the global block limit and the request's.
+inline bool FitsBlockLimit(std::uint64_t bytes, const PictureRequest& request)
+{
+    return bytes <= kGlobalBlockLimit && bytes <= request.blockLimit;
+}
+
+// A read that gives nothing but a problem, with the size when it was measured.
+inline PictureRead RefusedPicture(PictureProblem problem, const PictureRead& measured = {})
+{
+    PictureRead read = measured;
+    read.dib = nullptr;
+    read.problem = problem;
+    return read;
+}
