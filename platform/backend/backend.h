@@ -5,6 +5,9 @@
 //
 // Rules every backend keeps:
 // - Coordinates are screen pixels, (0, 0) at the top-left of the screen.
+//   They are USER's pixels: a backend with a scale of N shows each of them
+//   as N x N device pixels and reports input in USER's pixels, so the screen
+//   USER sees is N times smaller than the device's (display_scale.h).
 // - Pixels are 32-bit 0x00RRGGBB, rows top first, one row `width` pixels long.
 // - A top-level's pixel buffer belongs to USER and stays at the same address
 //   from CreateTopLevel to DestroyTopLevel; the backend only reads it.
@@ -105,6 +108,8 @@ public:
     // The bounding rectangle of every monitor, from (0, 0); parts of it that
     // no monitor shows are simply not seen.
     virtual SIZE ScreenSize() const = 0;
+    // How many device pixels, across and down, show one of USER's pixels.
+    virtual int Scale() const { return 1; }
     // The monitor that holds the point (the nearest one for a point between
     // monitors), in screen coordinates. A screen of one monitor is that monitor.
     virtual RECT MonitorAt(POINT pt) const

@@ -63,7 +63,7 @@ std::vector<std::string> DesktopModuleCandidates(const std::string& programDir)
             programDir + "/" QUIRLO_DESKTOP_MODULE_DIR "/" QUIRLO_DESKTOP_MODULE_NAME};
 }
 
-std::unique_ptr<Backend> OpenDesktopModule(std::string* error)
+std::unique_ptr<Backend> OpenDesktopModule(std::optional<int> scale, std::string* error)
 {
     static std::string loadError;
     static const QuirloDesktopEntry entry = LoadEntry(&loadError);
@@ -71,7 +71,7 @@ std::unique_ptr<Backend> OpenDesktopModule(std::string* error)
         *error = loadError;
         return nullptr;
     }
-    return std::unique_ptr<Backend>(entry(error));
+    return std::unique_ptr<Backend>(entry(scale.value_or(0), error));
 }
 
 }  // namespace backend

@@ -8,21 +8,23 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/backend/backend.h"
 
-// The library's one exported function: the backend opened on the display,
-// owned by the caller; null with the reason in *error.
+// The library's one exported function: the backend opened on the display at
+// the scale (0: the desktop's own), owned by the caller; null with the
+// reason in *error.
 #define QUIRLO_DESKTOP_ENTRY QuirloOpenDesktopBackend
-using QuirloDesktopEntry = backend::Backend* (*)(std::string* error);
+using QuirloDesktopEntry = backend::Backend* (*)(int scale, std::string* error);
 
 namespace backend {
 
 // Loads the library (once) and opens its backend. Null, with the reason,
 // when the library cannot be found or loaded, or the backend cannot open.
-std::unique_ptr<Backend> OpenDesktopModule(std::string* error);
+std::unique_ptr<Backend> OpenDesktopModule(std::optional<int> scale, std::string* error);
 
 // Where the library is looked for, first to last, for a program in
 // `programDir`.

@@ -25,7 +25,7 @@ long DistanceOutside(const RECT& rect, POINT pt)
 
 }  // namespace
 
-std::optional<MonitorLayout> MonitorLayout::FromMonitors(const std::vector<DesktopRect>& desktopRects)
+std::optional<MonitorLayout> MonitorLayout::FromMonitors(const std::vector<DesktopRect>& desktopRects, int scale)
 {
     std::vector<DesktopRect> shown;
     std::copy_if(desktopRects.begin(), desktopRects.end(), std::back_inserter(shown),
@@ -40,10 +40,20 @@ std::optional<MonitorLayout> MonitorLayout::FromMonitors(const std::vector<Deskt
     }
     MonitorLayout layout;
     layout.m_bounds = DesktopRect{left, top, right - left, bottom - top};
-    layout.m_screen = SIZE{Coordinate(right - left), Coordinate(bottom - top)};
-    for (const DesktopRect& r : shown)
-        layout.m_monitors.push_back(RECT{Coordinate(r.x - left), Coordinate(r.y - top), Coordinate(r.x + r.w - left),
-                                         Coordinate(r.y + r.h - top)});
+    const DisplayScale scaled{std::clamp(scale, kMinScale, kMaxScale)};
+    layout.m_scale = scaled.n;
+    layout.m_screen = scaled.ToUser(SIZE{Coordinate(right - left), Coordinate(bottom - top)});
+    for (const DesktopRect& r : shown) {
+        const RECT device{Coordinate(r.x - left), Coordinate(r.y - top), Coordinate(r.x + r.w - left),
+                          Coordinate(r.y + r.h - top)};
+        layout.m_deviceMonitors.push_back(device);
+        // The last USER column or row of a screen whose size the scale does
+        // not divide shows only in part, and is left out of the screen.
+        RECT user = scaled.ToUser(device);
+        user.right = std::min(user.right, layout.m_screen.cx);
+        user.bottom = std::min(user.bottom, layout.m_screen.cy);
+        layout.m_monitors.push_back(user);
+    }
     return layout;
 }
 

@@ -21,6 +21,7 @@ std::unique_ptr<Backend> OpenHeadless(const PlatformOptions& options, std::strin
 {
     headless::HeadlessOptions headless;
     headless.screen = options.screen;
+    headless.scale = options.scale.value_or(1);  // no desktop to ask
     headless.durationMs = options.durationMs;
     headless.recordDir = options.recordDir;
     return headless::OpenHeadlessBackend(headless, options.inputFile, error);
@@ -28,17 +29,17 @@ std::unique_ptr<Backend> OpenHeadless(const PlatformOptions& options, std::strin
 
 std::unique_ptr<Backend> OpenHack(const PlatformOptions& options, std::string* error)
 {
-    return x11::OpenHackBackend(*options.hack, error);
+    return x11::OpenHackBackend(*options.hack, options.scale, error);
 }
 
-std::unique_ptr<Backend> OpenRun(const PlatformOptions&, std::string* error)
+std::unique_ptr<Backend> OpenRun(const PlatformOptions& options, std::string* error)
 {
-    return x11::OpenRunBackend(error);
+    return x11::OpenRunBackend(options.scale, error);
 }
 
-std::unique_ptr<Backend> OpenDesktop(const PlatformOptions&, std::string* error)
+std::unique_ptr<Backend> OpenDesktop(const PlatformOptions& options, std::string* error)
 {
-    return OpenDesktopModule(error);
+    return OpenDesktopModule(options.scale, error);
 }
 
 // One way to run. The first row whose platform and launch match, and that

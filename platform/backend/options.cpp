@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/backend/display_scale.h"
+
 namespace backend {
 
 namespace {
@@ -51,6 +53,26 @@ bool ApplyPlatform(const std::string& value, PlatformOptions* options, std::stri
     return true;
 }
 
+bool ApplyScale(std::string_view name, const std::string& value, PlatformOptions* options, std::string* error)
+{
+    int scale = 0;
+    if (!ParseNumber(value, kMinScale, kMaxScale, &scale))
+        return Fail(error, std::string(name) + " takes a whole number from " + std::to_string(kMinScale) + " to " +
+                               std::to_string(kMaxScale) + ", not '" + value + "'");
+    options->scale = scale;
+    return true;
+}
+
+bool ApplyShortScale(const std::string& value, PlatformOptions* options, std::string* error)
+{
+    return ApplyScale("-scale", value, options, error);
+}
+
+bool ApplyLongScale(const std::string& value, PlatformOptions* options, std::string* error)
+{
+    return ApplyScale("--scale", value, options, error);
+}
+
 bool ApplyScreen(const std::string& value, PlatformOptions* options, std::string* error)
 {
     if (ParseScreen(value, &options->screen)) return true;
@@ -88,9 +110,31 @@ struct FrontOption {
 };
 
 constexpr FrontOption kFrontOptions[] = {
-    {"-platform", ApplyPlatform}, {"-screen", ApplyScreen}, {"-duration", ApplyDuration},
-    {"-record", ApplyRecord},     {"-input", ApplyInput},
+    {"-platform", ApplyPlatform}, {"-scale", ApplyShortScale}, {"--scale", ApplyLongScale},
+    {"-screen", ApplyScreen},     {"-duration", ApplyDuration}, {"-record", ApplyRecord},
+    {"-input", ApplyInput},
 };
+
+bool IsScaleOption(std::string_view argument)
+{
+    return argument == "-scale" || argument == "--scale";
+}
+
+// Takes every -scale from the arguments; the rest stay in their order.
+bool TakeScale(std::span<const std::string> arguments, PlatformOptions* options, std::vector<std::string>* rest,
+               std::string* error)
+{
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (!IsScaleOption(arguments[i])) {
+            rest->push_back(arguments[i]);
+            continue;
+        }
+        if (i + 1 >= arguments.size()) return Fail(error, arguments[i] + " needs a value");
+        if (!ApplyScale(arguments[i], arguments[i + 1], options, error)) return false;
+        ++i;
+    }
+    return true;
+}
 
 const FrontOption* FindFrontOption(std::string_view argument)
 {
@@ -119,8 +163,9 @@ bool IsSaverSwitch(std::string_view line)
 bool ReadLaunch(std::span<const std::string> arguments, const char* xscreensaverWindow, PlatformOptions* options,
                 std::string* error)
 {
-    std::vector<std::string> programArguments;
-    if (!TakeHackTarget(arguments, xscreensaverWindow, &options->hack, &programArguments, error)) return false;
+    std::vector<std::string> unscaled, programArguments;
+    if (!TakeScale(arguments, options, &unscaled, error)) return false;
+    if (!TakeHackTarget(unscaled, xscreensaverWindow, &options->hack, &programArguments, error)) return false;
     options->commandLine = Join(programArguments);
     if (options->hack) {
         options->launch = Launch::Hack;

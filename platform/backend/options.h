@@ -1,8 +1,10 @@
 // The one reader of the options that choose and aim the backend. The
 // platform's own options stand at the front of the command line, as GUI
 // toolkits take them:
-//   [-platform sdl|headless] [-screen WxH] [-duration MS] [-record DIR] [-input FILE]
+//   [-platform sdl|headless] [-scale N] [-screen WxH] [-duration MS] [-record DIR] [-input FILE]
 // (-screen, -duration, -record and -input belong to the headless backend).
+// -scale N (also --scale) is taken from among the program's arguments as
+// well, since a daemon appends a hack's settings after its own options.
 // Among the program's arguments it takes the switches that say how the
 // program was launched (launch.h): the desktop's screen-saver switch, and a
 // daemon's window options wherever they stand (hack_target.h). The program
@@ -28,7 +30,10 @@ enum class Platform { Desktop, Headless };
 
 struct PlatformOptions {
     Platform platform = Platform::Desktop;
-    SIZE screen{640, 480};
+    SIZE screen{640, 480};  // the headless screen's device pixels
+    // Device pixels across and down for one of USER's (1 to 8); none: the
+    // desktop's own setting (display_scale.h), 1 on the headless screen.
+    std::optional<int> scale;
     std::optional<std::uint64_t> durationMs;  // virtual milliseconds until the program is ended
     std::string recordDir;                    // empty: no recording
     std::string inputFile;                    // empty: no scripted input
@@ -45,7 +50,7 @@ constexpr int kMaxScreenSide = 8192;
 bool ParsePlatformOptions(int argc, char** argv, PlatformOptions* options, std::string* error);
 
 // The launch switches among the program's arguments (argv after the front
-// options): options->launch, hack and commandLine. The daemon's window may
+// options): options->launch, hack and commandLine, and a -scale there. The daemon's window may
 // come from xscreensaverWindow (XSCREENSAVER_WINDOW's value, null when unset).
 bool ReadLaunch(std::span<const std::string> arguments, const char* xscreensaverWindow, PlatformOptions* options,
                 std::string* error);

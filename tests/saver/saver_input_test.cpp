@@ -104,6 +104,50 @@ TEST_P(SaverInput, Rules)
 
 INSTANTIATE_TEST_SUITE_P(Saver, SaverInput, ::testing::ValuesIn(kCases));
 
+// At a scale of 2 the script points at the 1280 x 960 device pixels, and the
+// three-pixel rule counts USER's pixels, half as many. The cursor starts in
+// the middle of USER's 640 x 480 screen.
+const std::vector<InputCase> kScaledCases = {
+    {"2 device pixels right and 2 down are 1 and 1", "10 move 200 200\n20 move 202 202\n", kStillRunning},
+    {"7 right are 3", "10 move 200 200\n20 move 207 200\n", kStillRunning},
+    {"8 right are 4 and close", "10 move 200 200\n20 move 208 200\n", kClosed},
+    {"4 right and 5 down are 2 and 2 and close", "10 move 200 200\n20 move 204 205\n", kClosed},
+    {"the left button's nudge is a USER pixel", "10 down left\n", kClosed, POINT{321, 239}},
+    {"in the bottom-right device corner", "10 move 1279 959\n20 down right\n", kClosed, POINT{638, 478}},
+};
+
+class SaverInputScaled : public SaverInput {
+protected:
+    void SetUp() override
+    {
+        SaverInput::SetUp();
+        backend::headless::HeadlessOptions options = testing_support::ScreenOptions(1280, 960, 1000);
+        options.scale = 2;
+        Restart(options);
+    }
+};
+
+TEST_P(SaverInputScaled, RulesCountUserPixels)
+{
+    const InputCase& c = GetParam();
+    CSaverWnd* wnd = MakeSaver();
+    ASSERT_NE(wnd, nullptr);
+    RECT client;
+    GetClientRect(wnd->m_hWnd, &client);
+    EXPECT_EQ(client.right, 640) << "the saver covers USER's screen";
+    EXPECT_EQ(client.bottom, 480);
+    Session().Script(c.script);
+    EXPECT_EQ(RunLoop(), c.status);
+    if (c.cursorAfter) {
+        POINT pt;
+        GetCursorPos(&pt);
+        EXPECT_EQ(pt.x, c.cursorAfter->x);
+        EXPECT_EQ(pt.y, c.cursorAfter->y);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saver, SaverInputScaled, ::testing::ValuesIn(kScaledCases));
+
 using SaverMessages = SaverFixture;
 
 TEST_F(SaverMessages, SystemCommandsOfASaverAreSwallowed)

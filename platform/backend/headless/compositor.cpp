@@ -71,4 +71,23 @@ ScreenImage CompositeScreen(SIZE screen, std::span<const TopLevelDesc* const> bo
     return image;
 }
 
+ScreenImage Magnify(const ScreenImage& image, int scale, SIZE device)
+{
+    if (scale == 1 && image.width == device.cx && image.height == device.cy) return image;
+    ScreenImage magnified(device.cx, device.cy);
+    const int width = std::min(image.width * scale, int{device.cx});
+    const int height = std::min(image.height * scale, int{device.cy});
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* from = image.pixels.data() + static_cast<std::ptrdiff_t>(y / scale) * image.width;
+        std::uint32_t* to = magnified.pixels.data() + static_cast<std::ptrdiff_t>(y) * magnified.width;
+        if (y % scale != 0) {
+            std::copy(to - magnified.width, to - magnified.width + width, to);  // the row above, again
+            continue;
+        }
+        for (int x = 0; x < width; ++x)
+            to[x] = from[x / scale];
+    }
+    return magnified;
+}
+
 }  // namespace backend::headless

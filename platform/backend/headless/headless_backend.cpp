@@ -9,11 +9,12 @@
 
 namespace backend::headless {
 
-HeadlessBackend::HeadlessBackend(HeadlessOptions options) : m_options(std::move(options))
+HeadlessBackend::HeadlessBackend(HeadlessOptions options)
+    : m_options(std::move(options)), m_scale{std::clamp(m_options.scale, kMinScale, kMaxScale)}
 {
     // The cursor starts in the middle of the screen, where a desktop leaves it.
-    m_cursor =
-        POINT{static_cast<std::int16_t>(m_options.screen.cx / 2), static_cast<std::int16_t>(m_options.screen.cy / 2)};
+    const SIZE screen = ScreenSize();
+    m_cursor = POINT{static_cast<std::int16_t>(screen.cx / 2), static_cast<std::int16_t>(screen.cy / 2)};
 }
 
 bool HeadlessBackend::PrepareRecording(std::string* error)
@@ -83,7 +84,7 @@ ScreenImage HeadlessBackend::Composite() const
     for (bool topmost : {false, true})
         for (const TopLevel& top : m_topLevels)
             if (top.desc.bTopmost == topmost) order.push_back(&top.desc);
-    return CompositeScreen(m_options.screen, order);
+    return Magnify(CompositeScreen(ScreenSize(), order), m_scale.n, m_options.screen);
 }
 
 void HeadlessBackend::SetCursorShape(const CursorShape* shape)
@@ -96,15 +97,16 @@ void HeadlessBackend::SetCursorShape(const CursorShape* shape)
 
 POINT HeadlessBackend::Clamp(POINT pt) const
 {
-    return POINT{static_cast<std::int16_t>(std::clamp<int>(pt.x, 0, m_options.screen.cx - 1)),
-                 static_cast<std::int16_t>(std::clamp<int>(pt.y, 0, m_options.screen.cy - 1))};
+    const SIZE screen = ScreenSize();
+    return POINT{static_cast<std::int16_t>(std::clamp<int>(pt.x, 0, screen.cx - 1)),
+                 static_cast<std::int16_t>(std::clamp<int>(pt.y, 0, screen.cy - 1))};
 }
 
 Event HeadlessBackend::Deliver(const ScriptEvent& scripted)
 {
     Event event = scripted.event;
     if (event.kind == EventKind::MouseMove) {
-        m_cursor = Clamp(event.pt);
+        m_cursor = Clamp(m_scale.ToUser(event.pt));
         event.pt = m_cursor;
     } else if (event.kind == EventKind::MouseButton) {
         event.pt = m_cursor;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/display_scale.h"
 #include "platform/backend/headless/damage_check.h"
 #include "platform/backend/headless/input_script.h"
 #include "platform/backend/headless/screen_image.h"
@@ -22,7 +23,8 @@ namespace backend::headless {
 constexpr int kTimeOutStatus = 124;
 
 struct HeadlessOptions {
-    SIZE screen{640, 480};
+    SIZE screen{640, 480};  // device pixels
+    int scale = 1;          // device pixels across and down for one of USER's
     std::optional<std::uint64_t> durationMs;  // none: run until nothing is left to wait for
     std::string recordDir;                    // DIR/frame-00000.png, ... ; empty: none
     bool bKeepFrames = false;                 // keep each presented screen in Frames()
@@ -38,7 +40,11 @@ public:
     // Replaces the scripted input; false with "SOURCE:LINE: ..." for a bad script.
     bool LoadScript(const std::string& text, const std::string& sourceName, std::string* error);
 
-    SIZE ScreenSize() const override { return m_options.screen; }
+    // USER's screen: the device's, `scale` times smaller. Scripted positions
+    // are device pixels, as a user points at the screen; recorded frames show
+    // the device's pixels.
+    SIZE ScreenSize() const override { return m_scale.ToUser(m_options.screen); }
+    int Scale() const override { return m_scale.n; }
     TopLevelId CreateTopLevel(const TopLevelDesc& desc) override;
     void DestroyTopLevel(TopLevelId id) override;
     void Present(TopLevelId id, std::span<const RECT> damage) override;
@@ -70,6 +76,7 @@ private:
     bool RecordFrame();
 
     HeadlessOptions m_options;
+    DisplayScale m_scale;
     std::vector<ScriptEvent> m_script;
     std::size_t m_nNext = 0;
     std::uint64_t m_now = 0;

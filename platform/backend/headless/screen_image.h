@@ -29,6 +29,10 @@ struct ScreenImage {
 // with a frame gets a grey frame and, with a caption, a caption bar.
 ScreenImage CompositeScreen(SIZE screen, std::span<const TopLevelDesc* const> bottomToTop);
 
+// The image with each pixel shown as scale x scale pixels, on a black
+// device screen of `device` pixels.
+ScreenImage Magnify(const ScreenImage& image, int scale, SIZE device);
+
 // An 8-bit RGB PNG file; false when it cannot be written.
 bool WriteScreenPng(const ScreenImage& image, const std::string& path);
 

@@ -3,7 +3,8 @@
 #include "platform/backend/desktop_module.h"
 #include "platform/backend/sdl/sdl_backend.h"
 
-extern "C" __attribute__((visibility("default"))) backend::Backend* QUIRLO_DESKTOP_ENTRY(std::string* error)
+extern "C" __attribute__((visibility("default"))) backend::Backend* QUIRLO_DESKTOP_ENTRY(int scale,
+                                                                                       std::string* error)
 {
-    return backend::sdl::OpenSdlBackend(error).release();
+    return backend::sdl::OpenSdlBackend(error, scale > 0 ? std::optional<int>(scale) : std::nullopt).release();
 }

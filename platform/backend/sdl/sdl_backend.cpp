@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <X11/Xlib.h>
+
 #include "platform/backend/screen_rect.h"
+#include "platform/backend/x11/desktop_scale.h"
 #include "platform/backend/x11/display_connection.h"
 
 namespace backend::sdl {
@@ -54,9 +57,21 @@ std::string DesktopDrivers()
     return drivers;
 }
 
+// The desktop's own scale: the X server's resources where there is one.
+int AskedOrDesktopScale(std::optional<int> asked)
+{
+    if (asked) return *asked;
+    const char* name = SDL_getenv("DISPLAY");
+    Display* display = name && *name ? XOpenDisplay(nullptr) : nullptr;
+    if (!display) return ScaleFromDesktop(SDL_getenv("GDK_SCALE"), nullptr);
+    const int scale = x11::DesktopScaleOf(display, std::nullopt);
+    XCloseDisplay(display);
+    return scale;
+}
+
 }  // namespace
 
-std::unique_ptr<Backend> OpenSdlBackend(std::string* error)
+std::unique_ptr<Backend> OpenSdlBackend(std::string* error, std::optional<int> scale)
 {
     SetHints();
     // A driver the user names is the user's choice.
@@ -79,7 +94,7 @@ std::unique_ptr<Backend> OpenSdlBackend(std::string* error)
     // Typed characters arrive as text events only while text input is on,
     // which SDL's Wayland driver does not turn on by itself.
     SDL_StartTextInput();
-    std::optional<MonitorLayout> monitors = DesktopMonitors();
+    std::optional<MonitorLayout> monitors = DesktopMonitors(AskedOrDesktopScale(scale));
     if (!monitors) *error = std::string("cannot open a display: ") + SDL_GetError();
     SDL_DisplayMode mode{};
     // Every pixel is drawn in 24-bit colour; fewer than 15 bits would show
@@ -97,7 +112,7 @@ std::unique_ptr<Backend> OpenSdlBackend(std::string* error)
     return std::make_unique<SdlBackend>(*monitors);
 }
 
-std::optional<MonitorLayout> DesktopMonitors()
+std::optional<MonitorLayout> DesktopMonitors(int scale)
 {
     std::vector<DesktopRect> rects;
     for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
@@ -105,10 +120,11 @@ std::optional<MonitorLayout> DesktopMonitors()
         if (SDL_GetDisplayBounds(display, &bounds) == 0)
             rects.push_back(DesktopRect{bounds.x, bounds.y, bounds.w, bounds.h});
     }
-    return MonitorLayout::FromMonitors(rects);
+    return MonitorLayout::FromMonitors(rects, scale);
 }
 
-SdlBackend::SdlBackend(const MonitorLayout& monitors) : m_start(SDL_GetTicks64()), m_monitors(monitors)
+SdlBackend::SdlBackend(const MonitorLayout& monitors)
+    : m_start(SDL_GetTicks64()), m_monitors(monitors), m_scale{monitors.Scale()}
 {
     m_origin = SDL_Point{monitors.OriginX(), monitors.OriginY()};
     m_screen = monitors.ScreenSize();
@@ -142,8 +158,8 @@ RECT SdlBackend::MonitorAt(POINT pt) const
 
 POINT SdlBackend::OnScreen(int desktopX, int desktopY) const
 {
-    return POINT{ClampToShort(std::clamp(desktopX - m_origin.x, 0, std::max(m_screen.cx - 1, 0))),
-                 ClampToShort(std::clamp(desktopY - m_origin.y, 0, std::max(m_screen.cy - 1, 0)))};
+    return POINT{ClampToShort(std::clamp(m_scale.ToUser(desktopX - m_origin.x), 0, std::max(m_screen.cx - 1, 0))),
+                 ClampToShort(std::clamp(m_scale.ToUser(desktopY - m_origin.y), 0, std::max(m_screen.cy - 1, 0)))};
 }
 
 std::uint64_t SdlBackend::Now() const

@@ -8,7 +8,9 @@
 // window of its client size at its place, titled with its caption.
 // Top-levels are modal in the order they were made: while a newer visible
 // one is open, input to the older ones is dropped and the newer one raised
-// and given the keyboard.
+// and given the keyboard. Each of USER's pixels shows as scale x scale of
+// the desktop's (the asked scale, else the desktop's own), and input comes
+// back in USER's pixels.
 #pragma once
 
 #include <SDL.h>
@@ -22,6 +24,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/cursor_image.h"
+#include "platform/backend/display_scale.h"
 #include "platform/backend/sdl/input_grab.h"
 #include "platform/backend/monitor_layout.h"
 #include "platform/backend/sdl/monitor_watch.h"
@@ -33,10 +36,11 @@ namespace backend::sdl {
 // The backend on the display SDL finds; null, with
 // "cannot open a display: <why>", when there is none, and with a line saying
 // so for a display of fewer than 15 bits a pixel.
-std::unique_ptr<Backend> OpenSdlBackend(std::string* error);
+// A scale of none asks the desktop.
+std::unique_ptr<Backend> OpenSdlBackend(std::string* error, std::optional<int> scale = 1);
 
-// The monitors SDL knows now; none when it knows of none with an area.
-std::optional<MonitorLayout> DesktopMonitors();
+// The monitors SDL knows now, at the scale; none when it knows of none with an area.
+std::optional<MonitorLayout> DesktopMonitors(int scale);
 
 class SdlBackend final : public Backend {
 public:
@@ -48,6 +52,7 @@ public:
 
     SIZE ScreenSize() const override;
     RECT MonitorAt(POINT pt) const override;
+    int Scale() const override { return m_scale.n; }
 
     TopLevelId CreateTopLevel(const TopLevelDesc& desc) override;
     void DestroyTopLevel(TopLevelId id) override;
@@ -117,6 +122,7 @@ private:
 
     std::uint64_t m_start = 0;
     MonitorLayout m_monitors;
+    DisplayScale m_scale;
     SDL_Point m_origin{0, 0};  // where the screen's (0, 0) lies on the desktop
     SIZE m_screen{0, 0};
 

@@ -72,7 +72,7 @@ POINT SdlBackend::CursorPos() const
 
 void SdlBackend::SetCursorPos(POINT pt)
 {
-    SDL_WarpMouseGlobal(m_origin.x + pt.x, m_origin.y + pt.y);
+    SDL_WarpMouseGlobal(m_origin.x + m_scale.PixelCentre(pt.x), m_origin.y + m_scale.PixelCentre(pt.y));
     m_warps.Warped(pt, Now());
     m_ptCursor = pt;
 }

@@ -93,7 +93,7 @@ std::optional<POINT> SdlBackend::ScreenPoint(Uint32 windowId, int x, int y) cons
     if (!window) return std::nullopt;
     int left = 0, top = 0;
     SDL_GetWindowPosition(window, &left, &top);
-    return POINT{ClampToShort(left + x - m_origin.x), ClampToShort(top + y - m_origin.y)};
+    return POINT{ClampToShort(m_scale.ToUser(left + x - m_origin.x)), ClampToShort(m_scale.ToUser(top + y - m_origin.y))};
 }
 
 bool SdlBackend::TranslateMotion(const SDL_MouseMotionEvent& motion, Event& event)

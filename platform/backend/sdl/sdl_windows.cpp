@@ -59,8 +59,10 @@ SDL_Window* SdlBackend::MakeDialogWindow(const TopLevelDesc& desc) const
     if (!desc.bCaption) flags |= SDL_WINDOW_BORDERLESS;
     if (desc.bTopmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     // SDL places the client area; the desktop adds its own frame around it.
-    return SDL_CreateWindow(desc.title.c_str(), m_origin.x + desc.rcClient.left, m_origin.y + desc.rcClient.top,
-                            std::max(desc.pixels.width, 1), std::max(desc.pixels.height, 1), flags);
+    return SDL_CreateWindow(desc.title.c_str(), m_origin.x + m_scale.ToDevice(desc.rcClient.left),
+                            m_origin.y + m_scale.ToDevice(desc.rcClient.top),
+                            m_scale.ToDevice(std::max(desc.pixels.width, 1)),
+                            m_scale.ToDevice(std::max(desc.pixels.height, 1)), flags);
 }
 
 
@@ -80,12 +82,14 @@ std::vector<SdlBackend::View> SdlBackend::MakeViews(const TopLevelDesc& desc) co
     // each window's top-left is its monitor's.
     const Uint32 flags =
         SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
-    for (const RECT& monitor : m_monitors.Monitors()) {
+    for (std::size_t i = 0; i < m_monitors.Monitors().size(); ++i) {
+        const RECT& monitor = m_monitors.Monitors()[i];
+        const RECT& device = m_monitors.DeviceMonitors()[i];
         View view;
         view.offset = SDL_Point{monitor.left, monitor.top};
         const int width = monitor.right - monitor.left, height = monitor.bottom - monitor.top;
-        view.window = SDL_CreateWindow(desc.title.c_str(), m_origin.x + monitor.left, m_origin.y + monitor.top, width,
-                                       height, flags);
+        view.window = SDL_CreateWindow(desc.title.c_str(), m_origin.x + device.left, m_origin.y + device.top,
+                                       device.right - device.left, device.bottom - device.top, flags);
         if (!view.window) {
             for (View& made : views) {
                 if (made.pixels) SDL_FreeSurface(made.pixels);
@@ -218,7 +222,11 @@ std::optional<Event> SdlBackend::PlacementChange(TopLevelId id)
     if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
     const int width = topLevel->rcClient.right - topLevel->rcClient.left;
     const int height = topLevel->rcClient.bottom - topLevel->rcClient.top;
-    const int clientLeft = x - m_origin.x, clientTop = y - m_origin.y;
+    const int clientLeft = m_scale.ToUser(x - m_origin.x), clientTop = m_scale.ToUser(y - m_origin.y);
+    top = m_scale.SideToUser(top);
+    left = m_scale.SideToUser(left);
+    bottom = m_scale.SideToUser(bottom);
+    right = m_scale.SideToUser(right);
     RECT client{ClampToShort(clientLeft), ClampToShort(clientTop), ClampToShort(clientLeft + width), ClampToShort(clientTop + height)};
     RECT frame{ClampToShort(clientLeft - left), ClampToShort(clientTop - top), ClampToShort(clientLeft + width + right),
                ClampToShort(clientTop + height + bottom)};
@@ -253,9 +261,9 @@ void SdlBackend::Present(TopLevelId id, std::span<const RECT> damage)
         if (!surface || (!fresh && !view.pixels)) continue;
         std::vector<SDL_Rect> shown;
         if (fresh)
-            shown = CopyAll(view.pixels, surface);
+            shown = CopyAll(view.pixels, surface, m_scale.n);
         else
-            shown = CopyDamage(view.pixels, surface, InView(damage, view.offset));
+            shown = CopyDamage(view.pixels, surface, InView(damage, view.offset), m_scale.n);
         if (shown.empty()) continue;
         if (SDL_UpdateWindowSurfaceRects(view.window, shown.data(), static_cast<int>(shown.size())) != 0) {
             // The surface went stale under us (a size change not yet seen).
@@ -270,7 +278,7 @@ void SdlBackend::Refresh(View& view)
     bool fresh = false;
     SDL_Surface* surface = FetchSurface(view, &fresh);
     if (!surface) return;
-    if (fresh) CopyAll(view.pixels, surface);
+    if (fresh) CopyAll(view.pixels, surface, m_scale.n);
     if (SDL_UpdateWindowSurface(view.window) != 0) view.bStale = true;
 }
 

@@ -8,15 +8,37 @@ namespace backend::sdl {
 
 namespace {
 
-// The part of a damaged rectangle that lies on both surfaces; empty (w or h
-// 0) when nothing does.
-SDL_Rect ClipToSurfaces(const RECT& rect, const SDL_Surface* source, const SDL_Surface* target)
+// The part of a damaged rectangle (source pixels) that lies on both
+// surfaces, the target showing each source pixel as scale x scale; empty
+// (w or h 0) when nothing does.
+SDL_Rect ClipToSurfaces(const RECT& rect, const SDL_Surface* source, const SDL_Surface* target, int scale)
 {
     int left = std::max<int>(rect.left, 0);
     int top = std::max<int>(rect.top, 0);
-    int right = std::min({static_cast<int>(rect.right), source->w, target->w});
-    int bottom = std::min({static_cast<int>(rect.bottom), source->h, target->h});
+    int right = std::min({static_cast<int>(rect.right), source->w, (target->w + scale - 1) / scale});
+    int bottom = std::min({static_cast<int>(rect.bottom), source->h, (target->h + scale - 1) / scale});
     return SDL_Rect{left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+}
+
+// The target pixels that show the source rectangle, within the target.
+SDL_Rect Magnified(const SDL_Rect& rect, const SDL_Surface* target, int scale)
+{
+    const int left = rect.x * scale, top = rect.y * scale;
+    return SDL_Rect{left, top, std::min(rect.w * scale, target->w - left), std::min(rect.h * scale, target->h - top)};
+}
+
+// Each pixel of `from` written `scale` times side by side, `count` target
+// pixels in all.
+template <typename Pixel, typename Convert>
+void WidenRow(const std::uint32_t* from, int scale, std::size_t count, Pixel* to, Convert convert)
+{
+    if (scale == 1) {
+        for (std::size_t i = 0; i < count; ++i)
+            to[i] = convert(from[i]);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        to[i] = convert(from[i / static_cast<std::size_t>(scale)]);
 }
 
 template <typename Pixel>
@@ -37,28 +59,35 @@ const std::uint32_t* SourceRow(const SDL_Surface* surface, int y, int x)
 // 16). For those the rows are copied or packed here in plain loops that the
 // compiler vectorises; SDL's general blitter takes several times as long for
 // the same pixels. False for any other format, which SDL then converts.
-bool CopyRows(const SDL_Surface* source, SDL_Surface* target, const SDL_Rect& rect)
+// `shown` is the rectangle's target pixels (Magnified).
+bool CopyRows(const SDL_Surface* source, SDL_Surface* target, const SDL_Rect& rect, const SDL_Rect& shown, int scale)
 {
     if (source->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(target)) return false;
     const Uint32 format = target->format->format;
-    const auto count = static_cast<std::size_t>(rect.w);
-    for (int y = rect.y; y < rect.y + rect.h; ++y) {
-        const std::uint32_t* from = SourceRow(source, y, rect.x);
-        if (format == SDL_PIXELFORMAT_RGB888) {
-            std::memcpy(TargetRow<std::uint32_t>(target, y, rect.x), from, count * sizeof *from);
+    if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB565)
+        return false;
+    const auto count = static_cast<std::size_t>(shown.w);
+    const std::size_t rowBytes = count * static_cast<std::size_t>(target->format->BytesPerPixel);
+    for (int y = shown.y; y < shown.y + shown.h; ++y) {
+        if (y > shown.y && y % scale != 0) {
+            // A row that repeats the one above it.
+            std::memcpy(TargetRow<std::uint8_t>(target, y, shown.x * target->format->BytesPerPixel),
+                        TargetRow<std::uint8_t>(target, y - 1, shown.x * target->format->BytesPerPixel), rowBytes);
+            continue;
+        }
+        const std::uint32_t* from = SourceRow(source, y / scale, rect.x);
+        if (format == SDL_PIXELFORMAT_RGB888 && scale == 1) {
+            std::memcpy(TargetRow<std::uint32_t>(target, y, shown.x), from, count * sizeof *from);
+        } else if (format == SDL_PIXELFORMAT_RGB888) {
+            WidenRow(from, scale, count, TargetRow<std::uint32_t>(target, y, shown.x), [](std::uint32_t p) { return p; });
         } else if (format == SDL_PIXELFORMAT_ARGB8888) {
-            std::uint32_t* to = TargetRow<std::uint32_t>(target, y, rect.x);
-            for (std::size_t i = 0; i < count; ++i)
-                to[i] = from[i] | 0xFF000000u;  // opaque
-        } else if (format == SDL_PIXELFORMAT_RGB565) {
-            // The top five, six and five bits of red, green and blue, as SDL packs them.
-            std::uint16_t* to = TargetRow<std::uint16_t>(target, y, rect.x);
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::uint32_t p = from[i];
-                to[i] = static_cast<std::uint16_t>(((p >> 8) & 0xF800u) | ((p >> 5) & 0x07E0u) | ((p >> 3) & 0x001Fu));
-            }
+            WidenRow(from, scale, count, TargetRow<std::uint32_t>(target, y, shown.x),
+                     [](std::uint32_t p) { return p | 0xFF000000u; });  // opaque
         } else {
-            return false;
+            // The top five, six and five bits of red, green and blue, as SDL packs them.
+            WidenRow(from, scale, count, TargetRow<std::uint16_t>(target, y, shown.x), [](std::uint32_t p) {
+                return static_cast<std::uint16_t>(((p >> 8) & 0xF800u) | ((p >> 5) & 0x07E0u) | ((p >> 3) & 0x001Fu));
+            });
         }
     }
     return true;
@@ -92,30 +121,35 @@ SDL_Surface* WrapPixelPart(const PixelBuffer& pixels, const SDL_Rect& part)
     return surface;
 }
 
-std::vector<SDL_Rect> CopyDamage(SDL_Surface* source, SDL_Surface* target, std::span<const RECT> damage)
+std::vector<SDL_Rect> CopyDamage(SDL_Surface* source, SDL_Surface* target, std::span<const RECT> damage, int scale)
 {
     std::vector<SDL_Rect> shown;
     shown.reserve(damage.size());
     for (const RECT& rect : damage) {
-        SDL_Rect clipped = ClipToSurfaces(rect, source, target);
+        SDL_Rect clipped = ClipToSurfaces(rect, source, target, scale);
         if (clipped.w == 0 || clipped.h == 0) continue;
-        if (CopyRows(source, target, clipped)) {
-            shown.push_back(clipped);
+        const SDL_Rect magnified = Magnified(clipped, target, scale);
+        if (CopyRows(source, target, clipped, magnified, scale)) {
+            shown.push_back(magnified);
             continue;
         }
-        SDL_Rect to = clipped;  // SDL_BlitSurface may change its destination
-        if (SDL_BlitSurface(source, &clipped, target, &to) == 0) shown.push_back(clipped);
+        // SDL's blits change their destination; its stretch is nearest neighbour.
+        SDL_Rect to = scale == 1 ? clipped : SDL_Rect{clipped.x * scale, clipped.y * scale, clipped.w * scale,
+                                                      clipped.h * scale};
+        const int failed = scale == 1 ? SDL_BlitSurface(source, &clipped, target, &to)
+                                      : SDL_BlitScaled(source, &clipped, target, &to);
+        if (failed == 0) shown.push_back(magnified);
     }
     return shown;
 }
 
-std::vector<SDL_Rect> CopyAll(SDL_Surface* source, SDL_Surface* target)
+std::vector<SDL_Rect> CopyAll(SDL_Surface* source, SDL_Surface* target, int scale)
 {
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
     if (!source) return {SDL_Rect{0, 0, target->w, target->h}};
-    SDL_Rect whole{0, 0, source->w, source->h};
-    SDL_Rect to = whole;
-    SDL_BlitSurface(source, &whole, target, &to);
+    const RECT whole{0, 0, static_cast<std::int16_t>(std::min(source->w, 32767)),
+                     static_cast<std::int16_t>(std::min(source->h, 32767))};
+    CopyDamage(source, target, std::span<const RECT>(&whole, 1), scale);
     return {SDL_Rect{0, 0, target->w, target->h}};
 }
 

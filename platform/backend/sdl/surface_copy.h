@@ -20,14 +20,17 @@ SDL_Surface* WrapPixels(const PixelBuffer& pixels);
 SDL_Surface* WrapPixelPart(const PixelBuffer& pixels, const SDL_Rect& part);
 
 // Copies the damaged rectangles (client coordinates) from source to target,
-// converting to the target's pixel format, and returns what the window has
-// to show again: each rectangle clipped to both surfaces. USER reports only
-// what drawing wrote, so nothing is compared: the copy is the whole cost.
-std::vector<SDL_Rect> CopyDamage(SDL_Surface* source, SDL_Surface* target, std::span<const RECT> damage);
+// converting to the target's pixel format and showing each source pixel as
+// scale x scale target pixels, and returns what the window has to show
+// again (target pixels): each rectangle clipped to both surfaces. USER
+// reports only what drawing wrote, so nothing is compared: the copy is the
+// whole cost.
+std::vector<SDL_Rect> CopyDamage(SDL_Surface* source, SDL_Surface* target, std::span<const RECT> damage,
+                                 int scale = 1);
 
-// Makes target a copy of source; where target is larger, or there is no
-// source, it is black.
+// Makes target a copy of source, magnified as above; where target is
+// larger, or there is no source, it is black.
 // Returns the whole target as the one rectangle to show.
-std::vector<SDL_Rect> CopyAll(SDL_Surface* source, SDL_Surface* target);
+std::vector<SDL_Rect> CopyAll(SDL_Surface* source, SDL_Surface* target, int scale = 1);
 
 }  // namespace backend::sdl

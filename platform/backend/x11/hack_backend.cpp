@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/backend/screen_rect.h"
+#include "platform/backend/x11/desktop_scale.h"
 #include "platform/backend/x11/display_connection.h"
 #include "platform/backend/x11/hack_session.h"
 #include "platform/backend/x11/pixel_layout.h"
@@ -43,7 +44,7 @@ std::int16_t ToSide(int value)
     return static_cast<std::int16_t>(std::clamp(value, 1, 32767));
 }
 
-std::unique_ptr<Backend> OpenHackBackend(const HackTarget& target, std::string* error)
+std::unique_ptr<Backend> OpenHackBackend(const HackTarget& target, std::optional<int> scale, std::string* error)
 {
     Display* display = OpenDisplay(error);
     if (!display) return nullptr;
@@ -57,7 +58,7 @@ std::unique_ptr<Backend> OpenHackBackend(const HackTarget& target, std::string* 
         XCloseDisplay(display);
         return nullptr;
     }
-    auto backend = std::make_unique<HackBackend>(display, window, attributes, layout);
+    auto backend = std::make_unique<HackBackend>(display, window, attributes, layout, DesktopScaleOf(display, scale));
     if (!backend->SignalsReady()) {
         *error = "cannot watch for the end signals";
         return nullptr;
@@ -70,14 +71,15 @@ std::unique_ptr<Backend> OpenHackBackend(const HackTarget& target, std::string* 
 }
 
 HackBackend::HackBackend(Display* display, Window window, const XWindowAttributes& attributes,
-                         const PixelLayout& layout)
+                         const PixelLayout& layout, int scale)
     : m_display(display),
       m_window(window),
-      m_screen{ToSide(attributes.width), ToSide(attributes.height)},
+      m_scale{scale},
+      m_screen(m_scale.ToUser(SIZE{ToSide(attributes.width), ToSide(attributes.height)})),
       m_start(std::chrono::steady_clock::now())
 {
     m_gc = XCreateGC(m_display, m_window, 0, nullptr);
-    m_sender.emplace(display, attributes.visual, attributes.depth, layout);
+    m_sender.emplace(display, attributes.visual, attributes.depth, layout, m_scale.n);
 }
 
 HackBackend::~HackBackend()
@@ -126,7 +128,8 @@ void HackBackend::Show(const TopLevel& topLevel, const RECT& screenRect)
     if (IsEmpty(rc) || !topLevel.pixels.pixels) return;
     const PixelBuffer& pixels = topLevel.pixels;
     m_sender->Put(m_window, m_gc, SourcePixels{pixels.pixels, pixels.width, pixels.height}, rc.left - client.left,
-                 rc.top - client.top, rc.right - rc.left, rc.bottom - rc.top, rc.left, rc.top);
+                 rc.top - client.top, rc.right - rc.left, rc.bottom - rc.top, m_scale.ToDevice(rc.left),
+                 m_scale.ToDevice(rc.top));
 }
 
 }  // namespace backend::x11

@@ -91,7 +91,7 @@ void HackBackend::WaitForDisplay(std::uint64_t until)
 
 bool HackBackend::Translate(const XEvent& raw, Event& event)
 {
-    if (raw.xany.window != m_window) return false;
+    if (m_sender->TakeCompletion(raw) || raw.xany.window != m_window) return false;
     switch (raw.type) {
         case ConfigureNotify:
             return Resized(raw.xconfigure.width, raw.xconfigure.height, event);
@@ -100,9 +100,10 @@ bool HackBackend::Translate(const XEvent& raw, Event& event)
             return false;
         case Expose: {
             const XExposeEvent& expose = raw.xexpose;
-            RECT rc{static_cast<std::int16_t>(std::clamp(expose.x, 0, 32767)),
-                    static_cast<std::int16_t>(std::clamp(expose.y, 0, 32767)), ToSide(expose.x + expose.width),
-                    ToSide(expose.y + expose.height)};
+            RECT rc{static_cast<std::int16_t>(std::clamp(m_scale.ToUser(expose.x), 0, 32767)),
+                    static_cast<std::int16_t>(std::clamp(m_scale.ToUser(expose.y), 0, 32767)),
+                    ToSide(m_scale.SideToUser(expose.x + expose.width)),
+                    ToSide(m_scale.SideToUser(expose.y + expose.height))};
             for (auto& [id, topLevel] : m_topLevels)
                 if (topLevel.bVisible) Show(topLevel, rc);
             return false;
@@ -114,7 +115,7 @@ bool HackBackend::Translate(const XEvent& raw, Event& event)
 
 bool HackBackend::Resized(int width, int height, Event& event)
 {
-    SIZE size{ToSide(width), ToSide(height)};
+    SIZE size = m_scale.ToUser(SIZE{ToSide(width), ToSide(height)});
     if (size.cx == m_screen.cx && size.cy == m_screen.cy) return false;
     event = Event{};
     event.kind = EventKind::ScreenResized;

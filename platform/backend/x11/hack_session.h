@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/display_scale.h"
 #include "platform/backend/end_signals.h"
 #include "platform/backend/x11/image_sender.h"
 
@@ -19,12 +20,14 @@ namespace backend::x11 {
 
 class HackBackend final : public Backend {
 public:
-    HackBackend(Display* display, Window window, const XWindowAttributes& attributes, const PixelLayout& layout);
+    HackBackend(Display* display, Window window, const XWindowAttributes& attributes, const PixelLayout& layout,
+                int scale);
     ~HackBackend() override;
     HackBackend(const HackBackend&) = delete;
     HackBackend& operator=(const HackBackend&) = delete;
 
     SIZE ScreenSize() const override { return m_screen; }
+    int Scale() const override { return m_scale.n; }
 
     TopLevelId CreateTopLevel(const TopLevelDesc& desc) override;
     void DestroyTopLevel(TopLevelId id) override { m_topLevels.erase(id); }
@@ -64,7 +67,8 @@ private:
     Window m_window;
     std::optional<ImageSender> m_sender;  // let go of before the display closes
     GC m_gc = nullptr;
-    SIZE m_screen;
+    DisplayScale m_scale;
+    SIZE m_screen;  // USER's: the window's size over the scale
     std::chrono::steady_clock::time_point m_start;
     EndSignals m_signals;
     std::optional<int> m_ended;

@@ -1,5 +1,5 @@
 // Rectangles of pixels as X images: straight from the buffer, or converted
-// band by band.
+// and magnified band by band.
 #include "platform/backend/x11/image_sender.h"
 
 #include <X11/Xutil.h>
@@ -7,6 +7,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace backend::x11 {
 
@@ -14,7 +15,10 @@ namespace {
 
 // A band's converted bytes stay below this, whatever the width.
 constexpr std::size_t kBandBytes = 256 * 1024;
-constexpr std::size_t kSegmentBytes = 1024 * 1024;
+// The ring starts at a megabyte, which the default pictures never fill, and
+// grows for larger rectangles up to a screen of 7680x4320 twice over.
+constexpr std::size_t kSegmentStep = 1024 * 1024;
+constexpr std::size_t kLargestSegment = 256 * 1024 * 1024;
 
 // Whether a request failed while the attach was tried: a display on another
 // machine cannot reach our memory. Xlib reports errors process-wide.
@@ -41,6 +45,11 @@ void Forget(XImage* image)
     XDestroyImage(image);
 }
 
+bool Overlap(std::size_t begin, std::size_t end, std::size_t otherBegin, std::size_t otherEnd)
+{
+    return begin < otherEnd && otherBegin < end;
+}
+
 }  // namespace
 
 PixelLayout LayoutOf(Display* display, const XWindowAttributes& attributes)
@@ -60,50 +69,101 @@ PixelLayout LayoutOf(Display* display, const XWindowAttributes& attributes)
     return layout;
 }
 
-ImageSender::ImageSender(Display* display, Visual* visual, int depth, const PixelLayout& layout)
+ImageSender::ImageSender(Display* display, Visual* visual, int depth, const PixelLayout& layout, int scale)
     : m_display(display),
       m_visual(visual),
       m_depth(depth),
       m_layout(layout),
       m_converter(layout),
-      m_bNative(IsNativeLayout(layout))
+      m_bNative(IsNativeLayout(layout)),
+      m_scale(std::max(scale, 1))
 {
-    AttachSegment();
+    if (!XShmQueryExtension(m_display)) return;
+    m_completionEvent = XShmGetEventBase(m_display) + ShmCompletion;
+    m_bShared = AttachSegment(kSegmentStep);
 }
 
 ImageSender::~ImageSender()
 {
-    if (!m_bShared) return;
-    XShmDetach(m_display, &m_segment);
-    XSync(m_display, False);
-    shmdt(m_segment.shmaddr);
+    DetachSegment();
 }
 
-void ImageSender::AttachSegment()
+bool ImageSender::AttachSegment(std::size_t bytes)
 {
-    if (!XShmQueryExtension(m_display)) return;
-    m_segment.shmid = shmget(IPC_PRIVATE, kSegmentBytes, IPC_CREAT | 0600);
-    if (m_segment.shmid < 0) return;
-    void* address = shmat(m_segment.shmid, nullptr, 0);
+    XShmSegmentInfo segment{};
+    segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (segment.shmid < 0) return false;
+    void* address = shmat(segment.shmid, nullptr, 0);
     if (address == reinterpret_cast<void*>(-1)) {
-        shmctl(m_segment.shmid, IPC_RMID, nullptr);
-        return;
+        shmctl(segment.shmid, IPC_RMID, nullptr);
+        return false;
     }
-    m_segment.shmaddr = static_cast<char*>(address);
-    m_segment.readOnly = True;
+    segment.shmaddr = static_cast<char*>(address);
+    segment.readOnly = True;
     g_bAttachFailed = false;
     XSync(m_display, False);
     int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(NoteAttachFailure);
-    const bool attached = XShmAttach(m_display, &m_segment) && (XSync(m_display, False), !g_bAttachFailed);
+    const bool attached = XShmAttach(m_display, &segment) && (XSync(m_display, False), !g_bAttachFailed);
     XSetErrorHandler(previous);
     // Marked for removal at once: it goes when the server and we let go of
     // it, however the program ends.
-    shmctl(m_segment.shmid, IPC_RMID, nullptr);
+    shmctl(segment.shmid, IPC_RMID, nullptr);
     if (!attached) {
-        shmdt(m_segment.shmaddr);
-        return;
+        shmdt(segment.shmaddr);
+        return false;
     }
-    m_bShared = true;
+    DetachSegment();
+    m_segment = segment;
+    m_segmentBytes = bytes;
+    m_segmentUsed = 0;
+    m_unread.clear();
+    return true;
+}
+
+void ImageSender::DetachSegment()
+{
+    if (!m_segment.shmaddr) return;
+    XShmDetach(m_display, &m_segment);
+    XSync(m_display, False);  // the server has read all it was given and let go
+    shmdt(m_segment.shmaddr);
+    m_segment = XShmSegmentInfo{};
+}
+
+bool ImageSender::TakeCompletion(const XEvent& event)
+{
+    if (!m_bShared || event.type != m_completionEvent) return false;
+    const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);
+    if (done.shmseg != m_segment.shmseg) return true;  // a segment let go of since
+    // The server reads in the order it was asked: everything sent up to
+    // that request has been read.
+    while (!m_unread.empty() && m_unread.front().serial <= done.serial)
+        m_unread.pop_front();
+    return true;
+}
+
+void ImageSender::EnsureRoom(std::size_t rectangleBytes)
+{
+    if (rectangleBytes * 2 <= m_segmentBytes || m_segmentBytes >= kLargestSegment) return;
+    const std::size_t wanted = std::min((rectangleBytes * 2 + kSegmentStep - 1) / kSegmentStep * kSegmentStep,
+                                        kLargestSegment);
+    AttachSegment(wanted);  // keeps the segment there is when no larger one can be had
+}
+
+std::size_t ImageSender::Reserve(std::size_t bytes)
+{
+    const std::size_t begin = m_segmentUsed + bytes <= m_segmentBytes ? m_segmentUsed : 0;
+    const std::size_t end = begin + bytes;
+    const bool stillRead = std::any_of(m_unread.begin(), m_unread.end(), [&](const Sent& sent) {
+        return Overlap(begin, end, sent.begin, sent.end);
+    });
+    if (stillRead) {
+        // The server is a whole ring behind: what it was given must be read
+        // before it is overwritten.
+        XSync(m_display, False);
+        m_unread.clear();
+    }
+    m_segmentUsed = end;
+    return begin;
 }
 
 void ImageSender::Put(Drawable drawable, GC gc, const SourcePixels& source, int left, int top, int width, int height,
@@ -111,48 +171,64 @@ void ImageSender::Put(Drawable drawable, GC gc, const SourcePixels& source, int 
 {
     // Clipped to the source: a rectangle past its edges shows nothing there.
     const int right = std::min(left + width, source.width), bottom = std::min(top + height, source.height);
-    x += std::max(0, -left);
-    y += std::max(0, -top);
+    x += std::max(0, -left) * m_scale;
+    y += std::max(0, -top) * m_scale;
     left = std::max(left, 0);
     top = std::max(top, 0);
     if (!source.pixels || right <= left || bottom <= top) return;
     if (m_bShared)
         PutShared(drawable, gc, source, left, top, right - left, bottom - top, x, y);
-    else if (m_bNative)
+    else if (m_bNative && m_scale == 1)
         PutNative(drawable, gc, source, left, top, right - left, bottom - top, x, y);
     else
         PutConverted(drawable, gc, source, left, top, right - left, bottom - top, x, y);
 }
 
+// Device rows firstRow.. of the rectangle, each source row converted once
+// and the rows that repeat it copied.
+void ImageSender::FillRows(const SourcePixels& source, int left, int top, int width, int firstRow, int rows,
+                           std::size_t bytesPerLine, std::uint8_t* out) const
+{
+    for (int row = 0; row < rows; ++row) {
+        std::uint8_t* line = out + static_cast<std::size_t>(row) * bytesPerLine;
+        const int deviceRow = firstRow + row;
+        if (row > 0 && deviceRow % m_scale != 0) {
+            std::memcpy(line, line - bytesPerLine, bytesPerLine);
+            continue;
+        }
+        const std::uint32_t* in = source.pixels +
+                                  static_cast<std::size_t>(top + deviceRow / m_scale) *
+                                      static_cast<std::size_t>(source.width) +
+                                  left;
+        m_converter.ConvertScaled(in, width, m_scale, line);
+    }
+}
+
 void ImageSender::PutShared(Drawable drawable, GC gc, const SourcePixels& source, int left, int top, int width,
                             int height, int x, int y)
 {
-    const std::size_t bytesPerLine = static_cast<std::size_t>(width * m_converter.BytesPerPixel() + 3) / 4 * 4;
-    const int bandRows = std::clamp(static_cast<int>(kSegmentBytes / bytesPerLine), 1, height);
-    for (int first = 0; first < height; first += bandRows) {
-        const int rows = std::min(bandRows, height - first);
+    const int deviceWidth = width * m_scale, deviceHeight = height * m_scale;
+    const std::size_t bytesPerLine = static_cast<std::size_t>(deviceWidth * m_converter.BytesPerPixel() + 3) / 4 * 4;
+    EnsureRoom(bytesPerLine * static_cast<std::size_t>(deviceHeight));
+    // A band never takes more than half the ring, so the one before it can
+    // still be being read while it is written.
+    const int bandRows = std::clamp(static_cast<int>(m_segmentBytes / 2 / bytesPerLine), 1, deviceHeight);
+    for (int first = 0; first < deviceHeight; first += bandRows) {
+        const int rows = std::min(bandRows, deviceHeight - first);
         const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(rows);
-        if (m_segmentUsed + bytes > kSegmentBytes) {
-            // The server must have read what it was given before it is overwritten.
-            XSync(m_display, False);
-            m_segmentUsed = 0;
-        }
-        char* band = m_segment.shmaddr + m_segmentUsed;
-        for (int row = 0; row < rows; ++row) {
-            const std::uint32_t* in =
-                source.pixels + static_cast<std::size_t>(top + first + row) * static_cast<std::size_t>(source.width) +
-                left;
-            m_converter.Convert(in, width, reinterpret_cast<std::uint8_t*>(band) + static_cast<std::size_t>(row) * bytesPerLine);
-        }
+        const std::size_t offset = Reserve(bytes);
+        char* band = m_segment.shmaddr + offset;
+        FillRows(source, left, top, width, first, rows, bytesPerLine, reinterpret_cast<std::uint8_t*>(band));
         XImage* image = XShmCreateImage(m_display, m_visual, static_cast<unsigned>(m_depth), ZPixmap, band, &m_segment,
-                                        static_cast<unsigned>(width), static_cast<unsigned>(rows));
+                                        static_cast<unsigned>(deviceWidth), static_cast<unsigned>(rows));
         if (!image) return;
         image->byte_order = m_layout.bMsbFirst ? MSBFirst : LSBFirst;
         image->bytes_per_line = static_cast<int>(bytesPerLine);
-        XShmPutImage(m_display, drawable, gc, image, 0, 0, x, y + first, static_cast<unsigned>(width),
-                     static_cast<unsigned>(rows), False);
+        const unsigned long serial = NextRequest(m_display);
+        XShmPutImage(m_display, drawable, gc, image, 0, 0, x, y + first, static_cast<unsigned>(deviceWidth),
+                     static_cast<unsigned>(rows), True);
         Forget(image);
-        m_segmentUsed += bytes;
+        m_unread.push_back(Sent{serial, offset, offset + bytes});
     }
 }
 
@@ -172,23 +248,19 @@ void ImageSender::PutNative(Drawable drawable, GC gc, const SourcePixels& source
 void ImageSender::PutConverted(Drawable drawable, GC gc, const SourcePixels& source, int left, int top, int width,
                                int height, int x, int y)
 {
-    const int bytesPerLine = (width * m_converter.BytesPerPixel() + 3) / 4 * 4;
-    const int bandRows = std::clamp(static_cast<int>(kBandBytes / static_cast<std::size_t>(bytesPerLine)), 1, height);
-    m_band.resize(static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(bandRows));
-    for (int first = 0; first < height; first += bandRows) {
-        const int rows = std::min(bandRows, height - first);
-        for (int row = 0; row < rows; ++row) {
-            const std::uint32_t* in =
-                source.pixels + static_cast<std::size_t>(top + first + row) * static_cast<std::size_t>(source.width) +
-                left;
-            m_converter.Convert(in, width, m_band.data() + static_cast<std::size_t>(row) * bytesPerLine);
-        }
-        XImage* image = ImageOver(m_display, m_visual, m_depth, reinterpret_cast<char*>(m_band.data()), width, rows,
-                                  bytesPerLine, m_layout.bMsbFirst);
+    const int deviceWidth = width * m_scale, deviceHeight = height * m_scale;
+    const std::size_t bytesPerLine = static_cast<std::size_t>(deviceWidth * m_converter.BytesPerPixel() + 3) / 4 * 4;
+    const int bandRows = std::clamp(static_cast<int>(kBandBytes / bytesPerLine), 1, deviceHeight);
+    m_band.resize(bytesPerLine * static_cast<std::size_t>(bandRows));
+    for (int first = 0; first < deviceHeight; first += bandRows) {
+        const int rows = std::min(bandRows, deviceHeight - first);
+        FillRows(source, left, top, width, first, rows, bytesPerLine, m_band.data());
+        XImage* image = ImageOver(m_display, m_visual, m_depth, reinterpret_cast<char*>(m_band.data()), deviceWidth,
+                                  rows, static_cast<int>(bytesPerLine), m_layout.bMsbFirst);
         if (!image) return;
         // XPutImage has copied the band into the request buffer (or sent it)
         // by the time it returns, so the band can be filled again.
-        XPutImage(m_display, drawable, gc, image, 0, 0, x, y + first, static_cast<unsigned>(width),
+        XPutImage(m_display, drawable, gc, image, 0, 0, x, y + first, static_cast<unsigned>(deviceWidth),
                   static_cast<unsigned>(rows));
         Forget(image);
     }

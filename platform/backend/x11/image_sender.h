@@ -1,20 +1,25 @@
-// Putting rectangles of a top-level's pixels on an X window.
+// Putting rectangles of a top-level's pixels on an X window, each of them
+// as scale x scale device pixels.
 //
 // On a local display with shared memory, a rectangle is written (converted
-// to the visual's pixels) into a segment of a megabyte shared with the
-// server, a band of rows at a time, and the server reads it from there: the
-// pixels pass no socket, and no copy of the whole screen is kept beside
-// USER's buffer. Successive rectangles take successive parts of the segment;
-// only when it is used up does the sender wait for the server to have read
-// it all. Without shared memory, rows of the backend's own 0x00RRGGBB in 32
-// bits go to the server straight from USER's buffer, and any other visual is
-// converted a band at a time into a small buffer that is reused.
+// to the visual's pixels and magnified) into a segment shared with the
+// server, and the server reads it from there: the pixels pass no socket, and
+// no copy of the whole screen is kept beside USER's buffer. The segment is
+// a ring: successive rectangles take successive parts of it, and the server
+// tells (a completion event) when it has read each one. The ring holds at
+// least two of the largest rectangles sent, so a frame finds the parts the
+// last one used already read and never waits for the server; only a server
+// that falls a whole ring behind is waited for. Without shared memory, rows
+// of the backend's own 0x00RRGGBB in 32 bits go to the server straight from
+// USER's buffer, and any other visual or scale is converted a band at a time
+// into a small buffer that is reused.
 #pragma once
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "platform/backend/x11/pixel_layout.h"
@@ -33,20 +38,40 @@ struct SourcePixels {
 
 class ImageSender {
 public:
-    // The display, the window's visual and depth, and how its images lay
-    // out pixels (a supported layout).
-    ImageSender(Display* display, Visual* visual, int depth, const PixelLayout& layout);
+    // The display, the window's visual and depth, how its images lay out
+    // pixels (a supported layout), and the device pixels across and down
+    // that show one of the source's.
+    ImageSender(Display* display, Visual* visual, int depth, const PixelLayout& layout, int scale = 1);
     ~ImageSender();
     ImageSender(const ImageSender&) = delete;
     ImageSender& operator=(const ImageSender&) = delete;
 
-    // Puts the source's pixels from (left, top), width by height, at
-    // (x, y) of the drawable; the part outside the source is left alone.
+    // The shared segment's size in bytes; 0 without one (the rectangles
+    // then go through the connection).
+    std::size_t SegmentBytes() const { return m_bShared ? m_segmentBytes : 0; }
+
+    // Puts the source's pixels from (left, top), width by height (source
+    // pixels), at device pixel (x, y) of the drawable, magnified by the
+    // scale; the part outside the source is left alone.
     void Put(Drawable drawable, GC gc, const SourcePixels& source, int left, int top, int width, int height, int x,
              int y);
 
+    // Takes the server's word that it has read a part of the segment; true
+    // when the event was that word (the caller then drops it).
+    bool TakeCompletion(const XEvent& event);
+
 private:
-    void AttachSegment();
+    struct Sent {
+        unsigned long serial;  // of the put request
+        std::size_t begin, end;
+    };
+
+    bool AttachSegment(std::size_t bytes);
+    void DetachSegment();
+    void EnsureRoom(std::size_t rectangleBytes);
+    std::size_t Reserve(std::size_t bytes);
+    void FillRows(const SourcePixels& source, int left, int top, int width, int firstRow, int rows,
+                  std::size_t bytesPerLine, std::uint8_t* out) const;
     void PutShared(Drawable drawable, GC gc, const SourcePixels& source, int left, int top, int width, int height,
                    int x, int y);
     void PutNative(Drawable drawable, GC gc, const SourcePixels& source, int left, int top, int width, int height,
@@ -60,10 +85,14 @@ private:
     PixelLayout m_layout;
     PixelConverter m_converter;
     bool m_bNative;
+    int m_scale;
     std::vector<std::uint8_t> m_band;  // one band of converted rows
     XShmSegmentInfo m_segment{};
     bool m_bShared = false;
-    std::size_t m_segmentUsed = 0;  // bytes handed to the server since it last caught up
+    int m_completionEvent = -1;
+    std::size_t m_segmentBytes = 0;
+    std::size_t m_segmentUsed = 0;  // where the next part of the ring begins
+    std::deque<Sent> m_unread;      // parts the server has not said it read, oldest first
 };
 
 }  // namespace backend::x11

@@ -1,6 +1,7 @@
 // Converting rows of pixels to a window's visual.
 #include "platform/backend/x11/pixel_layout.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -77,6 +78,26 @@ void PixelConverter::Convert(const std::uint32_t* in, int count, std::uint8_t* o
             int shift = m_bMsbFirst ? 8 * (m_bytes - 1 - b) : 8 * b;
             *out++ = static_cast<std::uint8_t>(pixel >> shift);
         }
+    }
+}
+
+void PixelConverter::ConvertScaled(const std::uint32_t* in, int count, int scale, std::uint8_t* out) const
+{
+    if (scale == 1) {
+        Convert(in, count, out);
+        return;
+    }
+    if (m_bNative) {
+        auto* to = reinterpret_cast<std::uint32_t*>(out);
+        for (int i = 0; i < count; ++i, to += scale)
+            std::fill(to, to + scale, in[i]);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        Convert(in + i, 1, out);
+        for (int copy = 1; copy < scale; ++copy)
+            std::memcpy(out + copy * m_bytes, out, static_cast<std::size_t>(m_bytes));
+        out += scale * m_bytes;
     }
 }
 

@@ -32,6 +32,9 @@ public:
     int BytesPerPixel() const { return m_bytes; }
     // Writes `count` pixels of `in` to `out`, BytesPerPixel() bytes each.
     void Convert(const std::uint32_t* in, int count, std::uint8_t* out) const;
+    // The same with each pixel written `scale` times side by side:
+    // count * scale pixels.
+    void ConvertScaled(const std::uint32_t* in, int count, int scale, std::uint8_t* out) const;
 
 private:
     std::array<std::uint32_t, 256> m_red{}, m_green{}, m_blue{};

@@ -13,6 +13,7 @@
 
 #include "platform/backend/cursor_image.h"
 #include "platform/backend/screen_rect.h"
+#include "platform/backend/x11/desktop_scale.h"
 #include "platform/backend/x11/display_connection.h"
 #include "platform/backend/x11/run_session.h"
 
@@ -30,7 +31,8 @@ int IgnoreError(Display*, XErrorEvent*)
 }
 
 // The monitors RandR names, else the whole screen as one.
-std::optional<MonitorLayout> DisplayMonitors(Display* display, Window root, const XWindowAttributes& rootAttributes)
+std::optional<MonitorLayout> DisplayMonitors(Display* display, Window root, const XWindowAttributes& rootAttributes,
+                                             int scale)
 {
     std::vector<DesktopRect> rects;
     int eventBase = 0, errorBase = 0;
@@ -43,12 +45,12 @@ std::optional<MonitorLayout> DisplayMonitors(Display* display, Window root, cons
         }
     }
     if (rects.empty()) rects.push_back(DesktopRect{0, 0, rootAttributes.width, rootAttributes.height});
-    return MonitorLayout::FromMonitors(rects);
+    return MonitorLayout::FromMonitors(rects, scale);
 }
 
 }  // namespace
 
-std::unique_ptr<Backend> OpenRunBackend(std::string* error)
+std::unique_ptr<Backend> OpenRunBackend(std::optional<int> scale, std::string* error)
 {
     Display* display = OpenDisplay(error);
     if (!display) return nullptr;
@@ -64,7 +66,8 @@ std::unique_ptr<Backend> OpenRunBackend(std::string* error)
         XCloseDisplay(display);
         return nullptr;
     }
-    std::optional<MonitorLayout> monitors = DisplayMonitors(display, root, attributes);
+    std::optional<MonitorLayout> monitors =
+        DisplayMonitors(display, root, attributes, DesktopScaleOf(display, scale));
     if (!monitors) {
         *error = "cannot open a display: it names no monitor with an area";
         XCloseDisplay(display);
@@ -80,12 +83,13 @@ RunBackend::RunBackend(Display* display, const XWindowAttributes& root, const Pi
       m_visual(root.visual),
       m_depth(root.depth),
       m_monitors(monitors),
+      m_scale{monitors.Scale()},
       m_start(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                              std::chrono::steady_clock::now().time_since_epoch())
                                              .count()))
 {
     m_gc = XCreateGC(m_display, m_root, 0, nullptr);
-    m_sender.emplace(display, root.visual, root.depth, layout);
+    m_sender.emplace(display, root.visual, root.depth, layout, m_scale.n);
     m_ptCursor = AskPointer();
     int errorBase = 0;
     if (!XRRQueryExtension(m_display, &m_randrEvents, &errorBase)) m_randrEvents = -1;
@@ -152,13 +156,15 @@ TopLevelId RunBackend::CreateTopLevel(const TopLevelDesc& desc)
     topLevel.bFullScreen = IsFullScreen(desc);
     const int originX = m_monitors.OriginX(), originY = m_monitors.OriginY();
     if (topLevel.bFullScreen) {
-        for (const RECT& monitor : m_monitors.Monitors()) {
+        for (std::size_t i = 0; i < m_monitors.Monitors().size(); ++i) {
+            const RECT& monitor = m_monitors.DeviceMonitors()[i];
             RECT onDesktop{ClampToShort(monitor.left + originX), ClampToShort(monitor.top + originY),
                            ClampToShort(monitor.right + originX), ClampToShort(monitor.bottom + originY)};
-            topLevel.views.push_back(MakeView(onDesktop, POINT{monitor.left, monitor.top}, true, desc.title));
+            const RECT& shows = m_monitors.Monitors()[i];
+            topLevel.views.push_back(MakeView(onDesktop, POINT{shows.left, shows.top}, true, desc.title));
         }
     } else {
-        const RECT& rc = desc.rcClient;
+        const RECT rc = m_scale.ToDevice(desc.rcClient);
         RECT onDesktop{ClampToShort(rc.left + originX), ClampToShort(rc.top + originY), ClampToShort(rc.right + originX),
                        ClampToShort(rc.bottom + originY)};
         topLevel.views.push_back(MakeView(onDesktop, POINT{0, 0}, false, desc.title));
@@ -217,13 +223,15 @@ void RunBackend::DestroyTopLevel(TopLevelId id)
 // The part of `rect` (the top-level's pixels) that the view shows.
 void RunBackend::Show(const TopLevel& topLevel, const View& view, RECT rect)
 {
-    RECT shown{ClampToShort(view.offset.x), ClampToShort(view.offset.y), ClampToShort(view.offset.x + view.width),
-               ClampToShort(view.offset.y + view.height)};
+    RECT shown{ClampToShort(view.offset.x), ClampToShort(view.offset.y),
+               ClampToShort(view.offset.x + m_scale.SideToUser(view.width)),
+               ClampToShort(view.offset.y + m_scale.SideToUser(view.height))};
     RECT rc = Intersect(rect, shown);
     if (IsEmpty(rc)) return;
     const PixelBuffer& pixels = topLevel.pixels;
     m_sender->Put(view.window, m_gc, SourcePixels{pixels.pixels, pixels.width, pixels.height}, rc.left, rc.top,
-                 rc.right - rc.left, rc.bottom - rc.top, rc.left - view.offset.x, rc.top - view.offset.y);
+                 rc.right - rc.left, rc.bottom - rc.top, m_scale.ToDevice(rc.left - view.offset.x),
+                 m_scale.ToDevice(rc.top - view.offset.y));
 }
 
 void RunBackend::Present(TopLevelId id, std::span<const RECT> damage)
@@ -299,7 +307,8 @@ POINT RunBackend::AskPointer() const
 
 void RunBackend::SetCursorPos(POINT pt)
 {
-    XWarpPointer(m_display, None, m_root, 0, 0, 0, 0, pt.x + m_monitors.OriginX(), pt.y + m_monitors.OriginY());
+    XWarpPointer(m_display, None, m_root, 0, 0, 0, 0, m_scale.PixelCentre(pt.x) + m_monitors.OriginX(),
+                 m_scale.PixelCentre(pt.y) + m_monitors.OriginY());
     XFlush(m_display);
     m_ptCursor = pt;
     m_warps.Warped(pt, Now());
@@ -308,8 +317,9 @@ void RunBackend::SetCursorPos(POINT pt)
 POINT RunBackend::OnScreen(int desktopX, int desktopY) const
 {
     const SIZE screen = ScreenSize();
-    return POINT{ClampToShort(std::clamp(desktopX - m_monitors.OriginX(), 0, std::max(screen.cx - 1, 0))),
-                 ClampToShort(std::clamp(desktopY - m_monitors.OriginY(), 0, std::max(screen.cy - 1, 0)))};
+    return POINT{
+        ClampToShort(std::clamp(m_scale.ToUser(desktopX - m_monitors.OriginX()), 0, std::max(screen.cx - 1, 0))),
+        ClampToShort(std::clamp(m_scale.ToUser(desktopY - m_monitors.OriginY()), 0, std::max(screen.cy - 1, 0)))};
 }
 
 }  // namespace backend::x11

@@ -10,11 +10,15 @@
 // dialogs run on the desktop backend, and this one keeps only what a run
 // needs, so that it loads no toolkit and holds one copy of the screen.
 //
+// Each of USER's pixels shows as scale x scale device pixels (the asked
+// scale, else the desktop's), and input comes back in USER's pixels.
+//
 // A monitor added, removed or changed ends the program with status 0, as
 // if the user had come back; losing the display ends it with status 1.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/backend/backend.h"
@@ -23,6 +27,6 @@ namespace backend::x11 {
 
 // Null, with the reason, when there is no display or its visual has fewer
 // than 15 bits a pixel or is none the backend can draw.
-std::unique_ptr<Backend> OpenRunBackend(std::string* error);
+std::unique_ptr<Backend> OpenRunBackend(std::optional<int> scale, std::string* error);
 
 }  // namespace backend::x11

@@ -53,6 +53,7 @@ void RunBackend::WaitForDisplay(std::uint64_t until)
 bool RunBackend::Translate(const XEvent& raw, Event& event)
 {
     event = Event{};
+    if (m_sender->TakeCompletion(raw)) return false;
     switch (raw.type) {
         case KeyPress:
         case KeyRelease:
@@ -71,10 +72,10 @@ bool RunBackend::Translate(const XEvent& raw, Event& event)
             auto found = m_topLevels.find(OwnerOf(expose.window));
             if (!view || found == m_topLevels.end()) return false;
             // The pixels are all still here; the server only lost its copy.
-            const int left = view->offset.x + expose.x, top = view->offset.y + expose.y;
-            Show(found->second, *view,
-                 RECT{ClampToShort(left), ClampToShort(top), ClampToShort(left + expose.width),
-                      ClampToShort(top + expose.height)});
+            const int left = view->offset.x + m_scale.ToUser(expose.x), top = view->offset.y + m_scale.ToUser(expose.y);
+            const int right = view->offset.x + m_scale.SideToUser(expose.x + expose.width);
+            const int bottom = view->offset.y + m_scale.SideToUser(expose.y + expose.height);
+            Show(found->second, *view, RECT{ClampToShort(left), ClampToShort(top), ClampToShort(right), ClampToShort(bottom)});
             return false;
         }
         case ClientMessage: {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/display_scale.h"
 #include "platform/backend/monitor_layout.h"
 #include "platform/backend/program_focus.h"
 #include "platform/backend/warp_filter.h"
@@ -22,6 +23,7 @@ namespace backend::x11 {
 
 class RunBackend final : public Backend {
 public:
+    // The monitors are laid out at the scale the backend shows them at.
     RunBackend(Display* display, const XWindowAttributes& root, const PixelLayout& layout,
                const MonitorLayout& monitors);
     ~RunBackend() override;
@@ -30,6 +32,7 @@ public:
 
     SIZE ScreenSize() const override { return m_monitors.ScreenSize(); }
     RECT MonitorAt(POINT pt) const override { return m_monitors.MonitorAt(pt); }
+    int Scale() const override { return m_scale.n; }
 
     TopLevelId CreateTopLevel(const TopLevelDesc& desc) override;
     void DestroyTopLevel(TopLevelId id) override;
@@ -49,7 +52,7 @@ private:
     struct View {
         Window window = 0;
         POINT offset{0, 0};  // the view's top-left in the top-level's pixels
-        int width = 0;
+        int width = 0;       // device pixels
         int height = 0;
     };
     struct TopLevel {
@@ -90,6 +93,7 @@ private:
     GC m_gc = nullptr;
     std::optional<ImageSender> m_sender;  // let go of before the display closes
     MonitorLayout m_monitors;
+    DisplayScale m_scale;
     int m_randrEvents = -1;  // RandR's first event code; -1 without RandR
     std::uint64_t m_start;
 

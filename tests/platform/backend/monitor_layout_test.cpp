@@ -123,3 +123,21 @@ TEST(MonitorLayoutTest, APointBelongsToTheMonitorHoldingItOrTheNearest)
 }
 
 }  // namespace
+
+TEST(MonitorLayoutScaled, MonitorsAndScreenInUserPixels)
+{
+    // Two monitors side by side at 2: a 3840x2160 one and a 1920x1080 one
+    // beside it, and the last column of an odd-sized screen left out.
+    std::optional<MonitorLayout> layout =
+        MonitorLayout::FromMonitors({{100, 0, 3840, 2160}, {3940, 0, 1921, 1080}}, 2);
+    ASSERT_TRUE(layout.has_value());
+    EXPECT_EQ(layout->Scale(), 2);
+    EXPECT_EQ(layout->OriginX(), 100) << "the origin stays on the desktop";
+    EXPECT_EQ(layout->ScreenSize().cx, 2880);
+    EXPECT_EQ(layout->ScreenSize().cy, 1080);
+    ASSERT_EQ(layout->Monitors().size(), 2u);
+    EXPECT_EQ(Describe(layout->Monitors()[0]), "(0,0)-(1920,1080)");
+    EXPECT_EQ(Describe(layout->Monitors()[1]), "(1920,0)-(2880,540)");
+    EXPECT_EQ(Describe(layout->DeviceMonitors()[1]), "(3840,0)-(5761,1080)");
+    EXPECT_EQ(Describe(layout->MonitorAt(POINT{2000, 600})), "(1920,0)-(2880,540)");
+}

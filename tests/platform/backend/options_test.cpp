@@ -85,6 +85,33 @@ INSTANTIATE_TEST_SUITE_P(
                       LaunchCase{{"-rooted"}, Launch::Desktop, "-rooted"},
                       LaunchCase{{"---root"}, Launch::Desktop, "---root"}));
 
+TEST(PlatformOptions, TheScaleIsTakenFromAnywhereAndLeavesTheRestInOrder)
+{
+    ParsedLine front = ParseLine({"-scale", "2", "-platform", "headless", "/s"});
+    ASSERT_TRUE(front.ok) << front.error;
+    EXPECT_EQ(front.options.scale, 2);
+    EXPECT_EQ(front.options.launch, Launch::SaverRun);
+
+    // A daemon appends the hack's settings after its own options.
+    ParsedLine hack = ParseLine({"-root", "-speed-x", "30", "--scale", "3", "-trace"});
+    ASSERT_TRUE(hack.ok) << hack.error;
+    EXPECT_EQ(hack.options.scale, 3);
+    EXPECT_EQ(hack.rest, "-speed-x 30 -trace");
+    EXPECT_EQ(hack.options.launch, Launch::Hack);
+
+    ParsedLine run = ParseLine({"/s", "-scale", "8"});
+    ASSERT_TRUE(run.ok) << run.error;
+    EXPECT_EQ(run.options.scale, 8);
+    EXPECT_EQ(run.options.launch, Launch::SaverRun) << "the scale is no part of the program's command line";
+
+    ParsedLine twice = ParseLine({"-scale", "2", "/c", "-scale", "4", "x"});
+    ASSERT_TRUE(twice.ok) << twice.error;
+    EXPECT_EQ(twice.options.scale, 4) << "the last one counts";
+    EXPECT_EQ(twice.rest, "/c x");
+
+    EXPECT_FALSE(ParseLine({"/c"}).options.scale.has_value()) << "none given: the desktop's";
+}
+
 TEST(PlatformOptions, DefaultsAndPlainCommandLines)
 {
     ParsedLine parsed = ParseLine({"/c", "two  words"});
@@ -133,7 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{.words = {"-duration", "5s"}, .error = "-duration takes milliseconds, not '5s'"},
         BadOption{.words = {"-record", ""}, .error = "-record needs a folder"},
         BadOption{.words = {"-duration", "10", "-input"}, .error = "-input needs a value"},
-        BadOption{.words = {"-root", "--window-id"}, .error = "--window-id needs a window id"}));
+        BadOption{.words = {"-root", "--window-id"}, .error = "--window-id needs a window id"},
+        BadOption{.words = {"-scale", "0"}, .error = "-scale takes a whole number from 1 to 8, not '0'"},
+        BadOption{.words = {"--scale", "9"}, .error = "--scale takes a whole number from 1 to 8, not '9'"},
+        BadOption{.words = {"-scale", "1.5"}, .error = "-scale takes a whole number from 1 to 8, not '1.5'"},
+        BadOption{.words = {"/s", "-scale", "two"}, .error = "-scale takes a whole number from 1 to 8, not 'two'"},
+        BadOption{.words = {"-root", "--scale"}, .error = "--scale needs a value"}));
 
 TEST(HeadlessOpen, ReportsBadScriptsAndFolders)
 {

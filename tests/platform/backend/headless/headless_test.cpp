@@ -66,6 +66,72 @@ TEST(HeadlessClock, MovesStopAtTheScreenEdge)
     EXPECT_EQ(screen.CursorPos().x, 199);
 }
 
+TEST(HeadlessScaled, ScreenInputAndFramesAtTwo)
+{
+    HeadlessOptions options = Options();
+    options.scale = 2;
+    options.bKeepFrames = true;
+    HeadlessBackend screen(options);
+    EXPECT_EQ(screen.Scale(), 2);
+    EXPECT_EQ(screen.ScreenSize().cx, 100);
+    EXPECT_EQ(screen.ScreenSize().cy, 50);
+    EXPECT_EQ(screen.CursorPos().x, 50) << "in the middle of USER's screen";
+    // The script points at device pixels, as a user does.
+    Load(screen, "0 move 21 11\n10 move 199 99\n20 move 500 500\n");
+    Event event;
+    ASSERT_TRUE(screen.NextEvent(event, 0));
+    EXPECT_EQ(event.pt.x, 10);
+    EXPECT_EQ(event.pt.y, 5);
+    ASSERT_TRUE(screen.NextEvent(event, 100));
+    EXPECT_EQ(event.pt.x, 99);
+    EXPECT_EQ(event.pt.y, 49);
+    ASSERT_TRUE(screen.NextEvent(event, 100));
+    EXPECT_EQ(event.pt.x, 99) << "kept on USER's screen";
+
+    // A 3x2 window of distinct pixels at (1, 1) of USER's screen.
+    std::vector<std::uint32_t> pixels = {0x010101, 0x020202, 0x030303, 0x040404, 0x050505, 0x060606};
+    backend::TopLevelDesc desc;
+    desc.rcWindow = desc.rcClient = RECT{1, 1, 4, 3};
+    desc.bVisible = true;
+    desc.pixels = backend::PixelBuffer{pixels.data(), 3, 2};
+    const backend::TopLevelId id = screen.CreateTopLevel(desc);
+    const RECT all{0, 0, 3, 2};
+    screen.Present(id, std::span<const RECT>(&all, 1));
+    ASSERT_EQ(screen.Frames().size(), 1u);
+    const backend::headless::ScreenImage& frame = screen.Frames()[0];
+    ASSERT_EQ(frame.width, 200);
+    ASSERT_EQ(frame.height, 100);
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const int ux = x / 2 - 1, uy = y / 2 - 1;
+            const bool inside = ux >= 0 && ux < 3 && uy >= 0 && uy < 2;
+            ASSERT_EQ(frame.At(x, y), inside ? pixels[static_cast<std::size_t>(uy) * 3 + ux] : 0u)
+                << "at (" << x << ", " << y << ")";
+        }
+}
+
+TEST(HeadlessScaled, AnOddDeviceSizeShowsBlackPastTheLastWholePixel)
+{
+    HeadlessOptions options = Options();
+    options.screen = SIZE{7, 5};
+    options.scale = 2;
+    HeadlessBackend screen(options);
+    EXPECT_EQ(screen.ScreenSize().cx, 3);
+    EXPECT_EQ(screen.ScreenSize().cy, 2);
+    std::vector<std::uint32_t> white(6, 0xFFFFFF);
+    backend::TopLevelDesc desc;
+    desc.rcWindow = desc.rcClient = RECT{0, 0, 3, 2};
+    desc.bVisible = true;
+    desc.pixels = backend::PixelBuffer{white.data(), 3, 2};
+    screen.CreateTopLevel(desc);
+    const backend::headless::ScreenImage image = screen.Composite();
+    ASSERT_EQ(image.width, 7);
+    ASSERT_EQ(image.height, 5);
+    EXPECT_EQ(image.At(5, 3), 0xFFFFFFu);
+    EXPECT_EQ(image.At(6, 3), 0u);
+    EXPECT_EQ(image.At(5, 4), 0u);
+}
+
 TEST(HeadlessClock, DurationEndsTheProgramForGood)
 {
     HeadlessBackend screen(Options(300));

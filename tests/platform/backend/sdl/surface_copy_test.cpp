@@ -103,6 +103,38 @@ TEST_P(SurfaceCopyTest, CopiesTheDamageAndNothingElseInTheTargetsFormat)
     }
 }
 
+// At a scale of 3 each damaged source pixel fills 3 x 3 target pixels, in
+// every format (SDL's own stretch for the ones copied by SDL), and the
+// rectangles to show are the target's; a target that ends inside a
+// magnified pixel gets the part that fits.
+TEST_P(SurfaceCopyTest, MagnifiesTheDamageByTheScale)
+{
+    std::vector<std::uint32_t> pixels = Gradient(16, 12);
+    SurfacePtr source(WrapPixels(PixelBuffer{pixels.data(), 16, 12}));
+    SurfacePtr target = MakeTarget(GetParam().format, 47, 36);
+    ASSERT_TRUE(source && target) << SDL_GetError();
+
+    RECT damage[] = {{2, 3, 5, 6}, {14, 10, 16, 12}};
+    std::vector<SDL_Rect> shown = CopyDamage(source.get(), target.get(), damage, 3);
+
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].x, 6);
+    EXPECT_EQ(shown[0].y, 9);
+    EXPECT_EQ(shown[0].w, 9);
+    EXPECT_EQ(shown[0].h, 9);
+    EXPECT_EQ(shown[1].x, 42);
+    EXPECT_EQ(shown[1].w, 5) << "cut at the target's edge";
+    for (int y = 0; y < 36; ++y) {
+        for (int x = 0; x < 47; ++x) {
+            const int sx = x / 3, sy = y / 3;
+            bool damaged = (sx >= 2 && sx < 5 && sy >= 3 && sy < 6) || (sx >= 14 && sy >= 10);
+            ASSERT_EQ(ReadPixel(target.get(), x, y),
+                      damaged ? Stored(target.get(), pixels[sy * 16 + sx]) : kUntouched)
+                << "at " << x << "," << y;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, SurfaceCopyTest,
                          testing::Values(FormatCase{.format = SDL_PIXELFORMAT_RGB888},
                                          FormatCase{.format = SDL_PIXELFORMAT_ARGB8888},

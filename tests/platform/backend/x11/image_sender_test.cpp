@@ -1,5 +1,6 @@
 // Pixels put on a real X server and read back: straight from the buffer at
-// depth 24, converted in bands at depth 16, clipped to the source either way.
+// depth 24, converted in bands at depth 16, clipped to the source either way,
+// magnified by the scale.
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros would rename its parts.
 #include <X11/Xutil.h>
@@ -32,6 +33,7 @@ struct PutCase {
     const char* name;
     int left, top, width, height;  // in the source
     int x, y;                      // on the drawable
+    int scale = 1;
 };
 
 class ImageSenderTest : public testing::TestWithParam<int> {};
@@ -72,6 +74,11 @@ TEST_P(ImageSenderTest, PutsExactlyTheRectangleAsTheVisualWantsIt)
         {.name = "taller than a band", .left = 0, .top = 0, .width = 600, .height = 400, .x = 0, .y = 0},
         {.name = "past the top-left", .left = -5, .top = -7, .width = 20, .height = 20, .x = 100, .y = 100},
         {.name = "past the bottom-right", .left = 990, .top = 395, .width = 50, .height = 50, .x = 200, .y = 300},
+        {.name = "at 2", .left = 10, .top = 20, .width = 30, .height = 5, .x = 3, .y = 4, .scale = 2},
+        {.name = "at 3 past the top-left", .left = -5, .top = -7, .width = 20, .height = 20, .x = 100, .y = 100,
+         .scale = 3},
+        {.name = "at 2 larger than the first ring", .left = 0, .top = 0, .width = 320, .height = 240, .x = 0, .y = 0,
+         .scale = 2},
     };
     for (const PutCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,7 +88,7 @@ TEST_P(ImageSenderTest, PutsExactlyTheRectangleAsTheVisualWantsIt)
         const unsigned long untouched = Expected(converter, kUntouched, converter.BytesPerPixel());
         XSetForeground(display, gc, untouched);
         XFillRectangle(display, target, gc, 0, 0, width, height);
-        ImageSender sender(display, attributes.visual, attributes.depth, layout);
+        ImageSender sender(display, attributes.visual, attributes.depth, layout, c.scale);
         sender.Put(target, gc, SourcePixels{source.data(), kSourceWidth, kSourceHeight}, c.left, c.top, c.width,
                    c.height, c.x, c.y);
         XImage* image = XGetImage(display, target, 0, 0, width, height, AllPlanes, ZPixmap);
@@ -89,8 +96,9 @@ TEST_P(ImageSenderTest, PutsExactlyTheRectangleAsTheVisualWantsIt)
         int wrong = 0;
         for (int y = 0; y < height && wrong < 5; ++y) {
             for (int col = 0; col < width && wrong < 5; ++col) {
-                const int sx = c.left + (col - c.x), sy = c.top + (y - c.y);
-                const bool inRect = col >= c.x && col < c.x + c.width && y >= c.y && y < c.y + c.height;
+                const int sx = c.left + (col - c.x) / c.scale, sy = c.top + (y - c.y) / c.scale;
+                const bool inRect =
+                    col >= c.x && col < c.x + c.width * c.scale && y >= c.y && y < c.y + c.height * c.scale;
                 const bool inSource = sx >= 0 && sx < kSourceWidth && sy >= 0 && sy < kSourceHeight;
                 const unsigned long want = inRect && inSource
                                                ? Expected(converter, SourcePixel(sx, sy), converter.BytesPerPixel())
@@ -111,3 +119,63 @@ TEST_P(ImageSenderTest, PutsExactlyTheRectangleAsTheVisualWantsIt)
 
 INSTANTIATE_TEST_SUITE_P(Depths, ImageSenderTest, testing::Values(24, 16),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "_bits"; });
+
+// Many rectangles one after the other fill the shared ring more than once:
+// each still shows what it was given, whether or not the server's word that
+// it read a part comes back in between.
+TEST(ImageSenderRing, PutsPastTheRingStayRight)
+{
+    std::string why;
+    std::unique_ptr<xtest::XvfbSession> x = xtest::XvfbSession::Start(640, 480, &why);
+    if (!x) GTEST_SKIP() << "no virtual X display here: " << why;
+    Display* display = XOpenDisplay(x->DisplayName().c_str());
+    ASSERT_NE(display, nullptr);
+    Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, root, &attributes);
+    const PixelLayout layout = LayoutOf(display, attributes);
+    std::vector<std::uint32_t> source(static_cast<std::size_t>(kSourceWidth) * kSourceHeight);
+    for (int y = 0; y < kSourceHeight; ++y)
+        for (int col = 0; col < kSourceWidth; ++col)
+            source[static_cast<std::size_t>(y) * kSourceWidth + col] = SourcePixel(col, y);
+    for (bool bTakeCompletions : {false, true}) {
+        SCOPED_TRACE(bTakeCompletions ? "told what was read" : "never told");
+        Pixmap target = XCreatePixmap(display, root, 640, 480, static_cast<unsigned>(attributes.depth));
+        GC gc = XCreateGC(display, target, 0, nullptr);
+        ImageSender sender(display, attributes.visual, attributes.depth, layout);
+        if (sender.SegmentBytes() == 0) GTEST_SKIP() << "the display shares no memory";
+        const std::size_t ring = sender.SegmentBytes();
+        // 48 squares of 100 x 100, 40 kB each: almost twice the ring.
+        for (int i = 0; i < 48; ++i) {
+            const int left = (i * 37) % 900, top = (i * 53) % 300;
+            sender.Put(target, gc, SourcePixels{source.data(), kSourceWidth, kSourceHeight}, left, top, 100, 100,
+                       (i % 6) * 100, (i / 6) % 4 * 100);
+            while (bTakeCompletions && XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+                sender.TakeCompletion(event);
+            }
+            if (i % 6 == 5 && (i / 6) % 4 == 3) {
+                // The last 24 squares cover the pixmap: look at them.
+                XImage* image = XGetImage(display, target, 0, 0, 600, 400, AllPlanes, ZPixmap);
+                ASSERT_NE(image, nullptr);
+                int wrong = 0;
+                for (int square = i - 23; square <= i; ++square) {
+                    const int sl = (square * 37) % 900, st = (square * 53) % 300;
+                    const int dx = (square % 6) * 100, dy = (square / 6) % 4 * 100;
+                    for (int y = 0; y < 100 && wrong < 3; y += 7)
+                        for (int col = 0; col < 100 && wrong < 3; col += 7)
+                            if (XGetPixel(image, dx + col, dy + y) != (SourcePixel(sl + col, st + y) & 0xFFFFFF)) {
+                                ++wrong;
+                                ADD_FAILURE() << "square " << square << " at (" << col << ", " << y << ")";
+                            }
+                }
+                XDestroyImage(image);
+            }
+        }
+        EXPECT_EQ(sender.SegmentBytes(), ring) << "small rectangles need no larger ring";
+        XFreeGC(display, gc);
+        XFreePixmap(display, target);
+    }
+    XCloseDisplay(display);
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include "tests/support/skips.h"
@@ -279,6 +280,72 @@ TEST(SixteenBitDisplayTest, ShowsTheMovingLogoOnBlack)
     EXPECT_TRUE(xtest::WaitUntil([&] { return !(later = InkOf(x->Grab())).SameBox(first); }, kPatience))
         << "the logo did not move";
     EXPECT_TRUE(saver.Running()) << testing_support::ReadFile(scratch / "saver.log");
+}
+
+// What the saver's logo looks like on a screen: the size of its ink, the
+// most frequent over a few looks (a look can fall between the rectangles of
+// one frame), and the steps its left edge makes.
+struct LogoSighting {
+    int width = 0;
+    int height = 0;
+    std::vector<int> lefts;
+};
+
+LogoSighting WatchLogo(const XvfbSession& x)
+{
+    std::map<std::pair<int, int>, int> sizes;
+    LogoSighting sighting;
+    for (int look = 0; look < 12; ++look) {
+        const Ink ink = InkOf(x.Grab());
+        if (ink.count > 0) {
+            ++sizes[{ink.right - ink.left, ink.bottom - ink.top}];
+            if (sighting.lefts.empty() || sighting.lefts.back() != ink.left) sighting.lefts.push_back(ink.left);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    int most = 0;
+    for (const auto& [size, count] : sizes)
+        if (count > most) {
+            most = count;
+            sighting.width = size.first;
+            sighting.height = size.second;
+        }
+    return sighting;
+}
+
+// With a scale of 2 (asked on the command line, or the desktop's 192 dpi)
+// the logo shows at twice its size and moves by twice the device pixels.
+TEST(ScaledSaverTest, ShowsTheLogoTwiceAsLargeMovingInDoubleSteps)
+{
+    std::string why;
+    std::unique_ptr<XvfbSession> x = XvfbSession::Start(kWidth, kHeight, &why);
+    if (!x) GTEST_SKIP() << "no virtual X display here: " << why;
+    if (xtest::FindProgram("xrdb").empty()) GTEST_SKIP() << "xrdb is not installed (Debian package x11-xserver-utils)";
+    testing_support::TempDir scratch;
+    auto watch = [&](const std::vector<std::string>& argv) {
+        ChildProcess saver(argv,
+                           {{"DISPLAY", x->DisplayName()}, {"XDG_CONFIG_HOME", scratch.path()}, {"GDK_SCALE", ""}},
+                           scratch / "saver.log");
+        EXPECT_TRUE(saver.Started());
+        EXPECT_TRUE(xtest::WaitUntil([&] { return InkOf(x->Grab()).count > 100; }, kPatience))
+            << testing_support::ReadFile(scratch / "saver.log");
+        return WatchLogo(*x);
+    };
+    const LogoSighting plain = watch({QUIRLO_PROGRAM, "/s"});
+    ASSERT_GT(plain.width, 0);
+    const LogoSighting asked = watch({QUIRLO_PROGRAM, "-scale", "2", "/s"});
+    testing_support::WriteFile(scratch / "resources", std::string("Xft.dpi:\t192\n"));
+    ASSERT_TRUE(x->RunClient({"xrdb", "-nocpp", "-merge", scratch / "resources"}));
+    const LogoSighting desktop = watch({QUIRLO_PROGRAM, "/s"});
+    for (const LogoSighting* scaled : {&asked, &desktop}) {
+        SCOPED_TRACE(scaled == &asked ? "-scale 2" : "Xft.dpi 192");
+        EXPECT_EQ(scaled->width, 2 * plain.width);
+        EXPECT_EQ(scaled->height, 2 * plain.height);
+        ASSERT_GE(scaled->lefts.size(), 2u) << "the logo did not move";
+        for (std::size_t i = 1; i < scaled->lefts.size(); ++i)
+            EXPECT_EQ((scaled->lefts[i] - scaled->lefts[0]) % 40, 0)
+                << "steps of 20 of USER's pixels are 40 device pixels";
+    }
 }
 
 TEST(SaverWithoutDisplayTest, SaysSoInOneLineAndEndsWithStatusOne)
