@@ -9,16 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/backend/screen_rect.h"
+
 namespace backend {
 
 namespace {
 
 constexpr double kPlainDpi = 96.0;
-
-std::int16_t Clamp16(long value)
-{
-    return static_cast<std::int16_t>(std::clamp<long>(value, -32768, 32767));
-}
 
 std::optional<int> WholeScale(std::string_view text)
 {
@@ -68,19 +65,19 @@ int ScaleFromDesktop(const char* gdkScale, const char* xResources)
 
 POINT DisplayScale::ToUser(POINT device) const
 {
-    return POINT{Clamp16(ToUser(int{device.x})), Clamp16(ToUser(int{device.y}))};
+    return POINT{ClampToShort(ToUser(int{device.x})), ClampToShort(ToUser(int{device.y}))};
 }
 
 RECT DisplayScale::ToUser(const RECT& device) const
 {
-    return RECT{Clamp16(ToUser(int{device.left})), Clamp16(ToUser(int{device.top})),
-                Clamp16(-ToUser(-int{device.right})), Clamp16(-ToUser(-int{device.bottom}))};
+    return RECT{ClampToShort(ToUser(int{device.left})), ClampToShort(ToUser(int{device.top})),
+                ClampToShort(-ToUser(-int{device.right})), ClampToShort(-ToUser(-int{device.bottom}))};
 }
 
 RECT DisplayScale::ToDevice(const RECT& user) const
 {
-    return RECT{Clamp16(long{user.left} * n), Clamp16(long{user.top} * n), Clamp16(long{user.right} * n),
-                Clamp16(long{user.bottom} * n)};
+    return RECT{ClampToShort(user.left * n), ClampToShort(user.top * n), ClampToShort(user.right * n),
+                ClampToShort(user.bottom * n)};
 }
 
 SIZE DisplayScale::ToUser(SIZE device) const

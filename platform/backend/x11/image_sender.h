@@ -76,8 +76,8 @@ private:
                    int x, int y);
     void PutNative(Drawable drawable, GC gc, const SourcePixels& source, int left, int top, int width, int height,
                    int x, int y);
-    void PutConverted(Drawable drawable, GC gc, const SourcePixels& source, int left, int top, int width,
-                      int height, int x, int y);
+    void PutConverted(Drawable drawable, GC gc, const SourcePixels& source, int left, int top, int width, int height,
+                      int x, int y);
 
     Display* m_display;
     Visual* m_visual;
