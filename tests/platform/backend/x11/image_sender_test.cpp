@@ -127,7 +127,7 @@ TEST(ImageSenderRing, PutsPastTheRingStayRight)
 {
     std::string why;
     std::unique_ptr<xtest::XvfbSession> x = xtest::XvfbSession::Start(640, 480, &why);
-    if (!x) GTEST_SKIP() << "no virtual X display here: " << why;
+    if (!x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
     Display* display = XOpenDisplay(x->DisplayName().c_str());
     ASSERT_NE(display, nullptr);
     Window root = DefaultRootWindow(display);
@@ -143,7 +143,7 @@ TEST(ImageSenderRing, PutsPastTheRingStayRight)
         Pixmap target = XCreatePixmap(display, root, 640, 480, static_cast<unsigned>(attributes.depth));
         GC gc = XCreateGC(display, target, 0, nullptr);
         ImageSender sender(display, attributes.visual, attributes.depth, layout);
-        if (sender.SegmentBytes() == 0) GTEST_SKIP() << "the display shares no memory";
+        if (sender.SegmentBytes() == 0) QUIRLO_SKIP_UNCURABLE("the display shares no memory");
         const std::size_t ring = sender.SegmentBytes();
         // 48 squares of 100 x 100, 40 kB each: almost twice the ring.
         for (int i = 0; i < 48; ++i) {

@@ -319,8 +319,9 @@ TEST(ScaledSaverTest, ShowsTheLogoTwiceAsLargeMovingInDoubleSteps)
 {
     std::string why;
     std::unique_ptr<XvfbSession> x = XvfbSession::Start(kWidth, kHeight, &why);
-    if (!x) GTEST_SKIP() << "no virtual X display here: " << why;
-    if (xtest::FindProgram("xrdb").empty()) GTEST_SKIP() << "xrdb is not installed (Debian package x11-xserver-utils)";
+    if (!x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
+    if (xtest::FindProgram("xrdb").empty())
+        QUIRLO_SKIP_MISSING("xrdb is not installed (Debian package x11-xserver-utils)");
     testing_support::TempDir scratch;
     auto watch = [&](const std::vector<std::string>& argv) {
         ChildProcess saver(argv,
