@@ -16,7 +16,9 @@
 #include "platform/user/control_paint.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/internal.h"
+#include "platform/user/list_items.h"
 #include "platform/user/listbox_internal.h"
+#include "platform/user/scroll_bar.h"
 #include "platform/user/window_record.h"
 #include "platform/utf8.h"
 #include "platform/virtual_keys.h"
@@ -24,296 +26,6 @@
 namespace user {
 
 namespace {
-
-// ---- The items ----------------------------------------------------------------
-
-// Compares two UTF-8 texts without regard to case: <0, 0 or >0.
-int CompareNoCase(std::string_view a, std::string_view b);
-// The first character of a text, case folded; a leading '[' (how folder
-// names are shown) is passed over. 0 for an empty text.
-char32_t LeadingCharacter(std::string_view text);
-
-class ListItems {
-public:
-    // Indices travel in 16-bit words on the platform, so a list holds no more.
-    static constexpr int kMaxItems = 32767;
-
-    int Count() const { return static_cast<int>(m_texts.size()); }
-    const std::string& Text(int index) const { return m_texts[static_cast<std::size_t>(index)]; }
-    bool IsIndex(int index) const { return index >= 0 && index < Count(); }
-
-    // The index the text got, or -2 (no room) when the list is full. Sorted:
-    // after the items that compare equal, so equal texts keep their order.
-    int Add(std::string_view text, bool sorted);
-    // At `index` (-1: the end); -1 for an index past the end, -2 when full.
-    int Insert(int index, std::string_view text);
-    void Clear();
-
-    int Selection() const { return m_selection; }
-    // -1 takes the selection away; false (and nothing changed) for an index
-    // outside the list.
-    bool Select(int index);
-
-    int Top() const { return m_top; }
-    // Shows from `top`, as far as `rows` rows let the last item rise.
-    void SetTop(int top, int rows);
-    // Scrolls as little as keeps the selection within `rows` rows.
-    void ShowSelection(int rows);
-
-    // The first item after `after` (-1: from the top) whose text starts with
-    // `prefix`, compared without regard to case, searching round to the
-    // start; -1 when there is none.
-    int FindPrefix(int after, std::string_view prefix) const;
-    // The next item after the selection whose text starts with the typed
-    // character (without regard to case), round to the start; -1 for none.
-    int NextStartingWith(char32_t character) const;
-    // The index a navigation key (arrows, Home, End, Page Up and Page Down)
-    // moves the selection to, `rows` being a page; -1 for another key or an
-    // empty list.
-    int Stepped(WORD key, int rows) const;
-
-private:
-    std::vector<std::string> m_texts;
-    int m_selection = -1;
-    int m_top = 0;
-};
-
-// Bytes that are not well-formed UTF-8 sort after every character, each by its value.
-constexpr char32_t kIllFormedBase = 0x110000;
-
-// The code point of the character at `at` and where the next one starts; an
-// ill-formed piece is its lead byte past every character.
-char32_t DecodeAt(std::string_view text, std::size_t& at)
-{
-    const std::size_t end = utf8::NextCharacterEnd(text, at);
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::optional<std::vector<char32_t>> character = utf8::DecodeStrict(text.substr(at, end - at));
-    at = end;
-    return character ? character->front() : kIllFormedBase + lead;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    std::size_t t = 0, p = 0;
-    while (p < prefix.size()) {
-        if (t >= text.size()) return false;
-        if (FoldCase(DecodeAt(text, t)) != FoldCase(DecodeAt(prefix, p))) return false;
-    }
-    return true;
-}
-
-int CompareNoCase(std::string_view a, std::string_view b)
-{
-    std::size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        const char32_t x = FoldCase(DecodeAt(a, i)), y = FoldCase(DecodeAt(b, j));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    if (i < a.size()) return 1;
-    if (j < b.size()) return -1;
-    return 0;
-}
-
-char32_t LeadingCharacter(std::string_view text)
-{
-    std::size_t at = 0;
-    if (!text.empty() && text[0] == '[') at = 1;
-    if (at >= text.size()) return 0;
-    return FoldCase(DecodeAt(text, at));
-}
-
-int ListItems::Add(std::string_view text, bool sorted)
-{
-    if (!sorted) return Insert(-1, text);
-    const auto after = std::upper_bound(
-        m_texts.begin(), m_texts.end(), text,
-        [](std::string_view value, const std::string& item) { return CompareNoCase(value, item) < 0; });
-    return Insert(static_cast<int>(after - m_texts.begin()), text);
-}
-
-int ListItems::Insert(int index, std::string_view text)
-{
-    if (index < -1 || index > Count()) return -1;
-    if (Count() >= kMaxItems) return -2;
-    if (index == -1) index = Count();
-    try {
-        m_texts.insert(m_texts.begin() + index, std::string(text));
-    } catch (const std::bad_alloc&) {
-        return -2;
-    }
-    // The selected item keeps its selection when an item comes before it.
-    if (m_selection >= index) ++m_selection;
-    return index;
-}
-
-void ListItems::Clear()
-{
-    m_texts.clear();
-    m_selection = -1;
-    m_top = 0;
-}
-
-bool ListItems::Select(int index)
-{
-    if (index != -1 && !IsIndex(index)) return false;
-    m_selection = index;
-    return true;
-}
-
-void ListItems::SetTop(int top, int rows)
-{
-    const int lowest = std::max(0, Count() - std::max(rows, 1));
-    m_top = std::clamp(top, 0, lowest);
-}
-
-void ListItems::ShowSelection(int rows)
-{
-    rows = std::max(rows, 1);
-    int top = m_top;
-    if (m_selection >= 0) {
-        if (m_selection < top) top = m_selection;
-        if (m_selection >= top + rows) top = m_selection - rows + 1;
-    }
-    SetTop(top, rows);
-}
-
-int ListItems::FindPrefix(int after, std::string_view prefix) const
-{
-    const int count = Count();
-    if (count == 0) return -1;
-    const int start = IsIndex(after) ? after : -1;
-    for (int step = 1; step <= count; ++step) {
-        const int index = (start + step) % count;
-        if (StartsWithNoCase(Text(index), prefix)) return index;
-    }
-    return -1;
-}
-
-int ListItems::NextStartingWith(char32_t character) const
-{
-    const int count = Count();
-    const char32_t wanted = FoldCase(character);
-    for (int step = 1; step <= count; ++step) {
-        const int index = ((m_selection < 0 ? -1 : m_selection) + step) % count;
-        if (LeadingCharacter(Text(index)) == wanted) return index;
-    }
-    return -1;
-}
-
-int ListItems::Stepped(WORD key, int rows) const
-{
-    const int count = Count();
-    if (count == 0) return -1;
-    const int page = std::max(rows - 1, 1);
-    const int at = m_selection;
-    int target = -1;
-    switch (key) {
-        case VK_UP:
-        case VK_LEFT:
-            target = at < 0 ? 0 : at - 1;
-            break;
-        case VK_DOWN:
-        case VK_RIGHT:
-            target = at < 0 ? 0 : at + 1;
-            break;
-        case VK_HOME:
-            target = 0;
-            break;
-        case VK_END:
-            target = count - 1;
-            break;
-        case VK_PRIOR:
-            target = at < 0 ? 0 : at - page;
-            break;
-        case VK_NEXT:
-            target = at < 0 ? 0 : at + page;
-            break;
-        default:
-            return -1;
-    }
-    return std::clamp(target, 0, count - 1);
-}
-
-// ---- The scroll bar ------------------------------------------------------------
-
-enum class ScrollPart { None, LineUp, LineDown, PageUp, PageDown, Thumb };
-
-struct ScrollBarLayout {
-    RECT bar{0, 0, 0, 0};
-    RECT up{0, 0, 0, 0};
-    RECT down{0, 0, 0, 0};
-    RECT track{0, 0, 0, 0};  // between the arrows
-    RECT thumb{0, 0, 0, 0};  // empty when the track has no room for it
-};
-
-// The parts of a bar occupying `bar` for a list of `count` items showing
-// `rows` at a time from `top`.
-ScrollBarLayout LayOutScrollBar(const RECT& bar, int top, int count, int rows);
-ScrollPart ScrollPartAt(const ScrollBarLayout& layout, POINT pt);
-// The first item shown when the thumb's top edge is dragged to `thumbTop`.
-int TopForThumb(const ScrollBarLayout& layout, int thumbTop, int count, int rows);
-// `pressed` draws that arrow pushed in.
-void PaintScrollBar(HDC dc, const ScrollBarLayout& layout, ScrollPart pressed);
-
-constexpr int kMinThumb = 8;
-
-bool Contains(const RECT& rect, POINT pt)
-{
-    return pt.x >= rect.left && pt.x < rect.right && pt.y >= rect.top && pt.y < rect.bottom;
-}
-
-ScrollBarLayout LayOutScrollBar(const RECT& bar, int top, int count, int rows)
-{
-    ScrollBarLayout layout;
-    layout.bar = bar;
-    const int height = bar.bottom - bar.top;
-    // A short bar shares its height between the two arrows.
-    const int arrow = std::min(kScrollBarWidth, height / 2);
-    layout.up = MakeRect(bar.left, bar.top, bar.right, bar.top + arrow);
-    layout.down = MakeRect(bar.left, bar.bottom - arrow, bar.right, bar.bottom);
-    layout.track = MakeRect(bar.left, bar.top + arrow, bar.right, bar.bottom - arrow);
-    const int trackLength = layout.track.bottom - layout.track.top;
-    const int hidden = count - rows;
-    if (hidden <= 0 || trackLength < kMinThumb) return layout;
-    const int thumbLength =
-        std::clamp(static_cast<int>(static_cast<long long>(trackLength) * rows / count), kMinThumb, trackLength);
-    const int travel = trackLength - thumbLength;
-    const int offset = static_cast<int>(static_cast<long long>(travel) * std::clamp(top, 0, hidden) / hidden);
-    layout.thumb = MakeRect(bar.left, layout.track.top + offset, bar.right, layout.track.top + offset + thumbLength);
-    return layout;
-}
-
-ScrollPart ScrollPartAt(const ScrollBarLayout& layout, POINT pt)
-{
-    if (!Contains(layout.bar, pt)) return ScrollPart::None;
-    if (Contains(layout.up, pt)) return ScrollPart::LineUp;
-    if (Contains(layout.down, pt)) return ScrollPart::LineDown;
-    if (Contains(layout.thumb, pt)) return ScrollPart::Thumb;
-    if (layout.thumb.bottom > layout.thumb.top)
-        return pt.y < layout.thumb.top ? ScrollPart::PageUp : ScrollPart::PageDown;
-    return ScrollPart::None;
-}
-
-int TopForThumb(const ScrollBarLayout& layout, int thumbTop, int count, int rows)
-{
-    const int hidden = count - rows;
-    const int thumbLength = layout.thumb.bottom - layout.thumb.top;
-    const int travel = (layout.track.bottom - layout.track.top) - thumbLength;
-    if (hidden <= 0 || travel <= 0) return 0;
-    const int offset = std::clamp(thumbTop - layout.track.top, 0, travel);
-    // Rounded to the nearest item, so the thumb lands where it was let go.
-    return static_cast<int>((static_cast<long long>(offset) * hidden + travel / 2) / travel);
-}
-
-void PaintScrollBar(HDC dc, const ScrollBarLayout& layout, ScrollPart pressed)
-{
-    FillSolid(dc, layout.track, kFaceColor);
-    // A thin line parts the bar from the items.
-    FillSolid(dc, MakeRect(layout.bar.left, layout.bar.top, layout.bar.left + 1, layout.bar.bottom), kShadowColor);
-    PaintArrow(dc, layout.up, true, pressed == ScrollPart::LineUp);
-    PaintArrow(dc, layout.down, false, pressed == ScrollPart::LineDown);
-    if (layout.thumb.bottom > layout.thumb.top) PaintRaisedFace(dc, layout.thumb, false);
-}
 
 // ---- The window -----------------------------------------------------------------
 
@@ -414,15 +126,10 @@ RECT RowRect(HWND window, ListBoxState& state, int index)
     return MakeRect(area.left, top, area.right, top + ItemHeight(state));
 }
 
-bool IsInside(const RECT& rect, POINT pt)
-{
-    return pt.x >= rect.left && pt.x < rect.right && pt.y >= rect.top && pt.y < rect.bottom;
-}
-
 int ItemAtPoint(HWND window, ListBoxState& state, POINT pt)
 {
     const RECT area = ItemsArea(window, state);
-    if (!IsInside(area, pt)) return -1;
+    if (!PtInRect(&area, pt)) return -1;
     const int index = state.items.Top() + (pt.y - area.top) / ItemHeight(state);
     return state.items.IsIndex(index) ? index : -1;
 }
@@ -576,12 +283,13 @@ void OnButtonDown(HWND window, UINT message, LPARAM lParam)
     }
     if (!state) return;
     const POINT pt = PointOf(lParam);
-    if (HasScrollBar(window, *state) && IsInside(ScrollBarOf(window, *state).bar, pt)) {
+    if (IsOnListScrollBar(window, pt)) {
         OnScrollBarDown(window, *state, pt);
         return;
     }
     const int index = ItemAtPoint(window, *state, pt);
-    if (!IsInside(ItemsArea(window, *state), pt)) return;
+    const RECT items = ItemsArea(window, *state);
+    if (!PtInRect(&items, pt)) return;
     state->bTracking = true;
     TakeCapture(window, *state);
     if (index < 0) return;
@@ -795,7 +503,9 @@ int ListItemAt(HWND list, POINT pt)
 bool IsOnListScrollBar(HWND list, POINT pt)
 {
     ListBoxState* state = States().Find(list);
-    return state && HasScrollBar(list, *state) && IsInside(ScrollBarOf(list, *state).bar, pt);
+    if (!state || !HasScrollBar(list, *state)) return false;
+    const RECT bar = ScrollBarOf(list, *state).bar;
+    return PtInRect(&bar, pt) != FALSE;
 }
 
 LRESULT ListBoxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
