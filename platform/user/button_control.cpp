@@ -30,7 +30,7 @@ ControlStates<ButtonState> States()
     return {};
 }
 
-DWORD ButtonType(HWND window)
+DWORD ButtonStyle(HWND window)
 {
     const WindowRecord* record = LookUpWindow(window);
     return record ? (record->style & BS_TYPEMASK) : BS_PUSHBUTTON;
@@ -140,22 +140,43 @@ void PaintGroupBox(HDC dc, const WindowRecord& record, const ButtonState& state,
                     TextColorOf(record));
 }
 
-void Paint(HWND window)
+// What each type of button is: how it is drawn, what it tells the dialog
+// manager, and whether the mouse and the space bar press it.
+struct ButtonType {
+    DWORD type;
+    void (*paint)(HDC dc, const WindowRecord& record, const ButtonState& state, const RECT& client);
+    LRESULT dialogCode;
+    bool bPressable;
+};
+
+constexpr ButtonType kButtonTypes[] = {
+    {BS_PUSHBUTTON, PaintPushButton, DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON, true},
+    {BS_DEFPUSHBUTTON, PaintPushButton, DLGC_BUTTON | DLGC_DEFPUSHBUTTON, true},
+    {BS_CHECKBOX, PaintCheckBox, DLGC_BUTTON, true},
+    {BS_AUTOCHECKBOX, PaintCheckBox, DLGC_BUTTON, true},
+    {BS_GROUPBOX, PaintGroupBox, DLGC_STATIC, false},
+};
+
+// A type the table does not name is drawn as a push button but is none to the dialog manager.
+constexpr ButtonType kOtherButton{BS_TYPEMASK, PaintPushButton, DLGC_BUTTON, true};
+
+const ButtonType& TypeOf(HWND window)
+{
+    const DWORD type = ButtonStyle(window);
+    for (const ButtonType& row : kButtonTypes)
+        if (row.type == type) return row;
+    return kOtherButton;
+}
+
+void Paint(HWND window, const ButtonState& state)
 {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     const WindowRecord* record = LookUpWindow(window);
-    const ButtonState* state = States().Find(window);
-    if (dc && record && state) {
+    if (dc && record) {
         RECT client;
         GetClientRect(window, &client);
-        const DWORD type = record->style & BS_TYPEMASK;
-        if (type == BS_GROUPBOX)
-            PaintGroupBox(dc, *record, *state, client);
-        else if (IsCheckBox(type))
-            PaintCheckBox(dc, *record, *state, client);
-        else
-            PaintPushButton(dc, *record, *state, client);
+        TypeOf(window).paint(dc, *record, state, client);
     }
     EndPaint(window, &paint);
 }
@@ -177,72 +198,57 @@ void OnMouseDown(HWND window, ButtonState& state)
     SetFocus(window);
 }
 
-void OnMouseMove(HWND window, LPARAM lParam)
+void OnMouseMove(HWND window, ButtonState& state, LPARAM lParam)
 {
-    ButtonState* state = States().Find(window);
-    if (!state || !state->bMouseDown) return;
+    if (!state.bMouseDown) return;
     const bool inside = IsInside(window, lParam);
-    if (inside == state->bMouseInside) return;
-    state->bMouseInside = inside;
+    if (inside == state.bMouseInside) return;
+    state.bMouseInside = inside;
     Redraw(window);
 }
 
-void OnMouseUp(HWND window, LPARAM lParam)
+void OnMouseUp(HWND window, ButtonState& state, LPARAM lParam)
 {
-    ButtonState* state = States().Find(window);
-    if (!state || !state->bMouseDown) return;
+    if (!state.bMouseDown) return;
     const bool click = IsInside(window, lParam);
-    state->bMouseDown = state->bMouseInside = false;
+    state.bMouseDown = state.bMouseInside = false;
     ReleaseCaptureWindow(window);
     Redraw(window);
     if (click) ClickButton(window);
 }
 
-void OnKey(HWND window, UINT message, WPARAM key)
+void OnKey(HWND window, ButtonState& state, UINT message, WPARAM key)
 {
-    ButtonState* state = States().Find(window);
-    if (!state || key != VK_SPACE) return;
+    if (key != VK_SPACE) return;
     if (message == WM_KEYDOWN) {
-        if (state->bSpaceDown) return;  // the key repeats
-        state->bSpaceDown = true;
+        if (state.bSpaceDown) return;  // the key repeats
+        state.bSpaceDown = true;
         Redraw(window);
         return;
     }
-    if (!state->bSpaceDown) return;
-    state->bSpaceDown = false;
+    if (!state.bSpaceDown) return;
+    state.bSpaceDown = false;
     Redraw(window);
     ClickButton(window);
 }
 
 // Losing the focus lets go of the button without clicking it.
-void OnKillFocus(HWND window)
+void OnKillFocus(HWND window, ButtonState& state)
 {
-    ButtonState* state = States().Find(window);
-    if (!state) return;
-    state->bFocus = state->bSpaceDown = false;
-    if (state->bMouseDown) ReleaseCaptureWindow(window);
-    state->bMouseDown = state->bMouseInside = false;
+    state.bFocus = state.bSpaceDown = false;
+    if (state.bMouseDown) ReleaseCaptureWindow(window);
+    state.bMouseDown = state.bMouseInside = false;
     Redraw(window);
 }
 
-LRESULT ButtonCode(HWND window)
+LRESULT OnSetCheck(HWND window, ButtonState& state, WPARAM check)
 {
-    const DWORD type = ButtonType(window);
-    if (type == BS_GROUPBOX) return DLGC_STATIC;
-    if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-    if (type == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-    return DLGC_BUTTON;
-}
-
-LRESULT OnSetCheck(HWND window, WPARAM check)
-{
-    ButtonState* state = States().Find(window);
-    if (!state || !IsCheckBox(ButtonType(window))) return 0;
+    if (!IsCheckBox(ButtonStyle(window))) return 0;
     // A two-state box has no third state: any nonzero state shows as checked,
     // so a flag stored as 2 by hand is kept on rather than silently cleared.
     const UINT wanted = check != BST_UNCHECKED ? BST_CHECKED : BST_UNCHECKED;
-    if (state->check != wanted) {
-        state->check = wanted;
+    if (state.check != wanted) {
+        state.check = wanted;
         Redraw(window);
     }
     return 0;
@@ -257,32 +263,64 @@ LRESULT OnSetStyle(HWND window, WPARAM style, LPARAM redraw)
     return 0;
 }
 
-LRESULT StateFlags(HWND window)
+LRESULT StateFlags(const ButtonState& state)
 {
-    const ButtonState* state = States().Find(window);
-    if (!state) return 0;
-    return state->check | (IsPushed(*state) ? BST_PUSHED : 0) | (state->bFocus ? BST_FOCUS : 0);
+    return state.check | (IsPushed(state) ? BST_PUSHED : 0) | (state.bFocus ? BST_FOCUS : 0);
 }
 
-LRESULT OnMouse(HWND window, UINT message, LPARAM lParam)
+LRESULT OnMouse(HWND window, ButtonState& state, UINT message, LPARAM lParam)
 {
-    ButtonState* state = States().Find(window);
-    if (!state || ButtonType(window) == BS_GROUPBOX) return 0;
-    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) OnMouseDown(window, *state);
-    if (message == WM_MOUSEMOVE) OnMouseMove(window, lParam);
-    if (message == WM_LBUTTONUP) OnMouseUp(window, lParam);
+    if (!TypeOf(window).bPressable) return 0;
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) OnMouseDown(window, state);
+    if (message == WM_MOUSEMOVE) OnMouseMove(window, state, lParam);
+    if (message == WM_LBUTTONUP) OnMouseUp(window, state, lParam);
     return 0;
 }
 
-LRESULT OnFocus(HWND window, UINT message)
+LRESULT OnFocus(HWND window, ButtonState& state, UINT message)
 {
     if (message == WM_KILLFOCUS) {
-        OnKillFocus(window);
-    } else if (ButtonState* state = States().Find(window)) {
-        state->bFocus = true;
+        OnKillFocus(window, state);
+    } else {
+        state.bFocus = true;
         Redraw(window);
     }
     return 0;
+}
+
+LRESULT OnMessage(HWND window, ButtonState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (std::optional<LRESULT> answer = AnswerTextControlMessage(window, state.font, message, wParam, lParam))
+        return *answer;
+    switch (message) {
+        case WM_GETDLGCODE:
+            return TypeOf(window).dialogCode;
+        case BM_GETCHECK:
+            return state.check;
+        case BM_SETCHECK:
+            return OnSetCheck(window, state, wParam);
+        case BM_GETSTATE:
+            return StateFlags(state);
+        case BM_SETSTYLE:
+            return OnSetStyle(window, wParam, lParam);
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            return OnFocus(window, state, message);
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+            return OnMouse(window, state, message, lParam);
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+            OnKey(window, state, message, wParam);
+            return 0;
+        case WM_PAINT:
+            Paint(window, state);
+            return 0;
+        default:
+            return DefWindowProc(window, message, wParam, lParam);
+    }
 }
 
 }  // namespace
@@ -294,69 +332,14 @@ void ClickButton(HWND button)
     if (!record || !state) return;
     const DWORD type = record->style & BS_TYPEMASK;
     if (type == BS_GROUPBOX) return;
-    if (type == BS_AUTOCHECKBOX) OnSetCheck(button, state->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+    if (type == BS_AUTOCHECKBOX) OnSetCheck(button, *state, state->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
     if (record->parent)
         SendMessage(record->parent, WM_COMMAND, MAKELONG(record->id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
 LRESULT ButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-        case WM_NCCREATE:
-            States().Make(window);
-            return TRUE;
-        case WM_NCDESTROY:
-            ReleaseCaptureWindow(window);
-            States().Drop(window);
-            return 0;
-        case WM_GETDLGCODE:
-            return ButtonCode(window);
-        case BM_GETCHECK: {
-            const ButtonState* state = States().Find(window);
-            return state ? state->check : 0;
-        }
-        case BM_SETCHECK:
-            return OnSetCheck(window, wParam);
-        case BM_GETSTATE:
-            return StateFlags(window);
-        case BM_SETSTYLE:
-            return OnSetStyle(window, wParam, lParam);
-        case WM_SETFONT:
-            if (ButtonState* state = States().Find(window)) state->font = reinterpret_cast<HFONT>(wParam);
-            if (lParam) Redraw(window);
-            return 0;
-        case WM_GETFONT: {
-            const ButtonState* state = States().Find(window);
-            return state ? reinterpret_cast<LRESULT>(state->font) : 0;
-        }
-        case WM_SETTEXT: {
-            const LRESULT stored = DefWindowProc(window, message, wParam, lParam);
-            Redraw(window);
-            return stored;
-        }
-        case WM_ENABLE:
-            Redraw(window);
-            return 0;
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-            return OnFocus(window, message);
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-        case WM_MOUSEMOVE:
-        case WM_LBUTTONUP:
-            return OnMouse(window, message, lParam);
-        case WM_KEYDOWN:
-        case WM_KEYUP:
-            OnKey(window, message, wParam);
-            return 0;
-        case WM_ERASEBKGND:
-            return TRUE;  // the paint fills the whole button
-        case WM_PAINT:
-            Paint(window);
-            return 0;
-        default:
-            return DefWindowProc(window, message, wParam, lParam);
-    }
+    return States().Dispatch(window, message, wParam, lParam, OnMessage);
 }
 
 }  // namespace user

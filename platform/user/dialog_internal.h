@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,12 @@ public:
         return handle(window, *state, message, wParam, lParam);
     }
 };
+
+// What a control that shows its window text in its font answers alike:
+// WM_SETFONT (redrawn when lParam asks), WM_GETFONT, WM_SETTEXT and
+// WM_ENABLE (redrawn), WM_ERASEBKGND (nothing: its paint fills it). Empty
+// for any other message (control_messages.cpp).
+std::optional<LRESULT> AnswerTextControlMessage(HWND window, HFONT& font, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- Dialogs ------------------------------------------------------------------
 

@@ -26,11 +26,6 @@ ControlStates<StaticState> States()
     return {};
 }
 
-DWORD StaticType(const WindowRecord& record)
-{
-    return record.style & kStaticTypeMask;
-}
-
 // "#2" names icon 2, and so does a bare number.
 const IconImage* LoadNamedIcon(HINSTANCE instance, LPCSTR name)
 {
@@ -45,92 +40,95 @@ const IconImage* LoadNamedIcon(HINSTANCE instance, LPCSTR name)
 // An icon control takes the size of its icon, as on the platform.
 void FitToIcon(HWND window, const IconImage& icon)
 {
-    if (WindowRecord* record = LookUpWindow(window)) {
-        record->rcWindow.right = static_cast<std::int16_t>(record->rcWindow.left + icon.width);
-        record->rcWindow.bottom = static_cast<std::int16_t>(record->rcWindow.top + icon.height);
+    if (const WindowRecord* record = LookUpWindow(window)) {
+        const RECT& rc = record->rcWindow;
+        MoveChildWindow(window, RECT{rc.left, rc.top, static_cast<std::int16_t>(rc.left + icon.width),
+                                     static_cast<std::int16_t>(rc.top + icon.height)});
     }
 }
 
-UINT TextFormat(DWORD style)
+void PaintText(HDC dc, const WindowRecord& record, const StaticState& state, const RECT& client, UINT alignment)
 {
-    UINT format = DT_WORDBREAK;
-    if ((style & kStaticTypeMask) == SS_CENTER) format |= DT_CENTER;
-    if ((style & kStaticTypeMask) == SS_RIGHT) format |= DT_RIGHT;
-    if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
-    return format;
+    const UINT format = DT_WORDBREAK | alignment | ((record.style & SS_NOPREFIX) ? DT_NOPREFIX : 0);
+    const std::uint32_t color = (record.style & WS_DISABLED) ? kGrayTextColor : kTextColor;
+    DrawControlText(dc, state.font, record.text.c_str(), client, format, color);
 }
 
-void Paint(HWND window)
+void PaintIcon(HDC dc, const WindowRecord&, const StaticState& state, const RECT&, UINT)
+{
+    if (state.icon) DrawIconImage(dc, 0, 0, *state.icon);
+}
+
+// How each type of static control is drawn on its face-coloured field.
+struct StaticType {
+    DWORD type;
+    void (*paint)(HDC dc, const WindowRecord& record, const StaticState& state, const RECT& client, UINT alignment);
+    UINT alignment;  // of a text
+};
+
+constexpr StaticType kStaticTypes[] = {
+    {SS_LEFT, PaintText, DT_LEFT},
+    {SS_CENTER, PaintText, DT_CENTER},
+    {SS_RIGHT, PaintText, DT_RIGHT},
+    {SS_ICON, PaintIcon, 0},
+};
+
+// A type the table does not name is drawn as a left-aligned text.
+const StaticType& TypeOf(const WindowRecord& record)
+{
+    for (const StaticType& type : kStaticTypes)
+        if (type.type == (record.style & kStaticTypeMask)) return type;
+    return kStaticTypes[0];
+}
+
+void Paint(HWND window, const StaticState& state)
 {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     const WindowRecord* record = LookUpWindow(window);
-    const StaticState* state = States().Find(window);
-    if (dc && record && state) {
+    if (dc && record) {
         RECT client;
         GetClientRect(window, &client);
         FillSolid(dc, client, kFaceColor);
-        if (StaticType(*record) == SS_ICON) {
-            if (state->icon) DrawIconImage(dc, 0, 0, *state->icon);
-        } else {
-            const std::uint32_t color = (record->style & WS_DISABLED) ? kGrayTextColor : kTextColor;
-            DrawControlText(dc, state->font, record->text.c_str(), client, TextFormat(record->style), color);
-        }
+        const StaticType& type = TypeOf(*record);
+        type.paint(dc, *record, state, client, type.alignment);
     }
     EndPaint(window, &paint);
 }
 
-LRESULT OnCreate(HWND window, const CREATESTRUCT& create)
+LRESULT OnCreate(HWND window, StaticState& state, const CREATESTRUCT& create)
 {
     const WindowRecord* record = LookUpWindow(window);
-    StaticState* state = States().Find(window);
-    if (!record || !state) return -1;
-    if (StaticType(*record) == SS_ICON) {
-        state->icon = LoadNamedIcon(create.hInstance, create.lpszName);
-        if (state->icon) FitToIcon(window, *state->icon);
+    if (!record) return -1;
+    if ((record->style & kStaticTypeMask) == SS_ICON) {
+        state.icon = LoadNamedIcon(create.hInstance, create.lpszName);
+        if (state.icon) FitToIcon(window, *state.icon);
     }
     return 0;
+}
+
+LRESULT OnMessage(HWND window, StaticState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (std::optional<LRESULT> answer = AnswerTextControlMessage(window, state.font, message, wParam, lParam))
+        return *answer;
+    switch (message) {
+        case WM_CREATE:
+            return OnCreate(window, state, *reinterpret_cast<const CREATESTRUCT*>(lParam));
+        case WM_GETDLGCODE:
+            return DLGC_STATIC;
+        case WM_PAINT:
+            Paint(window, state);
+            return 0;
+        default:
+            return DefWindowProc(window, message, wParam, lParam);
+    }
 }
 
 }  // namespace
 
 LRESULT StaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-        case WM_NCCREATE:
-            States().Make(window);
-            return TRUE;
-        case WM_CREATE:
-            return OnCreate(window, *reinterpret_cast<const CREATESTRUCT*>(lParam));
-        case WM_NCDESTROY:
-            States().Drop(window);
-            return 0;
-        case WM_GETDLGCODE:
-            return DLGC_STATIC;
-        case WM_SETFONT:
-            if (StaticState* state = States().Find(window)) state->font = reinterpret_cast<HFONT>(wParam);
-            if (lParam) InvalidateRect(window, nullptr, FALSE);
-            return 0;
-        case WM_GETFONT: {
-            const StaticState* state = States().Find(window);
-            return state ? reinterpret_cast<LRESULT>(state->font) : 0;
-        }
-        case WM_SETTEXT: {
-            const LRESULT stored = DefWindowProc(window, message, wParam, lParam);
-            InvalidateRect(window, nullptr, FALSE);
-            return stored;
-        }
-        case WM_ENABLE:
-            InvalidateRect(window, nullptr, FALSE);
-            return 0;
-        case WM_ERASEBKGND:
-            return TRUE;  // the paint fills the whole control
-        case WM_PAINT:
-            Paint(window);
-            return 0;
-        default:
-            return DefWindowProc(window, message, wParam, lParam);
-    }
+    return States().Dispatch(window, message, wParam, lParam, OnMessage);
 }
 
 }  // namespace user
