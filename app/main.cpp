@@ -1,10 +1,26 @@
 // The program: its one application object and the entry into the framework,
-// which gets the module's resources along; -h and --help are answered first,
-// without a display.
+// which gets the module's resources along. The end signals are held before
+// anything of the program runs; -h and --help are answered first, without a
+// display.
 #include "app/saver_app.h"
 #include "app/usage.h"
 #include "platform/afx/app_main.h"
+#include "platform/end_signal_mask.h"
 #include "res/program_resources.h"
+
+namespace {
+
+void HoldEndSignalsFromTheStart()
+{
+    platform::HoldEndSignals();
+}
+
+}  // namespace
+
+// Run by the loader before any constructor of the program or its libraries
+// and before main: a signal sent the moment the process starts waits for the
+// backend instead of ending the program.
+[[gnu::used, gnu::section(".preinit_array")]] void (*const kHoldEndSignalsFirst)() = HoldEndSignalsFromTheStart;
 
 CSaverApp theApp;
 

@@ -1,22 +1,23 @@
 // The signals that ask a program to end (SIGTERM, SIGINT, SIGHUP), turned
-// into a descriptor a backend's wait can watch. The handler only writes one
-// byte into a pipe; everything else happens in the wait, on the program's
-// own thread.
+// into a descriptor a backend's wait can watch: a signalfd over the signals
+// the program holds blocked (platform/end_signal_mask.h). No handler runs;
+// everything happens in the wait, on the program's own thread.
 #pragma once
 
 namespace backend {
 
 class EndSignals {
 public:
-    // Installs the handlers; the earlier ones come back on destruction.
-    // Only one object may exist at a time.
+    // Holds the signals blocked (they stay so after destruction: the
+    // program never gives them their default action back) and opens the
+    // descriptor. A signal that arrived before, while they were blocked,
+    // is reported all the same.
     EndSignals();
     ~EndSignals();
     EndSignals(const EndSignals&) = delete;
     EndSignals& operator=(const EndSignals&) = delete;
 
-    // False when the pipe could not be made (the signals then keep their
-    // earlier handlers).
+    // False when the descriptor could not be made.
     bool Ready() const { return m_readFd >= 0; }
     // Becomes readable once a signal has arrived; -1 when not Ready.
     int Descriptor() const { return m_readFd; }

@@ -125,6 +125,7 @@ bool HeadlessBackend::End(Event& event, int status)
 
 bool HeadlessBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
 {
+    if (!m_endStatus && m_signals.Arrived()) m_endStatus = 0;
     if (m_endStatus) return End(event, *m_endStatus);
 
     std::optional<std::uint64_t> deadline;

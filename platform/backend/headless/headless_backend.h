@@ -13,6 +13,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/display_scale.h"
+#include "platform/backend/end_signals.h"
 #include "platform/backend/headless/damage_check.h"
 #include "platform/backend/headless/input_script.h"
 #include "platform/backend/headless/screen_image.h"
@@ -89,6 +90,7 @@ private:
     std::vector<ScreenImage> m_frames;
     DamageCheck m_damage;
     std::optional<int> m_endStatus;  // set once the program is to end
+    EndSignals m_signals;            // SIGTERM, SIGINT and SIGHUP end it with status 0
 };
 
 // The backend for the command-line options, its script read and its folder made.

@@ -137,6 +137,7 @@ SdlBackend::SdlBackend(const MonitorLayout& monitors)
 SdlBackend::~SdlBackend()
 {
     SDL_PumpEvents();  // as in DestroyTopLevel
+    m_endSignals.Stop();
     m_grab.Release();
     m_monitorWatch.Stop();
     for (auto& [id, topLevel] : m_topLevels)

@@ -25,6 +25,7 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/cursor_image.h"
 #include "platform/backend/display_scale.h"
+#include "platform/backend/sdl/end_signal_watch.h"
 #include "platform/backend/sdl/input_grab.h"
 #include "platform/backend/monitor_layout.h"
 #include "platform/backend/sdl/monitor_watch.h"
@@ -134,6 +135,7 @@ private:
     ProgramFocus m_focus;
     InputGrab m_grab;
     MonitorWatch m_monitorWatch;  // while the saver covers the monitors
+    EndSignalWatch m_endSignals;  // SIGTERM, SIGINT and SIGHUP end the program with status 0
     WarpFilter m_warps;
     POINT m_ptCursor{0, 0};                // where the last motion or our last move put it
     SDL_Keycode m_lastKey = SDLK_UNKNOWN;  // the key pressed since the last text, if no modifier

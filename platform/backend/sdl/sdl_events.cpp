@@ -34,6 +34,7 @@ bool SdlBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
 {
     const std::uint64_t deadline = DeadlineAfter(Now(), timeoutMs);
     for (;;) {
+        if (!m_endCode && m_endSignals.Arrived()) m_endCode = 0;
         if (TakeReadyEvent(m_endCode, m_pending, m_focus, Now(), event)) return true;
         m_grab.Retry(Now());
         std::uint64_t until =

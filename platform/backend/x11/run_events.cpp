@@ -25,6 +25,7 @@ bool RunBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
 {
     const std::uint64_t deadline = DeadlineAfter(Now(), timeoutMs);
     for (;;) {
+        if (!m_endCode && m_signals.Arrived()) m_endCode = 0;
         if (TakeReadyEvent(m_endCode, m_pending, m_focus, Now(), event)) return true;
         RetryGrab();
         if (XPending(m_display) > 0) {
@@ -44,10 +45,10 @@ bool RunBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
 void RunBackend::WaitForDisplay(std::uint64_t until)
 {
     XFlush(m_display);
-    pollfd display{ConnectionNumber(m_display), POLLIN, 0};
     // A hang-up shows as readable: Xlib then finds the connection gone and
     // ends the program with the display loss.
-    poll(&display, 1, PollTimeout(Now(), until));
+    pollfd fds[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_signals.Descriptor(), POLLIN, 0}};
+    poll(fds, m_signals.Ready() ? 2 : 1, PollTimeout(Now(), until));
 }
 
 bool RunBackend::Translate(const XEvent& raw, Event& event)

@@ -14,6 +14,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/display_scale.h"
+#include "platform/backend/end_signals.h"
 #include "platform/backend/monitor_layout.h"
 #include "platform/backend/program_focus.h"
 #include "platform/backend/warp_filter.h"
@@ -101,6 +102,7 @@ private:
     TopLevelId m_nextId = 1;
     std::deque<Event> m_pending;
     std::optional<int> m_endCode;
+    EndSignals m_signals;  // SIGTERM, SIGINT and SIGHUP end the run as a key does, with status 0
     ProgramFocus m_focus;
     WarpFilter m_warps;
 

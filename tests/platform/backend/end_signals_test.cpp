@@ -1,9 +1,14 @@
-// The end signals arrive through the pipe, not as the end of the process,
-// and the handlers that were there before come back afterwards.
+// The end signals arrive through the descriptor, not as the end of the
+// process; one sent before the watch began is not lost, and none gets its
+// default action back afterwards. A child starts with them free.
 #include "platform/backend/end_signals.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/end_signal_mask.h"
 
 #include <csignal>
 
@@ -32,24 +37,37 @@ TEST_P(EndSignalsTest, ASignalBecomesReadableAndIsRemembered)
     EXPECT_TRUE(signals.Arrived()) << "drained, but still arrived";
 }
 
-TEST_P(EndSignalsTest, TheEarlierHandlerComesBack)
+TEST_P(EndSignalsTest, OneSentBeforeTheWatchIsReportedAndNoneEndsTheProcessAfterIt)
 {
     const int signal = GetParam();
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    struct sigaction before {};
-    ASSERT_EQ(sigaction(signal, &ignore, &before), 0);
+    platform::HoldEndSignals();
+    ASSERT_EQ(std::raise(signal), 0);
     {
         backend::EndSignals signals;
-        struct sigaction during {};
-        sigaction(signal, nullptr, &during);
-        EXPECT_NE(during.sa_handler, SIG_IGN);
+        EXPECT_TRUE(signals.Arrived()) << "the signal from before the watch";
     }
-    struct sigaction after {};
-    sigaction(signal, nullptr, &after);
-    EXPECT_EQ(after.sa_handler, SIG_IGN);
-    sigaction(signal, &before, nullptr);
+    ASSERT_EQ(std::raise(signal), 0);  // after the watch: held, the test process lives on
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, signal), 1);
+    backend::EndSignals drain;
+    EXPECT_TRUE(drain.Arrived());
+}
+
+TEST_P(EndSignalsTest, AChildStartsWithThemFree)
+{
+    const int signal = GetParam();
+    backend::EndSignals signals;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sigset_t mask;
+        pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+        _exit(sigismember(&mask, signal) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child has the signal blocked";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignalsTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP));

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 extern char** environ;
@@ -114,6 +115,37 @@ std::optional<int> ChildProcess::WaitForExit(Clock::duration within)
         if (done < 0 || Clock::now() >= deadline) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+bool ChildProcess::WaitUntilItBlocks(int signal, Clock::duration within)
+{
+    const std::string status = "/proc/" + std::to_string(m_pid) + "/status";
+    const Clock::time_point deadline = Clock::now() + within;
+    while (Started() && Clock::now() < deadline) {
+        std::ifstream in(status);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("SigBlk:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1)
+                return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+    return false;
+}
+
+std::optional<int> ChildProcess::EndUnderSignalStorm(int signal, Clock::duration every, Clock::duration within)
+{
+    if (m_status || !Started()) return m_status;
+    const Clock::time_point deadline = Clock::now() + within;
+    while (Clock::now() < deadline) {
+        kill(m_pid, signal);
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return m_status;
+        }
+        std::this_thread::sleep_for(every);
+    }
+    return std::nullopt;
 }
 
 void ChildProcess::Kill()

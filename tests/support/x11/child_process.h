@@ -34,6 +34,12 @@ public:
     // for a process ended by a signal; nullopt while it runs.
     std::optional<int> WaitForExit(Clock::duration within);
     void Kill();
+    // Waits until the process holds the signal blocked (the program does
+    // from its start on; before its exec the process is a copy of the test).
+    bool WaitUntilItBlocks(int signal, Clock::duration within);
+    // Sends the signal again and again, `every` apart, until the process
+    // ends (or `within` has passed); its exit status as WaitForExit gives it.
+    std::optional<int> EndUnderSignalStorm(int signal, Clock::duration every, Clock::duration within);
 
 private:
     pid_t m_pid = -1;

@@ -173,6 +173,26 @@ TEST_F(HackOnXvfbTest, EndSignalsEndItWithStatusZeroAtOnce)
     }
 }
 
+// SIGTERM one every 0.1 ms from the moment the program holds the signals
+// (before its constructors and main; only the loader comes first) to its
+// end: whether it meets the start-up, the run or the tear-down, the program
+// ends with its own status.
+TEST_F(HackOnXvfbTest, AStormOfSigtermFromTheStartEndsItWithStatusZeroEveryTime)
+{
+    for (int run = 0; run < 20; ++run) {
+        StartSaver({"-window-id", WindowId()});
+        ASSERT_TRUE(m_saver->WaitUntilItBlocks(SIGTERM, kPatience));
+        EXPECT_EQ(m_saver->EndUnderSignalStorm(SIGTERM, std::chrono::microseconds(100), std::chrono::seconds(5)), 0)
+            << "run " << run;
+    }
+    for (int run = 0; run < 5; ++run) {
+        StartSaver({"-window-id", WindowId()});
+        ExpectTheLogoMovingInTheWindow();
+        EXPECT_EQ(m_saver->EndUnderSignalStorm(SIGTERM, std::chrono::microseconds(100), std::chrono::seconds(5)), 0)
+            << "run " << run << " with the logo shown";
+    }
+}
+
 TEST_F(HackOnXvfbTest, ItEndsWhenTheWindowGoes)
 {
     StartSaver({"-window-id", WindowId()});

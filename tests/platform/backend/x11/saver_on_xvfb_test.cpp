@@ -33,11 +33,7 @@ protected:
         if (!m_x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
         if (xtest::FindProgram("xdotool").empty())
             QUIRLO_SKIP_MISSING("xdotool is not installed (Debian package xdotool)");
-        m_saver = std::make_unique<ChildProcess>(
-            std::vector<std::string>{QUIRLO_PROGRAM, "/s"},
-            std::map<std::string, std::string>{
-                {"DISPLAY", m_x->DisplayName()}, {"XDG_CONFIG_HOME", m_config.path()}, {"SDL_VIDEODRIVER", ""}},
-            m_config / "saver.log");
+        StartSaver();
         ASSERT_TRUE(m_saver->Started());
         ASSERT_TRUE(xtest::WaitUntil([&] { return CoversTheScreen(); }, kPatience))
             << "no full-screen window appeared; the saver said: " << testing_support::ReadFile(m_config / "saver.log");
@@ -49,6 +45,15 @@ protected:
     {
         m_saver.reset();  // killed if a test left it running
         m_x.reset();
+    }
+
+    void StartSaver()
+    {
+        m_saver = std::make_unique<ChildProcess>(
+            std::vector<std::string>{QUIRLO_PROGRAM, "/s"},
+            std::map<std::string, std::string>{
+                {"DISPLAY", m_x->DisplayName()}, {"XDG_CONFIG_HOME", m_config.path()}, {"SDL_VIDEODRIVER", ""}},
+            m_config / "saver.log");
     }
 
     bool CoversTheScreen() const
@@ -87,6 +92,24 @@ TEST_F(SaverOnXvfbTest, AKeyEndsItWithStatusZero)
 {
     ASSERT_TRUE(m_x->Xdotool({"key", "a"}));
     EXPECT_EQ(ExitWithin(kPatience), 0);
+}
+
+// As the desktop's lockers send them: xss-lock ends its locker with SIGTERM.
+TEST_F(SaverOnXvfbTest, EndSignalsEndItWithStatusZeroAsAKeyDoes)
+{
+    EXPECT_EQ(m_saver->EndUnderSignalStorm(SIGTERM, std::chrono::microseconds(100), kPatience), 0);
+    for (int signal : {SIGINT, SIGHUP, SIGTERM}) {
+        StartSaver();
+        ASSERT_TRUE(m_saver->WaitUntilItBlocks(signal, kPatience));
+        ASSERT_EQ(kill(m_saver->Pid(), signal), 0);
+        EXPECT_EQ(ExitWithin(kPatience), 0) << "signal " << signal;
+    }
+    for (int run = 0; run < 10; ++run) {
+        StartSaver();
+        ASSERT_TRUE(m_saver->WaitUntilItBlocks(SIGTERM, kPatience));
+        EXPECT_EQ(m_saver->EndUnderSignalStorm(SIGTERM, std::chrono::microseconds(100), kPatience), 0)
+            << "a storm from the start, run " << run;
+    }
 }
 
 TEST_F(SaverOnXvfbTest, AButtonEndsItAfterNudgingTheCursor)
