@@ -31,7 +31,7 @@ check_packages=(
   sway xwayland grim swayidle util-linux gcc libwayland-bin libwayland-dev libxkbcommon-dev xkb-data
   libgl1-mesa-dri libegl-mesa0
   # The hosts the package is tried under, and the package's checker.
-  lintian mate-screensaver dbus-daemon libglib2.0-bin
+  lintian mate-screensaver dbus-daemon libglib2.0-bin picom
 )
 
 packages=("${build_packages[@]}")

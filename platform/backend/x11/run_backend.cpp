@@ -138,7 +138,8 @@ RunBackend::View RunBackend::MakeView(const RECT& desktopRect, POINT offset, boo
     // The saver's windows are no window manager's business: above all, unframed, unmoved.
     attributes.override_redirect = fullScreen ? True : False;
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | FocusChangeMask | StructureNotifyMask;
+                            PointerMotionMask | FocusChangeMask | StructureNotifyMask |
+                            (fullScreen ? VisibilityChangeMask : NoEventMask);
     view.window = XCreateWindow(m_display, m_root, desktopRect.left, desktopRect.top,
                                 static_cast<unsigned>(view.width), static_cast<unsigned>(view.height), 0, m_depth,
                                 InputOutput, m_visual, CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
@@ -193,6 +194,8 @@ TopLevelId RunBackend::CreateTopLevel(const TopLevelDesc& desc)
             appeared.pt = m_ptCursor = AskPointer();
             m_pending.push_back(appeared);
             StartGrab(stored.views.front().window);
+            // Tooltips, menus and notifications mapped later must not stay above the saver.
+            XSelectInput(m_display, m_root, SubstructureNotifyMask);
             if (m_randrEvents >= 0)
                 XRRSelectInput(m_display, m_root,
                                RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
@@ -201,6 +204,45 @@ TopLevelId RunBackend::CreateTopLevel(const TopLevelDesc& desc)
     ApplyCursor();
     XFlush(m_display);
     return id;
+}
+
+void RunBackend::NoteStacking(const XEvent& raw)
+{
+    switch (raw.type) {
+        case VisibilityNotify:
+            if (FindView(raw.xvisibility.window) && raw.xvisibility.state != VisibilityUnobscured) m_bRaiseDue = true;
+            return;
+        case MapNotify:
+            if (raw.xmap.event == m_root && !FindView(raw.xmap.window)) m_bRaiseDue = true;
+            return;
+        case ConfigureNotify:
+            if (raw.xconfigure.event == m_root && !FindView(raw.xconfigure.window)) m_bRaiseDue = true;
+            return;
+        case CirculateNotify:
+            if (raw.xcirculate.event == m_root && !FindView(raw.xcirculate.window) && raw.xcirculate.place == PlaceOnTop)
+                m_bRaiseDue = true;
+            return;
+        default:
+            return;
+    }
+}
+
+void RunBackend::RaiseAgainIfDue()
+{
+    constexpr std::uint64_t kRaiseEveryMs = 20;
+    if (!m_bRaiseDue || Now() < m_nextRaiseAt) return;
+    m_bRaiseDue = false;
+    m_nextRaiseAt = Now() + kRaiseEveryMs;
+    for (const auto& [id, topLevel] : m_topLevels)
+        if (topLevel.bFullScreen)
+            for (const View& view : topLevel.views)
+                XRaiseWindow(m_display, view.window);
+}
+
+std::optional<std::uint64_t> RunBackend::RaiseDeadline() const
+{
+    if (!m_bRaiseDue) return std::nullopt;
+    return m_nextRaiseAt;
 }
 
 void RunBackend::DestroyTopLevel(TopLevelId id)

@@ -35,10 +35,11 @@ bool RunBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
             if (Translate(raw, translated)) m_pending.push_back(std::move(translated));
             continue;
         }
+        RaiseAgainIfDue();
         const std::uint64_t now = Now();
         if (now >= deadline) return false;
         WaitForDisplay(std::min({deadline, m_focus.Deadline().value_or(kWaitForever),
-                                 GrabDeadline().value_or(kWaitForever)}));
+                                 GrabDeadline().value_or(kWaitForever), RaiseDeadline().value_or(kWaitForever)}));
     }
 }
 
@@ -79,6 +80,12 @@ bool RunBackend::Translate(const XEvent& raw, Event& event)
             Show(found->second, *view, RECT{ClampToShort(left), ClampToShort(top), ClampToShort(right), ClampToShort(bottom)});
             return false;
         }
+        case MapNotify:
+        case ConfigureNotify:
+        case CirculateNotify:
+        case VisibilityNotify:
+            NoteStacking(raw);
+            return false;
         case ClientMessage: {
             const TopLevelId id = OwnerOf(raw.xclient.window);
             if (!id || static_cast<Atom>(raw.xclient.data.l[0]) != XInternAtom(m_display, "WM_DELETE_WINDOW", False))

@@ -70,6 +70,15 @@ private:
     TopLevelId OwnerOf(Window window) const;
     const View* FindView(Window window) const;
 
+    // Staying on top (run_backend.cpp): a window of another client mapped,
+    // raised or restacked after the saver's, or one that hides part of them,
+    // has the full-screen windows raised again, once for a burst of events
+    // and at most every kRaiseEveryMs, so that a client that raises its own
+    // window in turn does not start a busy race.
+    void NoteStacking(const XEvent& raw);
+    void RaiseAgainIfDue();
+    std::optional<std::uint64_t> RaiseDeadline() const;
+
     // Input (run_events.cpp).
     bool Translate(const XEvent& raw, Event& event);
     bool TranslateKey(const XKeyEvent& key, Event& event);
@@ -102,6 +111,8 @@ private:
     TopLevelId m_nextId = 1;
     std::deque<Event> m_pending;
     std::optional<int> m_endCode;
+    bool m_bRaiseDue = false;  // another window may stand above the saver's
+    std::uint64_t m_nextRaiseAt = 0;
     EndSignals m_signals;  // SIGTERM, SIGINT and SIGHUP end the run as a key does, with status 0
     ProgramFocus m_focus;
     WarpFilter m_warps;

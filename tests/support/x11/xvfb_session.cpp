@@ -351,6 +351,47 @@ XWindow XvfbSession::MakeForeignWindow(int x, int y)
     return window;
 }
 
+XWindow XvfbSession::MakePopup(int x, int y, int width, int height, std::uint32_t color)
+{
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = color;
+    Window window = XCreateWindow(m_display, DefaultRootWindow(m_display), x, y, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                  CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(m_display, window);
+    XSync(m_display, False);
+    m_ownWindows.push_back(window);
+    return window;
+}
+
+void XvfbSession::RaiseWindow(XWindow window) const
+{
+    XRaiseWindow(m_display, window);
+    XSync(m_display, False);
+}
+
+XWindow XvfbSession::TopMostWindow() const
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XWindow top = 0;
+    if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count)) return top;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(m_display, children[i], &attributes) && attributes.map_state == IsViewable)
+            top = children[i];
+    }
+    if (children) XFree(children);
+    return top;
+}
+
+bool XvfbSession::SelectionOwned(const char* selection) const
+{
+    return XGetSelectionOwner(m_display, XInternAtom(m_display, selection, False)) != None;
+}
+
 int XvfbSession::KeyPressesReaching(XWindow window) const
 {
     XSync(m_display, False);

@@ -96,6 +96,14 @@ public:
     // A mapped window of the test's own, somewhere the program's are not.
     // It hears the keys that reach it.
     XWindow MakeForeignWindow(int x, int y);
+    // An override-redirect window of the test's, filled with the color, as a
+    // tooltip, a menu or a notification is; and one raised again.
+    XWindow MakePopup(int x, int y, int width, int height, std::uint32_t color);
+    void RaiseWindow(XWindow window) const;
+    // The top-most viewable child of the root, the test's own windows included.
+    XWindow TopMostWindow() const;
+    // Whether a client owns the selection (a compositor owns _NET_WM_CM_S0).
+    bool SelectionOwned(const char* selection) const;
     // How many key presses have reached a window of MakeForeignWindow.
     int KeyPressesReaching(XWindow window) const;
     // Whether another client holds the keyboard: the test cannot grab it.

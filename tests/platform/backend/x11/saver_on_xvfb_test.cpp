@@ -33,6 +33,8 @@ protected:
         if (!m_x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
         if (xtest::FindProgram("xdotool").empty())
             QUIRLO_SKIP_MISSING("xdotool is not installed (Debian package xdotool)");
+        PrepareDesktop();
+        if (IsSkipped() || HasFatalFailure()) return;
         StartSaver();
         ASSERT_TRUE(m_saver->Started());
         ASSERT_TRUE(xtest::WaitUntil([&] { return CoversTheScreen(); }, kPatience))
@@ -47,6 +49,9 @@ protected:
         m_x.reset();
     }
 
+    // What runs on the display before the saver starts.
+    virtual void PrepareDesktop() {}
+
     void StartSaver()
     {
         m_saver = std::make_unique<ChildProcess>(
@@ -58,9 +63,10 @@ protected:
 
     bool CoversTheScreen() const
     {
+        // The top-most window covers all of it (a window manager's own may lie below).
         std::vector<xtest::XWindow> windows = m_x->MappedWindows();
-        if (windows.size() != 1) return false;
-        xtest::Geometry g = m_x->GeometryOf(windows[0]);
+        if (windows.empty()) return false;
+        xtest::Geometry g = m_x->GeometryOf(windows.back());
         return g.x == 0 && g.y == 0 && g.width == kWidth && g.height == kHeight;
     }
 
@@ -110,6 +116,60 @@ TEST_F(SaverOnXvfbTest, EndSignalsEndItWithStatusZeroAsAKeyDoes)
         EXPECT_EQ(m_saver->EndUnderSignalStorm(SIGTERM, std::chrono::microseconds(100), kPatience), 0)
             << "a storm from the start, run " << run;
     }
+}
+
+// A tooltip, a menu or a notification mapped after the saver covered the
+// screen, or raised again later, is covered again at once.
+void ExpectPopupsCoveredWithin100Ms(xtest::XvfbSession& x, ChildProcess& saverProcess)
+{
+    const xtest::XWindow saver = x.TopMostWindow();
+    ASSERT_NE(saver, 0u);
+    constexpr std::uint32_t kPopupColor = 0x12AB34;
+    auto popupShows = [&] {
+        const xtest::Screenshot shot = x.Grab();
+        return shot.At(150, 120) == kPopupColor || shot.At(299, 199) == kPopupColor;
+    };
+    const xtest::XWindow popup = x.MakePopup(100, 100, 200, 100, kPopupColor);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_TRUE(xtest::WaitUntil([&] { return x.TopMostWindow() == saver; }, std::chrono::milliseconds(100)))
+            << "round " << round << ": the popup stays above the saver";
+        // A compositor may show the new order a frame later.
+        EXPECT_TRUE(xtest::WaitUntil([&] { return !popupShows(); }, std::chrono::milliseconds(100)))
+            << "round " << round;
+        x.RaiseWindow(popup);
+    }
+    EXPECT_TRUE(saverProcess.Running());
+}
+
+TEST_F(SaverOnXvfbTest, AWindowMappedOrRaisedAboveItLaterIsCoveredWithin100Ms)
+{
+    ExpectPopupsCoveredWithin100Ms(*m_x, *m_saver);
+}
+
+// The same under a window manager with a compositor, as a desktop runs.
+class SaverUnderCompositorTest : public SaverOnXvfbTest {
+protected:
+    void PrepareDesktop() override
+    {
+        std::string why;
+        if (!m_x->StartWindowManager("openbox", &why)) QUIRLO_SKIP_MISSING(why);
+        const std::string picom = xtest::FindProgram("picom");
+        if (picom.empty()) QUIRLO_SKIP_MISSING("picom is not installed (Debian package picom)");
+        m_compositor = std::make_unique<ChildProcess>(std::vector<std::string>{picom, "--backend", "xrender"},
+                                                      std::map<std::string, std::string>{{"DISPLAY", m_x->DisplayName()}},
+                                                      m_config / "picom.log");
+        ASSERT_TRUE(m_compositor->Started());
+        // Redirected once the compositor has claimed the screen's selection.
+        ASSERT_TRUE(xtest::WaitUntil([&] { return m_x->SelectionOwned("_NET_WM_CM_S0"); }, kPatience))
+            << testing_support::ReadFile(m_config / "picom.log");
+    }
+
+    std::unique_ptr<ChildProcess> m_compositor;
+};
+
+TEST_F(SaverUnderCompositorTest, AWindowMappedOrRaisedAboveItLaterIsCoveredWithin100Ms)
+{
+    ExpectPopupsCoveredWithin100Ms(*m_x, *m_saver);
 }
 
 TEST_F(SaverOnXvfbTest, AButtonEndsItAfterNudgingTheCursor)
