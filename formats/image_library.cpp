@@ -44,8 +44,7 @@ bool FindAll(void* sdl, void* image, ImageLibrary& library)
            Find(sdl, "SDL_GetColorKey", library.GetColorKey, failure) &&
            Find(sdl, "SDL_GetRGB", library.GetRGB, failure) &&
            Find(image, "IMG_LoadBMP_RW", library.LoadBMP_RW, failure) &&
-           Find(image, "IMG_LoadPCX_RW", library.LoadPCX_RW, failure) &&
-           Find(image, "IMG_LoadJPG_RW", library.LoadJPG_RW, failure);
+           Find(image, "IMG_LoadPCX_RW", library.LoadPCX_RW, failure);
 }
 
 }  // namespace

@@ -27,7 +27,6 @@ struct ImageLibrary {
     decltype(&SDL_GetRGB) GetRGB = nullptr;
     decltype(&IMG_LoadBMP_RW) LoadBMP_RW = nullptr;
     decltype(&IMG_LoadPCX_RW) LoadPCX_RW = nullptr;
-    decltype(&IMG_LoadJPG_RW) LoadJPG_RW = nullptr;
 
     std::string failure;  // why the libraries could not be loaded; empty when they were
 

@@ -1,7 +1,9 @@
-// The pictures read through the libraries: BMP, PCX and JPEG through
-// SDL2_image, PNG through libpng itself, since SDL2_image turns a grey PNG
-// with a transparent colour into a picture of the wrong pixel format (so a
-// PNG never has SDL2_image loaded). The file is read through the kernel (so
+// The pictures read through the libraries: PNG through libpng, JPEG through
+// libjpeg-turbo, each straight from the file's bytes; the BMP variants our
+// DIB reader leaves (other headers, top-down, run-length, bitfields) and PCX
+// of other depths through SDL2_image, which is loaded only for them. (SDL2_image
+// turns a grey PNG with a transparent colour into a picture of the wrong
+// pixel format, and fills a JPEG that ends early with grey.) The file is read through the kernel (so
 // bare names are searched for as every reader does), its format and size are
 // told from its header before anything is decoded, and only the one decoder
 // of that format is asked, so nothing else the library knows is taken for a
@@ -13,6 +15,7 @@
 #include <span>
 
 #include "formats/image_library.h"
+#include "formats/jpeg_decode.h"
 #include "formats/library_dib.h"
 #include "formats/png_decode.h"
 #include "platform/bitmap.h"
@@ -223,6 +226,24 @@ std::uint64_t MostBmpRows(const CPictureFile& file)
     return (data / 4 + 1) * 255 + data / 2;
 }
 
+// A PCX whose data cannot hold its lines even at the longest runs (63
+// bytes for two), or a 256-colour one without the palette at its end.
+PictureProblem CheckPcxData(const CPictureFile& file, const PictureSize& size)
+{
+    BYTE header[68];
+    if (!file.ReadAt(0, header, sizeof header)) return PictureProblem::EndsInsideData;
+    const std::uint64_t lineBytes = static_cast<std::uint64_t>(header[65]) * ReadLittleEndian16(header + 66);
+    const bool paletted = header[3] == 8 && header[65] == 1;
+    constexpr LONG kPaletteTrailer = 769;
+    const LONG length = file.Length();
+    BYTE marker = 0;
+    if (paletted && (length < 128 + kPaletteTrailer || !file.ReadAt(length - kPaletteTrailer, &marker, 1) || marker != 12))
+        return PictureProblem::Damaged;
+    const std::uint64_t data = static_cast<std::uint64_t>(length) - 128 - (paletted ? kPaletteTrailer : 0);
+    return lineBytes * static_cast<std::uint64_t>(size.height) > (data + 1) / 2 * 63 ? PictureProblem::EndsInsideData
+                                                                                      : PictureProblem::None;
+}
+
 // The most pixels a file of `length` bytes can stand for at its format's
 // highest compression; 0 where no such bound holds.
 std::uint64_t MostPixelsCarried(LibraryFormat format, const CPictureFile& file, const PictureSize& size)
@@ -244,22 +265,6 @@ std::uint64_t MostPixelsCarried(LibraryFormat format, const CPictureFile& file, 
     return 0;
 }
 
-// The library fills a JPEG that ends early with grey and calls it a success;
-// a whole one ends its scan data with the end-of-image marker. Inside scan
-// data a 0xFF byte is always followed by 0 or a restart marker, so the first
-// end-of-image marker after the first scan header is the real one.
-bool JpegEndsWhole(std::span<const BYTE> bytes)
-{
-    for (std::size_t i = 2; i + 1 < bytes.size(); ++i) {
-        if (bytes[i] != 0xFF || bytes[i + 1] != 0xDA) continue;
-        for (std::size_t j = i + 2; j + 1 < bytes.size(); ++j) {
-            if (bytes[j] == 0xFF && bytes[j + 1] == 0xD9) return true;
-        }
-        return false;
-    }
-    return false;
-}
-
 SDL_Surface* Decode(const ImageLibrary& library, LibraryFormat format, std::span<const BYTE> bytes)
 {
     SDL_RWops* source = library.RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -273,8 +278,6 @@ SDL_Surface* Decode(const ImageLibrary& library, LibraryFormat format, std::span
             surface = library.LoadPCX_RW(source);
             break;
         case LibraryFormat::Jpeg:
-            surface = library.LoadJPG_RW(source);
-            break;
         case LibraryFormat::Png:
         case LibraryFormat::None:
             break;
@@ -383,15 +386,26 @@ PictureRead ReadLibraryPicture(CPictureInput& input, const PictureRequest& reque
     const std::uint64_t pixels = static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height);
     if ((carried && pixels > carried) || (format == LibraryFormat::Png && PngTooShortForRows(file, size)))
         return RefusedPicture(PictureProblem::EndsInsideData, read);
+    if (format == LibraryFormat::Pcx) {
+        if (const PictureProblem problem = CheckPcxData(file, size); problem != PictureProblem::None)
+            return RefusedPicture(problem, read);
+    }
     if (request.sizeOnly) return read;
     const std::span<const BYTE> bytes(file.Bytes(), static_cast<std::size_t>(file.Length()));
-    if ((format == LibraryFormat::Jpeg && !JpegEndsWhole(bytes)) ||
-        (format == LibraryFormat::Bmp && BmpEndsEarly(file, size))) {
+    if (format == LibraryFormat::Bmp && BmpEndsEarly(file, size))
         return RefusedPicture(PictureProblem::EndsInsideData, read);
-    }
     PictureProblem problem = PictureProblem::None;
-    read.dib = format == LibraryFormat::Png ? DecodePngPicture(bytes, size, &problem)
-                                            : DecodeWithLibrary(library(), format, bytes, &problem);
+    switch (format) {
+        case LibraryFormat::Png:
+            read.dib = DecodePngPicture(bytes, size, &problem);
+            break;
+        case LibraryFormat::Jpeg:
+            read.dib = DecodeJpegToDib(bytes, request.blockLimit, &problem);
+            break;
+        default:
+            read.dib = DecodeWithLibrary(library(), format, bytes, &problem);
+            break;
+    }
     read.problem = problem;
     return read;
 }

@@ -1,10 +1,11 @@
-// Pictures that no reader of ours handles, read through SDL2_image and libpng: BMP with
-// the OS/2 core header or the 108- and 124-byte headers, top-down, RLE or
-// bitfield BMP, PCX of other depths (24 bits in three planes), PNG of every
-// colour type and JPEG. Each comes out as a packed DIB of 8 bits with a
-// palette or of 24 bits; transparent parts are laid onto black. libpng is
-// linked; SDL2_image is loaded at run time, only when a BMP, PCX or JPEG
-// picture gets as far as decoding (formats/image_library.h).
+// Pictures that no reader of ours handles, read through the libraries: PNG
+// of every colour type through libpng, JPEG through libjpeg-turbo, and
+// through SDL2_image what is left: BMP with the OS/2 core header or the 108-
+// and 124-byte headers, top-down, RLE or bitfield BMP, PCX of other depths
+// (24 bits in three planes). Each comes out as a packed DIB of 8 bits with a
+// palette or of 24 bits; transparent parts are laid onto black. libpng and
+// libjpeg-turbo are linked; SDL2_image is loaded at run time, only when a BMP
+// or PCX picture gets as far as decoding (formats/image_library.h).
 #pragma once
 
 #include "picture/picture_reader.h"
@@ -31,7 +32,7 @@ using ImageLibrarySource = const ImageLibrary& (*)();
 // reason in `problem` (when given). A picture whose 24-bit block would exceed
 // the global block limit is refused as TooLarge before it is decoded. The
 // library is asked for only after the file's header passed every check and
-// only for a BMP, PCX or JPEG picture; when it cannot be loaded the picture
+// only for a BMP or PCX picture; when it cannot be loaded the picture
 // is refused as LibraryMissing.
 HGLOBAL LoadLibraryPicture(LPCSTR path, ImageLibrarySource library, PictureProblem* problem = nullptr);
 

@@ -31,14 +31,14 @@ bool NoFunctionSet(const ImageLibrary& library)
 {
     return !library.ClearError && !library.GetError && !library.RWFromConstMem && !library.RWclose &&
            !library.FreeSurface && !library.ConvertSurfaceFormat && !library.GetColorKey && !library.GetRGB &&
-           !library.LoadBMP_RW && !library.LoadPCX_RW && !library.LoadJPG_RW;
+           !library.LoadBMP_RW && !library.LoadPCX_RW;
 }
 
 bool EveryFunctionSet(const ImageLibrary& library)
 {
     return library.ClearError && library.GetError && library.RWFromConstMem && library.RWclose && library.FreeSurface &&
            library.ConvertSurfaceFormat && library.GetColorKey && library.GetRGB && library.LoadBMP_RW &&
-           library.LoadPCX_RW && library.LoadJPG_RW;
+           library.LoadPCX_RW;
 }
 
 struct LoadCase {
@@ -135,14 +135,14 @@ Bytes Pcx24File()
     return file.Serialize();
 }
 
-// The JPEG markers our checks read, a frame header, a scan header and the
-// end, around scan data no decoder is meant to see.
-Bytes JpegFile(bool withEnd)
+// A frame header, a scan header and the end around scan data that make no
+// picture, without the tables a decoder needs.
+Bytes JpegFile()
 {
     Bytes b{0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x02, 0x00, 0x02, 0x03, 0x01,
             0x11, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xFF, 0xDA, 0x00, 0x0C, 0x03,
             0x01, 0x00, 0x02, 0x11, 0x03, 0x11, 0x00, 0x3F, 0x00, 0x12, 0x34};
-    if (withEnd) b.insert(b.end(), {0xFF, 0xD9});
+    b.insert(b.end(), {0xFF, 0xD9});
     return b;
 }
 
@@ -233,11 +233,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WithoutCase{"TopDownBmp", BmpFile(-2, true), PictureProblem::LibraryMissing, "", true},
                       // Our PCX reader refuses the depth; the library's reason tells more.
                       WithoutCase{"Pcx24Bits", Pcx24File(), PictureProblem::LibraryMissing, "", true},
-                      WithoutCase{"Jpeg", JpegFile(true), PictureProblem::LibraryMissing, "", true},
+                      // libjpeg-turbo reads JPEG, and finds these scan data broken.
+                      WithoutCase{"Jpeg", JpegFile(), PictureProblem::Damaged, "", false},
                       // What our own checks find is told without the library.
                       WithoutCase{"TopDownBmpWithoutRows", BmpFile(-2, false), PictureProblem::EndsInsideData, "",
                                   false},
-                      WithoutCase{"JpegWithoutItsEnd", JpegFile(false), PictureProblem::EndsInsideData, "", false},
                       // libpng reads PNG, our reader the BMP the saver's own pictures are.
                       WithoutCase{"Png", PngFile(), PictureProblem::None, "PNG", false},
                       WithoutCase{"BottomUpBmp", BmpFile(2, true), PictureProblem::None, "BMP", false}),
