@@ -4,9 +4,10 @@
 # prints the one command to run and fails.
 set -euo pipefail
 
-# What ./run needs: the compiler and the libraries the program is built on,
-# the fonts of the dialogs, what the tests and benchmarks that the same build
-# compiles are built on (the benchmarks' peer libraries among them; python3
+# What ./run needs: the compiler and the libraries the program is built on
+# (wayland-scanner makes the Wayland protocols' code), the fonts of the
+# dialogs, what the tests and benchmarks that the same build compiles are
+# built on (the benchmarks' peer libraries among them; python3
 # checks the default pictures), and what `cpack -G DEB` uses to make the
 # package (dpkg-shlibdeps asks `file` about every binary).
 build_packages=(
@@ -15,6 +16,7 @@ build_packages=(
   libpng-dev libjpeg62-turbo-dev libsdl2-dev libsdl2-image-dev libx11-dev libxext-dev libxfixes-dev libxrandr-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core fonts-wine
   file dpkg-dev
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
 )
 # What ./check adds: X servers, window managers and the tools the tests drive
 # them with; the daemon whose hack the saver is; the picture tools that write
@@ -25,10 +27,10 @@ check_packages=(
   xscreensaver
   imagemagick netpbm
   clang libclang-rt-14-dev
-  # A headless Wayland desktop: sway and its tools, the harness's keyboard
-  # client (built with wayland-scanner), and the software GL that SDL's
-  # Wayland driver draws the dialogs' window surfaces with.
-  sway xwayland grim swayidle util-linux gcc libwayland-bin libwayland-dev libxkbcommon-dev xkb-data
+  # A headless Wayland desktop: sway and its tools, the compiler of the
+  # harness's keyboard client, and the software GL that SDL's Wayland driver
+  # draws the dialogs' window surfaces with.
+  sway xwayland grim swayidle util-linux gcc xkb-data
   libgl1-mesa-dri libegl-mesa0
   # The hosts the package is tried under, and the package's checker.
   lintian mate-screensaver dbus-daemon libglib2.0-bin picom

@@ -1,10 +1,12 @@
 // Choosing and opening the backend the platform options name.
 #include "platform/backend/open_backend.h"
 
+#include <cstdlib>
 #include <optional>
 
 #include "platform/backend/desktop_module.h"
 #include "platform/backend/headless/headless_backend.h"
+#include "platform/backend/wayland/run_backend.h"
 #include "platform/backend/x11/hack_backend.h"
 #include "platform/backend/x11/run_backend.h"
 
@@ -32,14 +34,49 @@ std::unique_ptr<Backend> OpenHack(const PlatformOptions& options, std::string* e
     return x11::OpenHackBackend(*options.hack, options.scale, error);
 }
 
-std::unique_ptr<Backend> OpenRun(const PlatformOptions& options, std::string* error)
+std::unique_ptr<Backend> OpenX11Run(const PlatformOptions& options, std::string* error)
 {
     return x11::OpenRunBackend(options.scale, error);
+}
+
+std::unique_ptr<Backend> OpenWaylandRun(const PlatformOptions&, std::string* error)
+{
+    return wayland::OpenRunBackend(error);
+}
+
+bool WaylandIsNamed(const PlatformOptions&)
+{
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    return name && *name;
+}
+
+// On the compositor WAYLAND_DISPLAY names where it offers the layer shell,
+// else on X (through XWayland where that is what there is).
+std::unique_ptr<Backend> OpenRunWhereOffered(const PlatformOptions& options, std::string* error)
+{
+    std::string waylandError;
+    if (std::unique_ptr<Backend> backend = OpenWaylandRun(options, &waylandError)) return backend;
+    std::unique_ptr<Backend> backend = OpenX11Run(options, error);
+    if (!backend) *error = waylandError + "; " + *error;
+    return backend;
 }
 
 std::unique_ptr<Backend> OpenDesktop(const PlatformOptions& options, std::string* error)
 {
     return OpenDesktopModule(options.scale, error);
+}
+
+// SDL takes the choice of its video driver from the environment.
+std::unique_ptr<Backend> OpenDesktopOnX11(const PlatformOptions& options, std::string* error)
+{
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    return OpenDesktop(options, error);
+}
+
+std::unique_ptr<Backend> OpenDesktopOnWayland(const PlatformOptions& options, std::string* error)
+{
+    setenv("SDL_VIDEODRIVER", "wayland", 1);
+    return OpenDesktop(options, error);
 }
 
 // One way to run. The first row whose platform and launch match, and that
@@ -55,9 +92,17 @@ struct BackendChoice {
 
 const BackendChoice kBackendChoices[] = {
     {Platform::Headless, std::nullopt, nullptr, OpenHeadless, kBadOptionStatus},
+    // A daemon's hack draws into the X window the daemon gives it, whichever desktop is asked for.
     {Platform::Desktop, Launch::Hack, nullptr, OpenHack, kNoBackendStatus},
-    {Platform::Desktop, Launch::SaverRun, nullptr, OpenRun, kNoBackendStatus},
+    {Platform::X11, Launch::Hack, nullptr, OpenHack, kNoBackendStatus},
+    {Platform::Wayland, Launch::Hack, nullptr, OpenHack, kNoBackendStatus},
+    {Platform::Desktop, Launch::SaverRun, WaylandIsNamed, OpenRunWhereOffered, kNoBackendStatus},
+    {Platform::Desktop, Launch::SaverRun, nullptr, OpenX11Run, kNoBackendStatus},
+    {Platform::X11, Launch::SaverRun, nullptr, OpenX11Run, kNoBackendStatus},
+    {Platform::Wayland, Launch::SaverRun, nullptr, OpenWaylandRun, kNoBackendStatus},
     {Platform::Desktop, Launch::Desktop, nullptr, OpenDesktop, kNoBackendStatus},
+    {Platform::X11, Launch::Desktop, nullptr, OpenDesktopOnX11, kNoBackendStatus},
+    {Platform::Wayland, Launch::Desktop, nullptr, OpenDesktopOnWayland, kNoBackendStatus},
 };
 
 bool Matches(const BackendChoice& choice, const PlatformOptions& options)

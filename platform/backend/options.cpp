@@ -46,10 +46,14 @@ bool ApplyPlatform(const std::string& value, PlatformOptions* options, std::stri
 {
     if (value == "sdl")
         options->platform = Platform::Desktop;
+    else if (value == "x11")
+        options->platform = Platform::X11;
+    else if (value == "wayland")
+        options->platform = Platform::Wayland;
     else if (value == "headless")
         options->platform = Platform::Headless;
     else
-        return Fail(error, "-platform takes sdl or headless, not '" + value + "'");
+        return Fail(error, "-platform takes sdl, x11, wayland or headless, not '" + value + "'");
     return true;
 }
 

@@ -1,7 +1,7 @@
 // The one reader of the options that choose and aim the backend. The
 // platform's own options stand at the front of the command line, as GUI
 // toolkits take them:
-//   [-platform sdl|headless] [-scale N] [-screen WxH] [-duration MS] [-record DIR] [-input FILE]
+//   [-platform sdl|x11|wayland|headless] [-scale N] [-screen WxH] [-duration MS] [-record DIR] [-input FILE]
 // (-screen, -duration, -record and -input belong to the headless backend).
 // -scale N (also --scale) is taken from among the program's arguments as
 // well, since a daemon appends a hack's settings after its own options.
@@ -24,9 +24,12 @@
 
 namespace backend {
 
-// "-platform sdl", the default, is the real desktop: the saver's run and a
-// daemon's hack over Xlib, the dialogs through SDL (open_backend.cpp).
-enum class Platform { Desktop, Headless };
+// "-platform sdl", the default, is the real desktop the environment names:
+// the saver's run on Wayland where the compositor offers the layer shell,
+// else over Xlib; a daemon's hack over Xlib; the dialogs through SDL
+// (open_backend.cpp). "-platform x11" and "-platform wayland" choose one
+// desktop where both are there.
+enum class Platform { Desktop, X11, Wayland, Headless };
 
 struct PlatformOptions {
     Platform platform = Platform::Desktop;

@@ -124,6 +124,8 @@ TEST(PlatformOptions, DefaultsAndPlainCommandLines)
     EXPECT_EQ(parsed.rest, "/c two  words");
     EXPECT_EQ(ParseLine({}).rest, "");
     EXPECT_EQ(ParseLine({"-platform", "headless"}).options.platform, Platform::Headless);
+    EXPECT_EQ(ParseLine({"-platform", "x11", "/s"}).options.platform, Platform::X11);
+    EXPECT_EQ(ParseLine({"-platform", "wayland", "/s"}).options.platform, Platform::Wayland);
 }
 
 struct BadOption {
@@ -149,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
     PlatformOptions, BadOptions,
     ::testing::Values(
         BadOption{.words = {"-platform"}, .error = "-platform needs a value"},
-        BadOption{.words = {"-platform", "x11"}, .error = "-platform takes sdl or headless, not 'x11'"},
+        BadOption{.words = {"-platform", "X11"},
+                  .error = "-platform takes sdl, x11, wayland or headless, not 'X11'"},
         BadOption{.words = {"-screen", "640"}, .error = "-screen takes WIDTHxHEIGHT, each 1 to 8192, not '640'"},
         BadOption{.words = {"-screen", "0x480"}, .error = "-screen takes WIDTHxHEIGHT, each 1 to 8192, not '0x480'"},
         BadOption{.words = {"-screen", "9000x10"},
@@ -193,4 +196,29 @@ TEST(HeadlessOpen, ReportsBadScriptsAndFolders)
 
     options.recordDir.clear();
     EXPECT_NE(backend::OpenBackend(options, &error, &status), nullptr);
+}
+
+// The saver's run where no desktop answers: the Wayland reason when Wayland
+// is asked for, both reasons when the environment names a compositor that
+// is not there and no X display.
+TEST(SaverRunOpen, SaysWhyNoDesktopCanShowIt)
+{
+    testing_support::TempDir dir;
+    backend::PlatformOptions options;
+    options.launch = backend::Launch::SaverRun;
+    std::string error;
+    int status = 0;
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    options.platform = backend::Platform::Wayland;
+    EXPECT_EQ(backend::OpenBackend(options, &error, &status), nullptr);
+    EXPECT_EQ(error, "cannot open a display: WAYLAND_DISPLAY is not set");
+    EXPECT_EQ(status, 1);
+
+    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    setenv("WAYLAND_DISPLAY", "wayland-nobody", 1);
+    options.platform = backend::Platform::Desktop;
+    EXPECT_EQ(backend::OpenBackend(options, &error, &status), nullptr);
+    EXPECT_EQ(error, "cannot open a display: cannot connect to wayland-nobody; cannot open a display: DISPLAY is not set");
+    EXPECT_EQ(status, 1);
 }

@@ -67,6 +67,123 @@ case_dialog_takes_typed_numbers() {
     fail "the settings do not hold the typed numbers: $(cat "$(settings_file)" 2>&1)"
 }
 
+# Screenshots of one output: the pixels that are not black, as
+# "COUNT WxH+X+Y" (their number and their bounding box).
+ink() {
+  local file=$WH_RUN/shot-$1.ppm
+  shot "$file" "$1" || { echo "0 none"; return; }
+  convert "$file" -fill white +opaque black -format '%[fx:round(mean*w*h)] %@\n' info: 2>/dev/null
+}
+
+# Whether the output shows the saver: black, but for the logo if it is
+# there; the desktop's grey anywhere would spread the box over the output.
+shows_saver() {
+  local count box w h
+  read -r count box < <(ink "$1")
+  [[ $box == none ]] && return 1
+  ((count == 0)) && return 0
+  w=${box%%x*} h=${box#*x} h=${h%%+*}
+  ((w * h < OUTPUT_W * OUTPUT_H / 10 && count <= w * h))
+}
+
+OUTPUT_W=800 OUTPUT_H=600
+
+# Polls a condition for up to S seconds (5).
+within() {
+  local seconds=$1 i
+  shift
+  for ((i = 0; i < seconds * 10; i++)); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+both_show_saver() { shows_saver HEADLESS-1 && shows_saver HEADLESS-2; }
+logo_box() { echo "$(ink HEADLESS-1) $(ink HEADLESS-2)"; }
+logo_moved_from() { [[ $(logo_box) != "$1" ]]; }
+
+start_saver() {
+  run_client saver "$quirlo" "$@" /s
+  saver=$WH_LAST_PID
+}
+
+case_saver_covers_both_outputs() {
+  start_sway ${OUTPUT_W}x$OUTPUT_H --outputs 2 --no-xwayland || fail "sway did not start"
+  install_program
+  start_saver
+  within 5 both_show_saver || fail "the saver does not cover both outputs: $(logo_box); it said: $(cat "$WH_LOGS/saver.log")"
+  local first
+  first=$(logo_box)
+  [[ $first != "0 "*" 0 "* ]] || fail "no logo on either output"
+  within 5 logo_moved_from "$first" || fail "the logo did not move from $first"
+  both_show_saver || fail "a desktop pixel shows beside the moving logo: $(logo_box)"
+  kill -0 "$saver" || fail "the saver ended by itself"
+  typekeys -k space
+  wait_exit "$saver"
+  local status=$?
+  ((status == 0)) || fail "a key ended the saver with status $status: $(cat "$WH_LOGS/saver.log")"
+  within 5 eval '! shows_saver HEADLESS-1' || fail "the saver's surface stays after its end"
+}
+
+case_saver_ends_when_an_output_comes() {
+  start_sway ${OUTPUT_W}x$OUTPUT_H --no-xwayland || fail "sway did not start"
+  install_program
+  start_saver
+  within 5 shows_saver HEADLESS-1 || fail "the saver does not cover the output: $(cat "$WH_LOGS/saver.log")"
+  swaymsg -q create_output
+  wait_exit "$saver"
+  local status=$?
+  ((status == 0)) || fail "a new output ended the saver with status $status, not 0"
+}
+
+case_saver_ends_on_a_signal() {
+  start_sway ${OUTPUT_W}x$OUTPUT_H --no-xwayland || fail "sway did not start"
+  install_program
+  start_saver
+  within 5 shows_saver HEADLESS-1 || fail "the saver does not cover the output: $(cat "$WH_LOGS/saver.log")"
+  kill -TERM "$saver"
+  wait_exit "$saver"
+  local status=$?
+  ((status == 0)) || fail "SIGTERM ended the saver with status $status, not 0"
+}
+
+case_saver_loses_the_compositor() {
+  start_sway ${OUTPUT_W}x$OUTPUT_H --no-xwayland || fail "sway did not start"
+  install_program
+  start_saver
+  within 5 shows_saver HEADLESS-1 || fail "the saver does not cover the output: $(cat "$WH_LOGS/saver.log")"
+  kill -KILL "$WH_SWAY_PID"
+  wait_exit "$saver"
+  local status=$?
+  ((status == 1)) || fail "the compositor's end ended the saver with status $status, not 1"
+  local said
+  said=$(cat "$WH_LOGS/saver.log")
+  [[ $said == "quirlo: lost the Wayland display" ]] || fail "the saver said: '$said'"
+}
+
+case_saver_through_xwayland() {
+  start_sway ${OUTPUT_W}x$OUTPUT_H || fail "sway did not start"
+  install_program
+  start_saver -platform x11
+  within 10 shows_saver HEADLESS-1 || fail "the X saver does not cover the output: $(cat "$WH_LOGS/saver.log")"
+  typekeys -k space
+  wait_exit "$saver"
+  local status=$?
+  ((status == 0)) || fail "a key ended the X saver with status $status"
+}
+
+case_idle_starts_the_saver() {
+  start_sway ${OUTPUT_W}x$OUTPUT_H --no-xwayland || fail "sway did not start"
+  install_program
+  run_client idle swayidle -w timeout 3 "$quirlo /s"
+  sleep 0.5
+  typekeys -k shift
+  local typed=$SECONDS
+  within 8 shows_saver HEADLESS-1 || fail "the saver did not start after 3 s idle: $(cat "$WH_LOGS/idle.log")"
+  local waited=$((SECONDS - typed))
+  ((waited >= 2 && waited <= 5)) || fail "the saver started $waited s after the last key, not about 3"
+  typekeys -k space
+  within 5 eval '! shows_saver HEADLESS-1' || fail "a key did not end the saver"
+}
+
 declare -F "case_$case_name" >/dev/null || fail "no case $case_name"
 "case_$case_name"
 stop_sway || fail "something the run started was left running"
