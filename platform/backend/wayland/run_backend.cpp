@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/backend/screen_rect.h"
 #include "platform/backend/wayland/run_session.h"
 
 namespace backend::wayland {
@@ -15,23 +16,6 @@ namespace {
 
 // The name compositors show for the run's surfaces (in their rules and lists).
 constexpr const char* kNamespace = "quirlo";
-
-std::int16_t ToShort(int value)
-{
-    return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
-}
-
-RECT Intersect(const RECT& a, const RECT& b)
-{
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    if (r.right <= r.left || r.bottom <= r.top) return RECT{0, 0, 0, 0};
-    return r;
-}
-
-bool IsEmpty(const RECT& rect)
-{
-    return rect.right <= rect.left || rect.bottom <= rect.top;
-}
 
 std::uint64_t MonotonicMs()
 {
@@ -194,13 +178,13 @@ TopLevelId RunBackend::CreateTopLevel(const TopLevelDesc& desc)
         for (const auto& output : m_outputs) {
             const DesktopRect logical = output->Logical();
             if (!output->name || logical.w <= 0 || logical.h <= 0) continue;
-            const POINT offset{ToShort(logical.x - originX), ToShort(logical.y - originY)};
+            const POINT offset{ClampToShort(logical.x - originX), ClampToShort(logical.y - originY)};
             topLevel.views.push_back(MakeView(id, output->output, offset, logical.w, logical.h, true));
         }
     } else {
         // On the output it was meant for, where the compositor puts it.
         const RECT& rc = desc.rcClient;
-        const RECT monitor = MonitorAt(POINT{ToShort((rc.left + rc.right) / 2), ToShort((rc.top + rc.bottom) / 2)});
+        const RECT monitor = MonitorAt(POINT{ClampToShort((rc.left + rc.right) / 2), ClampToShort((rc.top + rc.bottom) / 2)});
         wl_output* output = nullptr;
         for (const auto& candidate : m_outputs) {
             const DesktopRect logical = candidate->Logical();
@@ -208,13 +192,13 @@ TopLevelId RunBackend::CreateTopLevel(const TopLevelDesc& desc)
                 output = candidate->output;
         }
         const int width = rc.right - rc.left, height = rc.bottom - rc.top;
-        const POINT at{ToShort(monitor.left + (monitor.right - monitor.left - width) / 2),
-                       ToShort(monitor.top + (monitor.bottom - monitor.top - height) / 2)};
+        const POINT at{ClampToShort(monitor.left + (monitor.right - monitor.left - width) / 2),
+                       ClampToShort(monitor.top + (monitor.bottom - monitor.top - height) / 2)};
         topLevel.views.push_back(MakeView(id, output, POINT{0, 0}, width, height, false));
         Event moved;
         moved.kind = EventKind::Moved;
         moved.target = id;
-        moved.rcClient = moved.rcWindow = RECT{at.x, at.y, ToShort(at.x + width), ToShort(at.y + height)};
+        moved.rcClient = moved.rcWindow = RECT{at.x, at.y, ClampToShort(at.x + width), ClampToShort(at.y + height)};
         m_pending.push_back(moved);
     }
     if (topLevel.views.empty()) return 0;
@@ -252,8 +236,8 @@ void RunBackend::OnConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint
     if (!view->bConfigured || resized) {
         view->bConfigured = true;
         view->bDeferred = true;
-        view->deferred.push_back(RECT{view->offset.x, view->offset.y, ToShort(view->offset.x + view->width),
-                                      ToShort(view->offset.y + view->height)});
+        view->deferred.push_back(RECT{view->offset.x, view->offset.y, ClampToShort(view->offset.x + view->width),
+                                      ClampToShort(view->offset.y + view->height)});
     }
 }
 
@@ -277,8 +261,8 @@ void RunBackend::Present(TopLevelId id, std::span<const RECT> damage)
 // free they wait for one.
 void RunBackend::Show(const TopLevel& topLevel, View& view, std::span<const RECT> damage)
 {
-    const RECT shown{view.offset.x, view.offset.y, ToShort(view.offset.x + view.width),
-                     ToShort(view.offset.y + view.height)};
+    const RECT shown{view.offset.x, view.offset.y, ClampToShort(view.offset.x + view.width),
+                     ClampToShort(view.offset.y + view.height)};
     std::vector<RECT> rects;
     for (const RECT& rect : view.deferred)
         if (!IsEmpty(Intersect(rect, shown))) rects.push_back(Intersect(rect, shown));
@@ -289,16 +273,16 @@ void RunBackend::Show(const TopLevel& topLevel, View& view, std::span<const RECT
         return;
     }
     for (RECT& rect : rects)
-        rect = RECT{ToShort(rect.left - view.offset.x), ToShort(rect.top - view.offset.y),
-                    ToShort(rect.right - view.offset.x), ToShort(rect.bottom - view.offset.y)};
+        rect = RECT{ClampToShort(rect.left - view.offset.x), ClampToShort(rect.top - view.offset.y),
+                    ClampToShort(rect.right - view.offset.x), ClampToShort(rect.bottom - view.offset.y)};
     std::unique_ptr<ShmBuffer>* free = nullptr;
     for (auto& buffer : view.buffers)
         if (!free && (!buffer || !buffer->Busy())) free = &buffer;
     if (!free) {
         // Both are the compositor's: the frame waits for a release.
         for (RECT& rect : rects)
-            view.deferred.push_back(RECT{ToShort(rect.left + view.offset.x), ToShort(rect.top + view.offset.y),
-                                         ToShort(rect.right + view.offset.x), ToShort(rect.bottom + view.offset.y)});
+            view.deferred.push_back(RECT{ClampToShort(rect.left + view.offset.x), ClampToShort(rect.top + view.offset.y),
+                                         ClampToShort(rect.right + view.offset.x), ClampToShort(rect.bottom + view.offset.y)});
         view.bDeferred = true;
         return;
     }
@@ -309,7 +293,7 @@ void RunBackend::Show(const TopLevel& topLevel, View& view, std::span<const RECT
     if (!buffer) return;
     // Bring the buffer up to date: what other frames wrote since it was last shown, then this frame.
     if (buffer->AllStale())
-        CopyRect(topLevel.pixels, view.offset, *buffer, RECT{0, 0, ToShort(view.width), ToShort(view.height)});
+        CopyRect(topLevel.pixels, view.offset, *buffer, RECT{0, 0, ClampToShort(view.width), ClampToShort(view.height)});
     else
         for (const RECT& rect : buffer->Stale())
             CopyRect(topLevel.pixels, view.offset, *buffer, rect);

@@ -7,9 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 
+#include "platform/backend/ready_events.h"
+#include "platform/backend/screen_rect.h"
 #include "platform/backend/wayland/run_session.h"
 #include "platform/backend/x11/key_symbols.h"
 
@@ -150,8 +151,8 @@ void RunBackend::PointerAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y)
     const View* view = FindView(m_pointerSurface, &owner);
     if (!view) return;
     const SIZE screen = ScreenSize();
-    m_ptCursor = POINT{static_cast<std::int16_t>(std::clamp(view->offset.x + wl_fixed_to_int(x), 0, screen.cx - 1)),
-                       static_cast<std::int16_t>(std::clamp(view->offset.y + wl_fixed_to_int(y), 0, screen.cy - 1))};
+    m_ptCursor = POINT{ClampToShort(std::clamp(view->offset.x + wl_fixed_to_int(x), 0, screen.cx - 1)),
+                       ClampToShort(std::clamp(view->offset.y + wl_fixed_to_int(y), 0, screen.cy - 1))};
     Event event;
     event.kind = EventKind::MouseMove;
     event.pt = m_ptCursor;
@@ -209,28 +210,11 @@ void RunBackend::LoseCompositor()
 
 bool RunBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
 {
-    const std::uint64_t start = Now();
-    const std::uint64_t deadline =
-        timeoutMs == kWaitForever || timeoutMs > kWaitForever - start ? kWaitForever : start + timeoutMs;
+    const std::uint64_t deadline = DeadlineAfter(Now(), timeoutMs);
     bool looked = false;  // the compositor has been asked at least once
     for (;;) {
-        if (!m_endCode && m_signals.Arrived()) End(0);
-        if (m_endCode) {
-            event = Event{};
-            event.kind = EventKind::End;
-            event.exitCode = *m_endCode;
-            return true;
-        }
-        if (!m_pending.empty()) {
-            event = std::move(m_pending.front());
-            m_pending.pop_front();
-            return true;
-        }
-        if (std::optional<EventKind> kind = m_focus.Expire(Now())) {
-            event = Event{};
-            event.kind = *kind;
-            return true;
-        }
+        if (m_signals.Arrived()) End(0);
+        if (TakeReadyEvent(m_endCode, m_pending, m_focus, Now(), event)) return true;
         if (looked && Now() >= deadline) return false;
         Wait(std::min(deadline, m_focus.Deadline().value_or(kWaitForever)));
         looked = true;
@@ -251,9 +235,7 @@ void RunBackend::Wait(std::uint64_t until)
         LoseCompositor();
         return;
     }
-    const std::uint64_t now = Now();
-    const int timeout =
-        until == kWaitForever ? -1 : static_cast<int>(std::min<std::uint64_t>(until > now ? until - now : 0, INT_MAX));
+    const int timeout = PollTimeout(Now(), until);
     pollfd fds[2] = {{wl_display_get_fd(m_display), POLLIN, 0}, {m_signals.Descriptor(), POLLIN, 0}};
     const nfds_t count = m_signals.Ready() ? 2 : 1;
     const int ready = poll(fds, count, timeout);

@@ -205,7 +205,7 @@ TEST(SaverRunOpen, SaysWhyNoDesktopCanShowIt)
 {
     testing_support::TempDir dir;
     backend::PlatformOptions options;
-    options.launch = backend::Launch::SaverRun;
+    options.launch = Launch::SaverRun;
     std::string error;
     int status = 0;
     unsetenv("DISPLAY");

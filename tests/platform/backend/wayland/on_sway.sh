@@ -105,6 +105,27 @@ start_saver() {
   saver=$WH_LAST_PID
 }
 
+# The saver on one output of a sway without XWayland (with it for the X
+# backend, "-platform x11"), once it covers the output.
+saver_on_one_output() {
+  local xwayland=--no-xwayland
+  [[ ${1:-} == -platform && ${2:-} == x11 ]] && xwayland=
+  start_sway ${OUTPUT_W}x$OUTPUT_H $xwayland || fail "sway did not start"
+  install_program
+  start_saver "$@"
+  within 10 shows_saver HEADLESS-1 || fail "the saver does not cover the output: $(cat "$WH_LOGS/saver.log")"
+}
+
+# The saver's exit status is the one expected, after what ended it.
+saver_ends_with() {
+  local expected=$1 cause=$2 status
+  wait_exit "$saver"
+  status=$?
+  ((status == expected)) || fail "$cause ended the saver with status $status, not $expected: $(cat "$WH_LOGS/saver.log")"
+}
+
+milliseconds() { date +%s%3N; }
+
 case_saver_covers_both_outputs() {
   start_sway ${OUTPUT_W}x$OUTPUT_H --outputs 2 --no-xwayland || fail "sway did not start"
   install_program
@@ -117,57 +138,35 @@ case_saver_covers_both_outputs() {
   both_show_saver || fail "a desktop pixel shows beside the moving logo: $(logo_box)"
   kill -0 "$saver" || fail "the saver ended by itself"
   typekeys -k space
-  wait_exit "$saver"
-  local status=$?
-  ((status == 0)) || fail "a key ended the saver with status $status: $(cat "$WH_LOGS/saver.log")"
+  saver_ends_with 0 "a key"
   within 5 eval '! shows_saver HEADLESS-1' || fail "the saver's surface stays after its end"
 }
 
 case_saver_ends_when_an_output_comes() {
-  start_sway ${OUTPUT_W}x$OUTPUT_H --no-xwayland || fail "sway did not start"
-  install_program
-  start_saver
-  within 5 shows_saver HEADLESS-1 || fail "the saver does not cover the output: $(cat "$WH_LOGS/saver.log")"
+  saver_on_one_output
   swaymsg -q create_output
-  wait_exit "$saver"
-  local status=$?
-  ((status == 0)) || fail "a new output ended the saver with status $status, not 0"
+  saver_ends_with 0 "a new output"
 }
 
 case_saver_ends_on_a_signal() {
-  start_sway ${OUTPUT_W}x$OUTPUT_H --no-xwayland || fail "sway did not start"
-  install_program
-  start_saver
-  within 5 shows_saver HEADLESS-1 || fail "the saver does not cover the output: $(cat "$WH_LOGS/saver.log")"
+  saver_on_one_output
   kill -TERM "$saver"
-  wait_exit "$saver"
-  local status=$?
-  ((status == 0)) || fail "SIGTERM ended the saver with status $status, not 0"
+  saver_ends_with 0 "SIGTERM"
 }
 
 case_saver_loses_the_compositor() {
-  start_sway ${OUTPUT_W}x$OUTPUT_H --no-xwayland || fail "sway did not start"
-  install_program
-  start_saver
-  within 5 shows_saver HEADLESS-1 || fail "the saver does not cover the output: $(cat "$WH_LOGS/saver.log")"
+  saver_on_one_output
   kill -KILL "$WH_SWAY_PID"
-  wait_exit "$saver"
-  local status=$?
-  ((status == 1)) || fail "the compositor's end ended the saver with status $status, not 1"
+  saver_ends_with 1 "the compositor's end"
   local said
   said=$(cat "$WH_LOGS/saver.log")
   [[ $said == "quirlo: lost the Wayland display" ]] || fail "the saver said: '$said'"
 }
 
 case_saver_through_xwayland() {
-  start_sway ${OUTPUT_W}x$OUTPUT_H || fail "sway did not start"
-  install_program
-  start_saver -platform x11
-  within 10 shows_saver HEADLESS-1 || fail "the X saver does not cover the output: $(cat "$WH_LOGS/saver.log")"
+  saver_on_one_output -platform x11
   typekeys -k space
-  wait_exit "$saver"
-  local status=$?
-  ((status == 0)) || fail "a key ended the X saver with status $status"
+  saver_ends_with 0 "a key"
 }
 
 case_idle_starts_the_saver() {
@@ -176,10 +175,12 @@ case_idle_starts_the_saver() {
   run_client idle swayidle -w timeout 3 "$quirlo /s"
   sleep 0.5
   typekeys -k shift
-  local typed=$SECONDS
+  local typed
+  typed=$(milliseconds)
   within 8 shows_saver HEADLESS-1 || fail "the saver did not start after 3 s idle: $(cat "$WH_LOGS/idle.log")"
-  local waited=$((SECONDS - typed))
-  ((waited >= 2 && waited <= 5)) || fail "the saver started $waited s after the last key, not about 3"
+  local waited=$(($(milliseconds) - typed))
+  echo "the saver covered the output $waited ms after the last key"
+  ((waited >= 2500 && waited <= 4500)) || fail "the saver started $waited ms after the last key, not about 3 s"
   typekeys -k space
   within 5 eval '! shows_saver HEADLESS-1' || fail "a key did not end the saver"
 }
