@@ -27,10 +27,10 @@ check_packages=(
   xscreensaver
   imagemagick netpbm
   clang libclang-rt-14-dev
-  # A headless Wayland desktop: sway and its tools, the compiler of the
-  # harness's keyboard client, and the software GL that SDL's Wayland driver
-  # draws the dialogs' window surfaces with.
-  sway xwayland grim swayidle util-linux gcc xkb-data
+  # A headless Wayland desktop: sway and its tools, the keymaps the tests'
+  # virtual keyboard is made with, and the software GL that SDL's Wayland
+  # driver draws the dialogs' window surfaces with.
+  sway xwayland grim swayidle util-linux xkb-data
   libgl1-mesa-dri libegl-mesa0
   # The hosts the package is tried under, and the package's checker.
   lintian mate-screensaver dbus-daemon libglib2.0-bin picom

@@ -1,17 +1,15 @@
 #!/usr/bin/env bash
 # The built program on a headless sway, as a user on a Wayland desktop runs
 # it: the configuration dialog on SDL's Wayland driver, the saver's run over
-# the layer shell. One case a run:
+# the layer shell, and through XWayland on X. One case a run:
 #   on_sway.sh CASE
-# QUIRLO_PROGRAM names the built program; QUIRLO_WAYLAND_HARNESS the folder
-# of the headless-sway harness (harness.sh), WAYLAND_HARNESS_BIN where its
-# keyboard client is built. Exit 77 skips a case that lacks a tool, except
-# under CI=true, where that is a failure.
+# QUIRLO_PROGRAM names the built program, QUIRLO_SWAY_KEYS the typing
+# client. Exit 77 skips a case that lacks a tool, except under CI=true,
+# where that is a failure.
 set -uo pipefail
 
 case_name=${1:?which case}
 program=${QUIRLO_PROGRAM:?the program under test}
-harness=${QUIRLO_WAYLAND_HARNESS:?the harness folder}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 missing() {
@@ -20,49 +18,44 @@ missing() {
   exit 77
 }
 
-[[ -f $harness/harness.sh ]] || missing "the headless-sway harness ($harness/harness.sh)"
-for tool in sway grim swaymsg wayland-scanner convert; do
-  command -v "$tool" >/dev/null || missing "$tool (Debian packages sway, grim, libwayland-bin, imagemagick)"
+for tool in sway grim swaymsg convert setpriv; do
+  command -v "$tool" >/dev/null || missing "$tool (Debian packages sway, grim, imagemagick, util-linux)"
 done
+[[ $case_name != *xwayland* ]] || command -v Xwayland >/dev/null || missing "Xwayland (Debian package xwayland)"
 command -v swayidle >/dev/null || [[ $case_name != idle* ]] || missing "swayidle (Debian package swayidle)"
 
-# shellcheck source=/dev/null
-. "$harness/harness.sh"
-trap 'stop_sway >/dev/null 2>&1' EXIT
+# shellcheck source=../../../support/wayland/sway_session.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../../support/wayland/sway_session.sh"
+trap 'sway_stop >/dev/null 2>&1' EXIT
 
 # The program, its desktop library and its pictures where the test user
 # reaches them (the build tree may lie in a folder only root enters).
 install_program() {
-  local dir=$WH_RUN/program
+  local dir=$SWAY_RUN/program
   mkdir -p "$dir"
   cp "$program" "$(dirname "$program")"/libquirlo-desktop.so "$(dirname "$program")"/QRLO2_*.BMP "$dir/"
   chmod -R a+rX "$dir"
   quirlo=$dir/quirlo
 }
 
-settings_file() { echo "$WH_HOME/.config/quirlo/quirlo.INI"; }
+settings_file() { echo "$SWAY_HOME/.config/quirlo/quirlo.INI"; }
 
 # Whether sway floats the window of that title (a tiled one is a "con").
 floats() {
   swaymsg -t get_tree | grep -B40 "\"name\": \"$1\"" | grep -q '"type": "floating_con"'
 }
 
-# Built once before the cases run side by side.
-case_harness_tools() {
-  bash "$harness/build.sh" "${WAYLAND_HARNESS_BIN:?where to build}" >/dev/null || fail "the harness's build failed"
-}
-
 case_dialog_takes_typed_numbers() {
-  start_sway 1024x768 --no-xwayland || fail "sway did not start"
+  sway_start 1024x768 --no-xwayland || fail "sway did not start"
   install_program
-  run_client dialog "$quirlo" /c
-  local app=$WH_LAST_PID
-  wait_window "Konfiguration einstellen" || fail "the dialog never showed: $(cat "$WH_LOGS/dialog.log")"
+  sway_run dialog "$quirlo" /c
+  local app=$SWAY_LAST_PID
+  sway_wait_window "Konfiguration einstellen" || fail "the dialog never showed: $(cat "$SWAY_LOGS/dialog.log")"
   floats "Konfiguration einstellen" || fail "the dialog is tiled, not floating"
-  typekeys "42" -k Tab "33" -k Return
-  wait_exit "$app"
+  sway_type "42" -k Tab "33" -k Return
+  sway_wait_exit "$app"
   local status=$?
-  ((status == 0)) || fail "the dialog ended with status $status: $(cat "$WH_LOGS/dialog.log")"
+  ((status == 0)) || fail "the dialog ended with status $status: $(cat "$SWAY_LOGS/dialog.log")"
   grep -qx "x Speed=42" "$(settings_file)" && grep -qx "y Speed=33" "$(settings_file)" ||
     fail "the settings do not hold the typed numbers: $(cat "$(settings_file)" 2>&1)"
 }
@@ -70,8 +63,8 @@ case_dialog_takes_typed_numbers() {
 # Screenshots of one output: the pixels that are not black, as
 # "COUNT WxH+X+Y" (their number and their bounding box).
 ink() {
-  local file=$WH_RUN/shot-$1.ppm
-  shot "$file" "$1" || { echo "0 none"; return; }
+  local file=$SWAY_RUN/shot-$1.ppm
+  sway_shot "$file" "$1" || { echo "0 none"; return; }
   convert "$file" -fill white +opaque black -format '%[fx:round(mean*w*h)] %@\n' info: 2>/dev/null
 }
 
@@ -101,8 +94,8 @@ logo_box() { echo "$(ink HEADLESS-1) $(ink HEADLESS-2)"; }
 logo_moved_from() { [[ $(logo_box) != "$1" ]]; }
 
 start_saver() {
-  run_client saver "$quirlo" "$@" /s
-  saver=$WH_LAST_PID
+  sway_run saver "$quirlo" "$@" /s
+  saver=$SWAY_LAST_PID
 }
 
 # The saver on one output of a sway without XWayland (with it for the X
@@ -110,34 +103,34 @@ start_saver() {
 saver_on_one_output() {
   local xwayland=--no-xwayland
   [[ ${1:-} == -platform && ${2:-} == x11 ]] && xwayland=
-  start_sway ${OUTPUT_W}x$OUTPUT_H $xwayland || fail "sway did not start"
+  sway_start ${OUTPUT_W}x$OUTPUT_H $xwayland || fail "sway did not start"
   install_program
   start_saver "$@"
-  within 10 shows_saver HEADLESS-1 || fail "the saver does not cover the output: $(cat "$WH_LOGS/saver.log")"
+  within 10 shows_saver HEADLESS-1 || fail "the saver does not cover the output: $(cat "$SWAY_LOGS/saver.log")"
 }
 
 # The saver's exit status is the one expected, after what ended it.
 saver_ends_with() {
   local expected=$1 cause=$2 status
-  wait_exit "$saver"
+  sway_wait_exit "$saver"
   status=$?
-  ((status == expected)) || fail "$cause ended the saver with status $status, not $expected: $(cat "$WH_LOGS/saver.log")"
+  ((status == expected)) || fail "$cause ended the saver with status $status, not $expected: $(cat "$SWAY_LOGS/saver.log")"
 }
 
 milliseconds() { date +%s%3N; }
 
 case_saver_covers_both_outputs() {
-  start_sway ${OUTPUT_W}x$OUTPUT_H --outputs 2 --no-xwayland || fail "sway did not start"
+  sway_start ${OUTPUT_W}x$OUTPUT_H --outputs 2 --no-xwayland || fail "sway did not start"
   install_program
   start_saver
-  within 5 both_show_saver || fail "the saver does not cover both outputs: $(logo_box); it said: $(cat "$WH_LOGS/saver.log")"
+  within 5 both_show_saver || fail "the saver does not cover both outputs: $(logo_box); it said: $(cat "$SWAY_LOGS/saver.log")"
   local first
   first=$(logo_box)
   [[ $first != "0 "*" 0 "* ]] || fail "no logo on either output"
   within 5 logo_moved_from "$first" || fail "the logo did not move from $first"
   both_show_saver || fail "a desktop pixel shows beside the moving logo: $(logo_box)"
   kill -0 "$saver" || fail "the saver ended by itself"
-  typekeys -k space
+  sway_type -k space
   saver_ends_with 0 "a key"
   within 5 eval '! shows_saver HEADLESS-1' || fail "the saver's surface stays after its end"
 }
@@ -156,37 +149,37 @@ case_saver_ends_on_a_signal() {
 
 case_saver_loses_the_compositor() {
   saver_on_one_output
-  kill -KILL "$WH_SWAY_PID"
+  kill -KILL "$SWAY_PID"
   saver_ends_with 1 "the compositor's end"
   local said
-  said=$(cat "$WH_LOGS/saver.log")
+  said=$(cat "$SWAY_LOGS/saver.log")
   [[ $said == "quirlo: lost the Wayland display" ]] || fail "the saver said: '$said'"
 }
 
 case_saver_through_xwayland() {
   saver_on_one_output -platform x11
-  typekeys -k space
+  sway_type -k space
   saver_ends_with 0 "a key"
 }
 
 case_idle_starts_the_saver() {
-  start_sway ${OUTPUT_W}x$OUTPUT_H --no-xwayland || fail "sway did not start"
+  sway_start ${OUTPUT_W}x$OUTPUT_H --no-xwayland || fail "sway did not start"
   install_program
-  run_client idle swayidle -w timeout 3 "$quirlo /s"
+  sway_run idle swayidle -w timeout 3 "$quirlo /s"
   sleep 0.5
-  typekeys -k shift
+  sway_type -k shift
   local typed
   typed=$(milliseconds)
-  within 8 shows_saver HEADLESS-1 || fail "the saver did not start after 3 s idle: $(cat "$WH_LOGS/idle.log")"
+  within 8 shows_saver HEADLESS-1 || fail "the saver did not start after 3 s idle: $(cat "$SWAY_LOGS/idle.log")"
   local waited=$(($(milliseconds) - typed))
   echo "the saver covered the output $waited ms after the last key"
   ((waited >= 2500 && waited <= 4500)) || fail "the saver started $waited ms after the last key, not about 3 s"
-  typekeys -k space
+  sway_type -k space
   within 5 eval '! shows_saver HEADLESS-1' || fail "a key did not end the saver"
 }
 
 declare -F "case_$case_name" >/dev/null || fail "no case $case_name"
 "case_$case_name"
-stop_sway || fail "something the run started was left running"
+sway_stop || fail "something the run started was left running"
 trap - EXIT
 echo "passed: $case_name"
