@@ -39,9 +39,9 @@ std::unique_ptr<Backend> OpenX11Run(const PlatformOptions& options, std::string*
     return x11::OpenRunBackend(options.scale, error);
 }
 
-std::unique_ptr<Backend> OpenWaylandRun(const PlatformOptions&, std::string* error)
+std::unique_ptr<Backend> OpenWaylandRun(const PlatformOptions& options, std::string* error)
 {
-    return wayland::OpenRunBackend(error);
+    return wayland::OpenRunBackend(options.scale, error);
 }
 
 bool WaylandIsNamed(const PlatformOptions&)

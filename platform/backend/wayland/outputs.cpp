@@ -150,12 +150,26 @@ void RunBackend::OutputsChanged()
     if (running) End(0);
 }
 
-std::optional<MonitorLayout> RunBackend::LayoutOfOutputs() const
+std::vector<const Output*> RunBackend::ShownOutputs() const
+{
+    std::vector<const Output*> shown;
+    for (const auto& output : m_outputs) {
+        const DesktopRect logical = output->Logical();
+        if (output->name && logical.w > 0 && logical.h > 0) shown.push_back(output.get());
+    }
+    return shown;
+}
+
+// The outputs in the buffers' pixels, shown at the scale.
+std::optional<MonitorLayout> RunBackend::LayoutOfOutputs(int scale) const
 {
     std::vector<DesktopRect> rects;
-    for (const auto& output : m_outputs)
-        if (output->name) rects.push_back(output->Logical());
-    return MonitorLayout::FromMonitors(rects);
+    for (const Output* output : ShownOutputs()) {
+        const DesktopRect logical = output->Logical();
+        rects.push_back(DesktopRect{logical.x * m_bufferScale, logical.y * m_bufferScale, logical.w * m_bufferScale,
+                                    logical.h * m_bufferScale});
+    }
+    return MonitorLayout::FromMonitors(rects, scale);
 }
 
 }  // namespace backend::wayland

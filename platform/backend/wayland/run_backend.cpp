@@ -24,34 +24,43 @@ std::uint64_t MonotonicMs()
             .count());
 }
 
-// Copies the rectangle (in the buffer's pixels) from the top-level's pixels,
-// which begin `offset` before the buffer's; what lies past them is black.
-void CopyRect(const PixelBuffer& from, POINT offset, ShmBuffer& to, const RECT& rect)
+// Fills the rectangle (in the buffer's pixels) from the top-level's pixels,
+// each of which covers scale.n buffer pixels across and down; the buffer's
+// (0, 0) is the device pixel `origin` of the screen. What lies past the
+// top-level's pixels is black.
+void CopyRect(const PixelBuffer& from, const DisplayScale& scale, POINT origin, ShmBuffer& to, const RECT& rect)
 {
     for (int y = rect.top; y < rect.bottom; ++y) {
         std::uint32_t* row = to.Pixels() + static_cast<std::size_t>(y) * static_cast<std::size_t>(to.Width());
-        const int sourceY = y + offset.y;
-        const int sourceLeft = std::clamp(rect.left + offset.x, 0, from.width);
-        const int sourceRight = std::clamp(rect.right + offset.x, 0, from.width);
-        if (sourceY < 0 || sourceY >= from.height || !from.pixels || sourceRight <= sourceLeft) {
+        const int sourceY = scale.ToUser(origin.y + y);
+        if (!from.pixels || sourceY < 0 || sourceY >= from.height) {
             std::fill(row + rect.left, row + rect.right, 0u);
             continue;
         }
         const std::uint32_t* source =
             from.pixels + static_cast<std::size_t>(sourceY) * static_cast<std::size_t>(from.width);
-        const int left = sourceLeft - offset.x, right = sourceRight - offset.x;
-        std::fill(row + rect.left, row + left, 0u);
-        std::copy(source + sourceLeft, source + sourceRight, row + left);
-        std::fill(row + right, row + rect.right, 0u);
+        if (scale.n == 1) {
+            // The common case a row at a time.
+            const int left = std::clamp(rect.left + origin.x, 0, from.width) - origin.x;
+            const int right = std::clamp(rect.right + origin.x, 0, from.width) - origin.x;
+            std::fill(row + rect.left, row + std::max(left, int(rect.left)), 0u);
+            if (right > left) std::copy(source + left + origin.x, source + right + origin.x, row + left);
+            std::fill(row + std::max(std::min(right, int(rect.right)), int(rect.left)), row + rect.right, 0u);
+            continue;
+        }
+        for (int x = rect.left; x < rect.right; ++x) {
+            const int sourceX = scale.ToUser(origin.x + x);
+            row[x] = sourceX >= 0 && sourceX < from.width ? source[sourceX] : 0u;
+        }
     }
 }
 
 }  // namespace
 
-std::unique_ptr<Backend> OpenRunBackend(std::string* error)
+std::unique_ptr<Backend> OpenRunBackend(std::optional<int> scale, std::string* error)
 {
     auto backend = std::make_unique<RunBackend>();
-    if (!backend->Connect(error)) return nullptr;
+    if (!backend->Connect(scale, error)) return nullptr;
     return backend;
 }
 
@@ -59,7 +68,7 @@ const zwlr_layer_surface_v1_listener RunBackend::kLayerListener = {&RunBackend::
 
 RunBackend::RunBackend() : m_start(MonotonicMs()) {}
 
-bool RunBackend::Connect(std::string* error)
+bool RunBackend::Connect(std::optional<int> scale, std::string* error)
 {
     const char* name = std::getenv("WAYLAND_DISPLAY");
     if (!name || !*name) {
@@ -83,7 +92,10 @@ bool RunBackend::Connect(std::string* error)
                  " offers no layer shell (zwlr_layer_shell_v1), which the saver's run needs";
         return false;
     }
-    m_monitors = LayoutOfOutputs();
+    for (const Output* output : ShownOutputs())
+        m_bufferScale = std::clamp(output->scale, m_bufferScale, kMaxScale);
+    m_scale.n = std::clamp(scale.value_or(m_bufferScale), kMinScale, kMaxScale);
+    m_monitors = LayoutOfOutputs(m_scale.n);
     if (!m_monitors) {
         *error = "cannot open a display: the compositor names no output with an area";
         return false;
@@ -135,16 +147,17 @@ bool RunBackend::IsFullScreen(const TopLevelDesc& desc) const
     return !desc.bCaption && rc.left == 0 && rc.top == 0 && rc.right >= screen.cx && rc.bottom >= screen.cy;
 }
 
-std::unique_ptr<RunBackend::View> RunBackend::MakeView(TopLevelId owner, wl_output* output, POINT offset, int width,
-                                                       int height, bool fullScreen)
+std::unique_ptr<RunBackend::View> RunBackend::MakeView(TopLevelId owner, wl_output* output, const RECT& device,
+                                                       bool fullScreen)
 {
     auto view = std::make_unique<View>();
     view->backend = this;
     view->owner = owner;
-    view->offset = offset;
-    view->width = std::max(width, 1);
-    view->height = std::max(height, 1);
+    view->device = device;
+    view->width = std::max((device.right - device.left + m_bufferScale - 1) / m_bufferScale, 1);
+    view->height = std::max((device.bottom - device.top + m_bufferScale - 1) / m_bufferScale, 1);
     view->surface = wl_compositor_create_surface(m_compositor);
+    wl_surface_set_buffer_scale(view->surface, m_bufferScale);
     view->layer = zwlr_layer_shell_v1_get_layer_surface(m_layerShell, view->surface, output,
                                                         ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, kNamespace);
     zwlr_layer_surface_v1_add_listener(view->layer, &kLayerListener, view.get());
@@ -173,28 +186,24 @@ TopLevelId RunBackend::CreateTopLevel(const TopLevelDesc& desc)
     TopLevel topLevel;
     topLevel.pixels = desc.pixels;
     topLevel.bFullScreen = IsFullScreen(desc);
-    const int originX = m_monitors->OriginX(), originY = m_monitors->OriginY();
+    const std::vector<const Output*> outputs = ShownOutputs();
+    const std::vector<RECT>& monitors = m_monitors->Monitors();
     if (topLevel.bFullScreen) {
-        for (const auto& output : m_outputs) {
-            const DesktopRect logical = output->Logical();
-            if (!output->name || logical.w <= 0 || logical.h <= 0) continue;
-            const POINT offset{ClampToShort(logical.x - originX), ClampToShort(logical.y - originY)};
-            topLevel.views.push_back(MakeView(id, output->output, offset, logical.w, logical.h, true));
-        }
+        for (std::size_t i = 0; i < outputs.size() && i < monitors.size(); ++i)
+            topLevel.views.push_back(MakeView(id, outputs[i]->output, m_monitors->DeviceMonitors()[i], true));
     } else {
-        // On the output it was meant for, where the compositor puts it.
+        // On the output it was meant for, centred there by the compositor.
         const RECT& rc = desc.rcClient;
-        const RECT monitor = MonitorAt(POINT{ClampToShort((rc.left + rc.right) / 2), ClampToShort((rc.top + rc.bottom) / 2)});
+        const RECT monitor =
+            MonitorAt(POINT{ClampToShort((rc.left + rc.right) / 2), ClampToShort((rc.top + rc.bottom) / 2)});
         wl_output* output = nullptr;
-        for (const auto& candidate : m_outputs) {
-            const DesktopRect logical = candidate->Logical();
-            if (candidate->name && logical.x - originX == monitor.left && logical.y - originY == monitor.top)
-                output = candidate->output;
-        }
+        for (std::size_t i = 0; i < outputs.size() && i < monitors.size(); ++i)
+            if (monitors[i].left == monitor.left && monitors[i].top == monitor.top) output = outputs[i]->output;
         const int width = rc.right - rc.left, height = rc.bottom - rc.top;
         const POINT at{ClampToShort(monitor.left + (monitor.right - monitor.left - width) / 2),
                        ClampToShort(monitor.top + (monitor.bottom - monitor.top - height) / 2)};
-        topLevel.views.push_back(MakeView(id, output, POINT{0, 0}, width, height, false));
+        const RECT user{at.x, at.y, ClampToShort(at.x + width), ClampToShort(at.y + height)};
+        topLevel.views.push_back(MakeView(id, output, m_scale.ToDevice(user), false));
         Event moved;
         moved.kind = EventKind::Moved;
         moved.target = id;
@@ -222,6 +231,7 @@ void RunBackend::OnConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint
                              std::uint32_t height)
 {
     auto* view = static_cast<View*>(data);
+    RunBackend* self = view->backend;
     zwlr_layer_surface_v1_ack_configure(layer, serial);
     const int newWidth = width ? static_cast<int>(width) : view->width;
     const int newHeight = height ? static_cast<int>(height) : view->height;
@@ -236,8 +246,7 @@ void RunBackend::OnConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint
     if (!view->bConfigured || resized) {
         view->bConfigured = true;
         view->bDeferred = true;
-        view->deferred.push_back(RECT{view->offset.x, view->offset.y, ClampToShort(view->offset.x + view->width),
-                                      ClampToShort(view->offset.y + view->height)});
+        view->deferred.push_back(self->UserRectOf(*view));
     }
 }
 
@@ -261,8 +270,7 @@ void RunBackend::Present(TopLevelId id, std::span<const RECT> damage)
 // free they wait for one.
 void RunBackend::Show(const TopLevel& topLevel, View& view, std::span<const RECT> damage)
 {
-    const RECT shown{view.offset.x, view.offset.y, ClampToShort(view.offset.x + view.width),
-                     ClampToShort(view.offset.y + view.height)};
+    const RECT shown = UserRectOf(view);
     std::vector<RECT> rects;
     for (const RECT& rect : view.deferred)
         if (!IsEmpty(Intersect(rect, shown))) rects.push_back(Intersect(rect, shown));
@@ -272,33 +280,32 @@ void RunBackend::Show(const TopLevel& topLevel, View& view, std::span<const RECT
         view.deferred = std::move(rects);
         return;
     }
-    for (RECT& rect : rects)
-        rect = RECT{ClampToShort(rect.left - view.offset.x), ClampToShort(rect.top - view.offset.y),
-                    ClampToShort(rect.right - view.offset.x), ClampToShort(rect.bottom - view.offset.y)};
     std::unique_ptr<ShmBuffer>* free = nullptr;
     for (auto& buffer : view.buffers)
         if (!free && (!buffer || !buffer->Busy())) free = &buffer;
     if (!free) {
         // Both are the compositor's: the frame waits for a release.
-        for (RECT& rect : rects)
-            view.deferred.push_back(RECT{ClampToShort(rect.left + view.offset.x), ClampToShort(rect.top + view.offset.y),
-                                         ClampToShort(rect.right + view.offset.x), ClampToShort(rect.bottom + view.offset.y)});
+        view.deferred = std::move(rects);
         view.bDeferred = true;
         return;
     }
+    for (RECT& rect : rects)
+        rect = BufferRectOf(view, rect);
     view.deferred.clear();
     view.bDeferred = false;
-    if (!*free) *free = ShmBuffer::Make(m_shm, view.width, view.height);
+    if (!*free) *free = ShmBuffer::Make(m_shm, view.width * m_bufferScale, view.height * m_bufferScale);
     ShmBuffer* buffer = free->get();
     if (!buffer) return;
     // Bring the buffer up to date: what other frames wrote since it was last shown, then this frame.
+    const POINT origin{view.device.left, view.device.top};
     if (buffer->AllStale())
-        CopyRect(topLevel.pixels, view.offset, *buffer, RECT{0, 0, ClampToShort(view.width), ClampToShort(view.height)});
+        CopyRect(topLevel.pixels, m_scale, origin, *buffer,
+                 RECT{0, 0, ClampToShort(buffer->Width()), ClampToShort(buffer->Height())});
     else
         for (const RECT& rect : buffer->Stale())
-            CopyRect(topLevel.pixels, view.offset, *buffer, rect);
+            CopyRect(topLevel.pixels, m_scale, origin, *buffer, rect);
     for (const RECT& rect : rects)
-        CopyRect(topLevel.pixels, view.offset, *buffer, rect);
+        CopyRect(topLevel.pixels, m_scale, origin, *buffer, rect);
     buffer->MarkCurrent();
     for (auto& other : view.buffers)
         if (other && other.get() != buffer)
@@ -309,6 +316,25 @@ void RunBackend::Show(const TopLevel& topLevel, View& view, std::span<const RECT
         wl_surface_damage_buffer(view.surface, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     wl_surface_commit(view.surface);
     buffer->Attached();
+}
+
+// The USER pixels the view shows (those of which it shows any device pixel).
+RECT RunBackend::UserRectOf(const View& view) const
+{
+    const RECT user = m_scale.ToUser(view.device);
+    const SIZE screen = ScreenSize();
+    return RECT{user.left, user.top, std::min(user.right, screen.cx), std::min(user.bottom, screen.cy)};
+}
+
+// USER's rectangle in the view's buffer pixels, within the buffer.
+RECT RunBackend::BufferRectOf(const View& view, const RECT& user) const
+{
+    const RECT device = Intersect(m_scale.ToDevice(user), view.device);
+    const int width = view.width * m_bufferScale, height = view.height * m_bufferScale;
+    return RECT{ClampToShort(std::clamp(device.left - view.device.left, 0, width)),
+                ClampToShort(std::clamp(device.top - view.device.top, 0, height)),
+                ClampToShort(std::clamp(device.right - view.device.left, 0, width)),
+                ClampToShort(std::clamp(device.bottom - view.device.top, 0, height))};
 }
 
 // Frames that waited for a buffer, once the compositor may have let go of one.

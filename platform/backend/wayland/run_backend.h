@@ -15,6 +15,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/backend/backend.h"
@@ -22,7 +23,9 @@
 namespace backend::wayland {
 
 // Null, with the reason, when WAYLAND_DISPLAY names no compositor that can
-// be reached, or the compositor offers no layer shell or no output.
-std::unique_ptr<Backend> OpenRunBackend(std::string* error);
+// be reached, or the compositor offers no layer shell or no output. Each of
+// USER's pixels shows as scale x scale of the outputs' own pixels; without
+// a scale asked for, the largest output scale is the program's.
+std::unique_ptr<Backend> OpenRunBackend(std::optional<int> scale, std::string* error);
 
 }  // namespace backend::wayland

@@ -150,9 +150,12 @@ void RunBackend::PointerAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y)
     TopLevelId owner = 0;
     const View* view = FindView(m_pointerSurface, &owner);
     if (!view) return;
+    // The compositor's pixels on the surface, as the buffer's, as USER's.
     const SIZE screen = ScreenSize();
-    m_ptCursor = POINT{ClampToShort(std::clamp(view->offset.x + wl_fixed_to_int(x), 0, screen.cx - 1)),
-                       ClampToShort(std::clamp(view->offset.y + wl_fixed_to_int(y), 0, screen.cy - 1))};
+    const int deviceX = view->device.left + wl_fixed_to_int(x * m_bufferScale);
+    const int deviceY = view->device.top + wl_fixed_to_int(y * m_bufferScale);
+    m_ptCursor = POINT{ClampToShort(std::clamp(m_scale.ToUser(deviceX), 0, screen.cx - 1)),
+                       ClampToShort(std::clamp(m_scale.ToUser(deviceY), 0, screen.cy - 1))};
     Event event;
     event.kind = EventKind::MouseMove;
     event.pt = m_ptCursor;

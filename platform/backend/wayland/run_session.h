@@ -16,6 +16,7 @@
 #include "layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 #include "platform/backend/backend.h"
+#include "platform/backend/display_scale.h"
 #include "platform/backend/end_signals.h"
 #include "platform/backend/monitor_layout.h"
 #include "platform/backend/program_focus.h"
@@ -51,9 +52,11 @@ public:
     RunBackend& operator=(const RunBackend&) = delete;
 
     // Connects and learns the globals and the outputs; false with the reason.
-    bool Connect(std::string* error);
+    // Without a scale asked for, the outputs' own is the program's.
+    bool Connect(std::optional<int> scale, std::string* error);
 
     SIZE ScreenSize() const override { return m_monitors->ScreenSize(); }
+    int Scale() const override { return m_scale.n; }
     RECT MonitorAt(POINT pt) const override { return m_monitors->MonitorAt(pt); }
 
     TopLevelId CreateTopLevel(const TopLevelDesc& desc) override;
@@ -83,8 +86,8 @@ private:
         TopLevelId owner = 0;
         wl_surface* surface = nullptr;
         zwlr_layer_surface_v1* layer = nullptr;
-        POINT offset{0, 0};  // the view's top-left in the top-level's pixels
-        int width = 0;       // as the compositor configured it
+        RECT device{0, 0, 0, 0};  // the device pixels it shows, from the screen's (0, 0)
+        int width = 0;            // in the compositor's pixels, as it configured the surface
         int height = 0;
         bool bConfigured = false;
         std::unique_ptr<ShmBuffer> buffers[2];
@@ -103,13 +106,16 @@ private:
     static void OnGlobalRemove(void* data, wl_registry* registry, std::uint32_t name);
     static const wl_registry_listener kRegistryListener;
     void DescribeOutput(Output& output);
-    std::optional<MonitorLayout> LayoutOfOutputs() const;
+    // The outputs there are that have an area, in the compositor's order.
+    std::vector<const Output*> ShownOutputs() const;
+    std::optional<MonitorLayout> LayoutOfOutputs(int scale) const;
     void OutputsChanged();
 
     // Surfaces (run_backend.cpp).
     bool IsFullScreen(const TopLevelDesc& desc) const;
-    std::unique_ptr<View> MakeView(TopLevelId owner, wl_output* output, POINT offset, int width, int height,
-                                   bool fullScreen);
+    std::unique_ptr<View> MakeView(TopLevelId owner, wl_output* output, const RECT& device, bool fullScreen);
+    RECT UserRectOf(const View& view) const;
+    RECT BufferRectOf(const View& view, const RECT& user) const;
     static void OnConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t width,
                             std::uint32_t height);
     static void OnClosed(void* data, zwlr_layer_surface_v1* layer);
@@ -140,7 +146,12 @@ private:
     zwlr_layer_shell_v1* m_layerShell = nullptr;
     zxdg_output_manager_v1* m_xdgOutputs = nullptr;
     std::vector<std::unique_ptr<Output>> m_outputs;  // in the order the compositor named them
-    std::optional<MonitorLayout> m_monitors;
+    std::optional<MonitorLayout> m_monitors;  // in USER's pixels; its device pixels are the buffers'
+    // The buffers' pixels are the outputs' own at the largest scale among
+    // them (a compositor scales them down for the others); each of USER's
+    // pixels covers m_scale.n of them across and down.
+    int m_bufferScale = 1;
+    DisplayScale m_scale;
 
     wl_keyboard* m_keyboard = nullptr;
     wl_pointer* m_pointer = nullptr;

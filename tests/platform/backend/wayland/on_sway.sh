@@ -135,6 +135,24 @@ case_saver_covers_both_outputs() {
   within 5 eval '! shows_saver HEADLESS-1' || fail "the saver's surface stays after its end"
 }
 
+# The logo is 59 by 76 of USER's pixels: at the output's scale 2 each of
+# them covers 2 by 2 of the output's, and with -scale 1 one.
+case_saver_takes_the_output_scale() {
+  sway_start ${OUTPUT_W}x$OUTPUT_H --no-xwayland || fail "sway did not start"
+  swaymsg -q output HEADLESS-1 scale 2
+  install_program
+  local wanted
+  for wanted in "2 " "1 -scale 1"; do
+    local factor=${wanted%% *} count box
+    start_saver ${wanted#* }
+    within 10 shows_saver HEADLESS-1 || fail "the saver does not cover the output: $(cat "$SWAY_LOGS/saver.log")"
+    read -r count box < <(ink HEADLESS-1)
+    [[ $box == "$((59 * factor))x$((76 * factor))+"* ]] || fail "at scale $factor the logo covers $box"
+    kill -TERM "$saver"
+    saver_ends_with 0 "SIGTERM"
+  done
+}
+
 case_saver_ends_when_an_output_comes() {
   saver_on_one_output
   swaymsg -q create_output
