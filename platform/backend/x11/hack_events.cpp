@@ -63,6 +63,12 @@ bool HackBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
     const std::uint64_t deadline = DeadlineAfter(Now(), timeoutMs);
     for (;;) {
         if (std::optional<int> status = EndStatus()) return End(event, *status);
+        if (m_reset.Take()) {
+            // The walk starts again from its beginning on a cleared window, in
+            // the same process: the locker sees its saver go on.
+            XSync(m_display, False);
+            RestartProgram(ConnectionNumber(m_display));
+        }
         while (XPending(m_display) > 0) {
             XEvent raw;
             XNextEvent(m_display, &raw);
@@ -83,10 +89,12 @@ std::optional<int> HackBackend::EndStatus()
 void HackBackend::WaitForDisplay(std::uint64_t until)
 {
     XFlush(m_display);
-    pollfd fds[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_signals.Descriptor(), POLLIN, 0}};
+    pollfd fds[3] = {{ConnectionNumber(m_display), POLLIN, 0},
+                     {m_signals.Descriptor(), POLLIN, 0},
+                     {m_reset.Descriptor(), POLLIN, 0}};
     // A hang-up shows as readable: Xlib then finds the connection gone and
     // ends the program with the display loss.
-    poll(fds, 2, PollTimeout(Now(), until));
+    poll(fds, 3, PollTimeout(Now(), until));
 }
 
 bool HackBackend::Translate(const XEvent& raw, Event& event)

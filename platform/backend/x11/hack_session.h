@@ -14,6 +14,7 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/display_scale.h"
 #include "platform/backend/end_signals.h"
+#include "platform/backend/reset_signal.h"
 #include "platform/backend/x11/image_sender.h"
 
 namespace backend::x11 {
@@ -71,6 +72,7 @@ private:
     SIZE m_screen;  // USER's: the window's size over the scale
     std::chrono::steady_clock::time_point m_start;
     EndSignals m_signals;
+    ResetSignal m_reset;  // a locker's SIGUSR1 starts the saver again from the beginning
     std::optional<int> m_ended;
 
     std::map<TopLevelId, TopLevel> m_topLevels;

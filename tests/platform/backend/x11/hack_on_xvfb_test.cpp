@@ -193,6 +193,41 @@ TEST_F(HackOnXvfbTest, AStormOfSigtermFromTheStartEndsItWithStatusZeroEveryTime)
     }
 }
 
+// xsecurelock's reset: the walk starts again where it began, on a cleared
+// window, in the same process; the locker sees no end and starts nothing.
+TEST_F(HackOnXvfbTest, SigusrOneStartsTheWalkAgainWithoutEnding)
+{
+    // With one frame a second the start position stays long enough to be seen.
+    // A trace shows that the window is cleared as well.
+    StartSaver({"-window-id", WindowId(), "-frame-rate", "1", "-trace"});
+    Region start;
+    ASSERT_TRUE(xtest::WaitUntil(
+        [&] {
+            const xtest::Geometry g = Area();
+            start = Look(m_x->Grab(), g);
+            return start.ink > 100 && start.white < long(g.width) * g.height / 20;  // on black, not xlogo's white
+        },
+        kPatience));
+    Region later;
+    ASSERT_TRUE(xtest::WaitUntil([&] { return !(later = Look(m_x->Grab(), Area())).SameBox(start); }, kPatience));
+    const pid_t pid = m_saver->Pid();
+
+    ASSERT_EQ(kill(pid, SIGUSR1), 0);
+    Region again;
+    EXPECT_TRUE(xtest::WaitUntil([&] { return (again = Look(m_x->Grab(), Area())).SameBox(start); }, kPatience))
+        << "the window shows the start picture alone again: from " << start.left << "," << start.top << " "
+        << start.right << "," << start.bottom << " it went to " << later.left << "," << later.top << " "
+        << later.right << "," << later.bottom << " and is now at " << again.left << "," << again.top << " "
+        << again.right << "," << again.bottom;
+    EXPECT_TRUE(m_saver->Running()) << "the same process goes on";
+    EXPECT_EQ(m_saver->Pid(), pid);
+
+    ASSERT_EQ(kill(pid, SIGUSR1), 0);  // and a second time, as every reset of a lock
+    EXPECT_FALSE(m_saver->WaitForExit(std::chrono::milliseconds(300)));
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_EQ(m_saver->WaitForExit(kPatience), 0);
+}
+
 TEST_F(HackOnXvfbTest, ItEndsWhenTheWindowGoes)
 {
     StartSaver({"-window-id", WindowId()});
