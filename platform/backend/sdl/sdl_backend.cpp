@@ -27,6 +27,12 @@ void SetHints()
     // A click that activates one of our windows is a click, as on the
     // platform the program is written for.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Without a session bus, SDL's D-Bus connection would have libdbus
+    // start dbus-launch, whose dbus-daemon outlives the program. There is
+    // nothing on a bus that new to talk to: an address that can never be
+    // reached makes the connection fail at once instead.
+    if (!SDL_getenv("DBUS_SESSION_BUS_ADDRESS"))
+        SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 1);
 }
 
 // The windows show CPU pixels. Where the driver has a framebuffer of its own

@@ -1,6 +1,7 @@
 // The saver as a user runs it on a desktop: the built program with "/s" on a
 // virtual X display, with no settings of its own.
 #include <gtest/gtest.h>
+#include <pwd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -299,6 +300,34 @@ TEST(ConfigurationOnXvfbTest, LosingTheDisplayUnderTheDialogLeavesTheSettingsAsT
     std::string said = testing_support::ReadFile(config / "dialog.log");
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(testing_support::ReadFile(config / "quirlo/quirlo.INI"), settings);
+}
+
+// On a bare X session without a session bus, libdbus would start
+// dbus-launch for SDL, which stays behind owning its selection on the
+// display; nothing is started, and the dialog ends as it should.
+TEST(ConfigurationOnXvfbTest, WithoutASessionBusNoBusIsStartedForTheDialog)
+{
+    std::string why;
+    std::unique_ptr<XvfbSession> x = XvfbSession::Start(kWidth, kHeight, &why);
+    if (!x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
+    const std::string machineId = testing_support::ReadFile("/etc/machine-id").substr(0, 32);
+    const passwd* user = getpwuid(geteuid());
+    ASSERT_NE(user, nullptr);
+    const std::string busSelection = "_DBUS_SESSION_BUS_SELECTION_" + std::string(user->pw_name) + "_" + machineId;
+    testing_support::TempDir config;
+    ChildProcess dialog({QUIRLO_PROGRAM, "/c"},
+                        {{"DISPLAY", x->DisplayName()},
+                         {"XDG_CONFIG_HOME", config.path()},
+                         {"SDL_VIDEODRIVER", ""},
+                         {"DBUS_SESSION_BUS_ADDRESS", ""}},
+                        config / "dialog.log");
+    ASSERT_TRUE(dialog.Started());
+    ASSERT_TRUE(xtest::WaitUntil([&] { return x->FindByTitle("Konfiguration einstellen") != 0; }, kPatience))
+        << testing_support::ReadFile(config / "dialog.log");
+    EXPECT_FALSE(x->SelectionOwned(busSelection.c_str())) << "a session bus was started for the dialog";
+    ASSERT_EQ(kill(dialog.Pid(), SIGTERM), 0);
+    EXPECT_EQ(dialog.WaitForExit(kPatience), 0) << testing_support::ReadFile(config / "dialog.log");
+    EXPECT_FALSE(x->SelectionOwned(busSelection.c_str())) << "a session bus outlives the dialog";
 }
 
 // The clear interval's label is "&Löschen": Alt+L reaches its field on a
