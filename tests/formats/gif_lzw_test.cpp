@@ -136,7 +136,9 @@ std::vector<LzwCase> Cases()
         {"NotARootAfterAClear", 2, 3, 1, Framed(2, {4, 1, 2, 4, 6, 5}), false, {}},
         {"NoClearCodeFirst", 2, 3, 1, Framed(2, {1, 2, 6, 5}), true, {1, 2, 1}},
         {"ExactPixelsWithoutEndCode", 2, 4, 1, Framed(2, fourOnes), true, {1, 1, 1, 1}},
-        {"OnePixelMoreWithoutEndCode", 2, 3, 1, Framed(2, fourOnes), false, {}},
+        // The codes after the last pixel are passed over, as other programs do.
+        {"OnePixelMoreWithoutEndCode", 2, 3, 1, Framed(2, fourOnes), true, {1, 1, 1}},
+        {"AnInvalidCodeAfterTheLastPixel", 2, 2, 1, Framed(2, {4, 1, 1, 30, 5}), true, {1, 1}},
         {"OnePixelLessWithoutEndCode", 2, 5, 1, Framed(2, fourOnes), false, {}},
         {"FewerPixelsWithEndCode", 2, 4, 1, Framed(2, {4, 1, 5}), true, {1}},
         {"NoDataAtAll", 2, 2, 1, {0}, false, {}},
@@ -169,7 +171,8 @@ std::vector<LzwCase> Cases()
         FullTableCase(),
         LongestChainCase(),
         {"MorePixelsThanTheBufferWithEndCode", 2, 4, 2, Framed(2, CompressGifPixels(2, many)), true, Prefix(many, 8)},
-        {"MorePixelsThanTheBufferWithoutEndCode", 2, 4, 2, Framed(2, CompressGifPixels(2, many, false)), false, {}},
+        {"MorePixelsThanTheBufferWithoutEndCode", 2, 4, 2, Framed(2, CompressGifPixels(2, many, false)), true,
+         Prefix(many, 8)},
         {"PixelsInTheSlackWithEndCode", 2, 4, 2, Framed(2, CompressGifPixels(2, Cycle(10))), true, Cycle(8)},
     };
 }

@@ -250,7 +250,7 @@ TEST(GifProblemFile, AWholeFileOverwritesAnEarlierProblem)
 
 // One pixel, then the longest strings the table can hold sent again and
 // again: the pixel stands, and the codes after it are still checked.
-TEST(GifLongData, CodesAfterAFullImageAreCheckedNotDrawn)
+TEST(GifLongData, CodesAfterAFullImageArePassedOver)
 {
     Codes codes{4, 1};
     for (int next = 6; next < 4096; ++next)
@@ -273,12 +273,13 @@ TEST(GifLongData, CodesAfterAFullImageAreCheckedNotDrawn)
     EXPECT_EQ(canvas->Pixel(2, 3), 1);
     EXPECT_EQ(canvas->Pixel(3, 3), 0) << "a pixel beyond the image was drawn";
 
-    // A clear code and then a code that is no root: the image is refused.
+    // A clear code and then a code that is no root, after the image's one
+    // pixel: not decoded, as other programs do not decode it either.
     const Bytes broken = file({4, 7, 5});
-    EXPECT_EQ(LoadWithProblem(broken).problem, PictureProblem::Damaged);
+    EXPECT_EQ(LoadWithProblem(broken).problem, PictureProblem::None);
     canvas = gif_test::LoadGifBytes(broken);
     ASSERT_TRUE(canvas);
-    EXPECT_EQ(canvas->Pixel(2, 3), 0);
+    EXPECT_EQ(canvas->Pixel(2, 3), 1);
 }
 
 // A string that runs past the end of the pixel buffer is cut there; the part
