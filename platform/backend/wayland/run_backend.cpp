@@ -221,6 +221,8 @@ void RunBackend::DestroyTopLevel(TopLevelId id)
 {
     auto found = m_topLevels.find(id);
     if (found == m_topLevels.end()) return;
+    for (const auto& view : found->second.views)
+        if (view->surface == m_pointerSurface) m_pointerSurface = nullptr;
     m_topLevels.erase(found);
     std::erase_if(m_pending, [id](const Event& event) { return event.target == id; });
     m_focus.Forget(id, Now());
@@ -272,10 +274,19 @@ void RunBackend::Show(const TopLevel& topLevel, View& view, std::span<const RECT
 {
     const RECT shown = UserRectOf(view);
     std::vector<RECT> rects;
+    auto add = [&rects, &shown](const RECT& rect) {
+        const RECT part = Intersect(rect, shown);
+        // A rectangle inside one already there (the whole view after a configure) adds nothing.
+        const bool within = std::any_of(rects.begin(), rects.end(), [&part](const RECT& other) {
+            return part.left >= other.left && part.top >= other.top && part.right <= other.right &&
+                   part.bottom <= other.bottom;
+        });
+        if (!IsEmpty(part) && !within) rects.push_back(part);
+    };
     for (const RECT& rect : view.deferred)
-        if (!IsEmpty(Intersect(rect, shown))) rects.push_back(Intersect(rect, shown));
+        add(rect);
     for (const RECT& rect : damage)
-        if (!IsEmpty(Intersect(rect, shown))) rects.push_back(Intersect(rect, shown));
+        add(rect);
     if (rects.empty() || !view.bConfigured) {
         view.deferred = std::move(rects);
         return;

@@ -135,6 +135,30 @@ case_saver_covers_both_outputs() {
   within 5 eval '! shows_saver HEADLESS-1' || fail "the saver's surface stays after its end"
 }
 
+# After the first frames of each surface, which show it whole (the saver's
+# first paint is the whole black screen), a frame tells the compositor only
+# of the rectangles it wrote: the logo's old and new places.
+case_saver_damages_only_what_frames_wrote() {
+  sway_start ${OUTPUT_W}x$OUTPUT_H --no-xwayland || fail "sway did not start"
+  install_program
+  sway_run saver env WAYLAND_DEBUG=1 "$quirlo" /s
+  saver=$SWAY_LAST_PID
+  within 10 shows_saver HEADLESS-1 || fail "the saver does not cover the output: $(tail -n 3 "$SWAY_LOGS/saver.log")"
+  sleep 1
+  kill -TERM "$saver"
+  saver_ends_with 0 "SIGTERM"
+  local report
+  report=$(grep -o 'wl_surface@[0-9]*\.damage_buffer([0-9, ]*)' "$SWAY_LOGS/saver.log" | tr '@.(),' '     ' |
+    awk -v screen=$((OUTPUT_W * OUTPUT_H)) '
+      { surface = $2; area = $6 * $7 }
+      !(surface in drawn) && area == screen { next }
+      { drawn[surface] = 1; frames++; if (area > 200 * 200) bad = bad " " $6 "x" $7 }
+      END { print frames + 0, bad }')
+  local frames=${report%% *} bad=${report#* }
+  ((frames >= 10)) || fail "only $frames damaged rectangles after the first frame"
+  [[ -z ${bad// /} ]] || fail "frames damaged more than they wrote:$bad"
+}
+
 # The logo is 59 by 76 of USER's pixels: at the output's scale 2 each of
 # them covers 2 by 2 of the output's, and with -scale 1 one.
 case_saver_takes_the_output_scale() {
