@@ -165,7 +165,7 @@ private:
     std::deque<Event> m_pending;
     std::optional<int> m_endCode;
     ProgramFocus m_focus;
-    EndSignals m_signals;
+    EndSignals m_signals;  // SIGTERM, SIGINT and SIGHUP end the run as a key does, with status 0
     POINT m_ptCursor{0, 0};
     std::uint64_t m_start;
 };
