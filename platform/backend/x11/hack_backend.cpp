@@ -78,6 +78,7 @@ HackBackend::HackBackend(Display* display, Window window, const XWindowAttribute
       m_screen(m_scale.ToUser(SIZE{ToSide(attributes.width), ToSide(attributes.height)})),
       m_start(std::chrono::steady_clock::now())
 {
+    m_windowSize = SIZE{ToSide(attributes.width), ToSide(attributes.height)};
     m_gc = XCreateGC(m_display, m_window, 0, nullptr);
     m_sender.emplace(display, attributes.visual, attributes.depth, layout, m_scale.n);
 }

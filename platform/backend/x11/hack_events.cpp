@@ -72,11 +72,16 @@ bool HackBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
         while (XPending(m_display) > 0) {
             XEvent raw;
             XNextEvent(m_display, &raw);
-            if (Translate(raw, event)) return true;
+            Take(raw);
         }
         if (std::optional<int> status = EndStatus()) return End(event, *status);
+        if (m_pendingSize && Now() >= m_followSizeAt) {
+            const SIZE size = *m_pendingSize;
+            m_pendingSize.reset();
+            if (Resized(size, event)) return true;
+        }
         if (Now() >= deadline) return false;
-        WaitForDisplay(deadline);
+        WaitForDisplay(m_pendingSize ? std::min(deadline, m_followSizeAt) : deadline);
     }
 }
 
@@ -97,15 +102,24 @@ void HackBackend::WaitForDisplay(std::uint64_t until)
     poll(fds, 3, PollTimeout(Now(), until));
 }
 
-bool HackBackend::Translate(const XEvent& raw, Event& event)
+void HackBackend::Take(const XEvent& raw)
 {
-    if (m_sender->TakeCompletion(raw) || raw.xany.window != m_window) return false;
+    if (m_sender->TakeCompletion(raw) || raw.xany.window != m_window) return;
     switch (raw.type) {
-        case ConfigureNotify:
-            return Resized(raw.xconfigure.width, raw.xconfigure.height, event);
+        case ConfigureNotify: {
+            // Followed once the size has held for a moment: a window resized
+            // again and again (a settings program's preview being dragged, a
+            // daemon's storm) costs one new surface, not one for each size.
+            const SIZE size{ToSide(raw.xconfigure.width), ToSide(raw.xconfigure.height)};
+            const SIZE& last = m_pendingSize ? *m_pendingSize : m_windowSize;
+            if (size.cx == last.cx && size.cy == last.cy) return;  // moved, not resized
+            m_pendingSize = size;
+            m_followSizeAt = Now() + kSizeSettleMs;
+            return;
+        }
         case DestroyNotify:
             g_bWindowGone = true;
-            return false;
+            return;
         case Expose: {
             const XExposeEvent& expose = raw.xexpose;
             RECT rc{static_cast<std::int16_t>(std::clamp(m_scale.ToUser(expose.x), 0, 32767)),
@@ -114,16 +128,17 @@ bool HackBackend::Translate(const XEvent& raw, Event& event)
                     ToSide(m_scale.SideToUser(expose.y + expose.height))};
             for (auto& [id, topLevel] : m_topLevels)
                 if (topLevel.bVisible) Show(topLevel, rc);
-            return false;
+            return;
         }
         default:
-            return false;
+            return;
     }
 }
 
-bool HackBackend::Resized(int width, int height, Event& event)
+bool HackBackend::Resized(SIZE windowSize, Event& event)
 {
-    SIZE size = m_scale.ToUser(SIZE{ToSide(width), ToSide(height)});
+    m_windowSize = windowSize;
+    SIZE size = m_scale.ToUser(windowSize);
     if (size.cx == m_screen.cx && size.cy == m_screen.cy) return false;
     event = Event{};
     event.kind = EventKind::ScreenResized;

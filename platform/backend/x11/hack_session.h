@@ -61,8 +61,8 @@ private:
     // Events (hack_events.cpp).
     std::optional<int> EndStatus();
     void WaitForDisplay(std::uint64_t until);
-    bool Translate(const XEvent& raw, Event& event);
-    bool Resized(int width, int height, Event& event);
+    void Take(const XEvent& raw);
+    bool Resized(SIZE windowSize, Event& event);
 
     Display* m_display;
     Window m_window;
@@ -74,6 +74,11 @@ private:
     EndSignals m_signals;
     ResetSignal m_reset;  // a locker's SIGUSR1 starts the saver again from the beginning
     std::optional<int> m_ended;
+    // The window's newest size, followed once it has held for kSizeSettleMs.
+    static constexpr std::uint64_t kSizeSettleMs = 200;
+    std::optional<SIZE> m_pendingSize;
+    SIZE m_windowSize{0, 0};  // in the window's pixels, as last followed
+    std::uint64_t m_followSizeAt = 0;
 
     std::map<TopLevelId, TopLevel> m_topLevels;
     TopLevelId m_nextId = 1;

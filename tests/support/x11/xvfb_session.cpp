@@ -371,6 +371,12 @@ void XvfbSession::RaiseWindow(XWindow window) const
     XSync(m_display, False);
 }
 
+void XvfbSession::ResizeWindow(XWindow window, int width, int height) const
+{
+    XResizeWindow(m_display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(m_display, False);
+}
+
 XWindow XvfbSession::TopMostWindow() const
 {
     Window root = 0, parent = 0;

@@ -100,6 +100,8 @@ public:
     // tooltip, a menu or a notification is; and one raised again.
     XWindow MakePopup(int x, int y, int width, int height, std::uint32_t color);
     void RaiseWindow(XWindow window) const;
+    // Resizes any window, the server's answer awaited.
+    void ResizeWindow(XWindow window, int width, int height) const;
     // The top-most viewable child of the root, the test's own windows included.
     XWindow TopMostWindow() const;
     // Whether a client owns the selection (a compositor owns _NET_WM_CM_S0).

@@ -5,6 +5,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <fstream>
+#include <thread>
 
 #include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
@@ -269,7 +271,47 @@ TEST_F(HackOnXvfbTest, TheSaverFollowsTheWindowsNewSize)
     xtest::Geometry outside{grown.x + 320, grown.y, 700 - 320, 540};
     EXPECT_TRUE(xtest::WaitUntil([&] { return Look(m_x->Grab(), outside).ink > 100; }, kPatience))
         << "the logo stays in the old size";
-    EXPECT_LT(Look(m_x->Grab(), grown).white, long(grown.width) * grown.height / 20);
+    EXPECT_TRUE(xtest::WaitUntil(
+        [&] { return Look(m_x->Grab(), grown).white < long(grown.width) * grown.height / 20; }, kPatience))
+        << "xlogo shows through";
+}
+
+namespace {
+
+// The most memory the process has held, in MiB.
+long PeakMiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
+    return -1;
+}
+
+}  // namespace
+
+// A window resized again and again, between one pixel and 4000 x 4000, is
+// followed once it holds still: the storm makes no surface of every size
+// (one of 4000 x 4000 alone would take 61 MiB), and the size it ends at is
+// followed.
+TEST_F(HackOnXvfbTest, AStormOfResizesIsFollowedOnceItEnds)
+{
+    StartSaver({"-window-id", WindowId(), "-speed-x", "40", "-speed-y", "30", "-frame-rate", "50"});
+    ExpectTheLogoMovingInTheWindow();
+    const long before = PeakMiB(m_saver->Pid());
+    // xlogo gives its child, the saver's window, every size of its own.
+    for (int i = 0; i < 40; ++i) {
+        m_x->ResizeWindow(m_top, i % 2 ? 4000 : 1, i % 2 ? 4000 : 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_LT(PeakMiB(m_saver->Pid()), before + 30) << "the storm's sizes were followed one by one";
+    m_x->ResizeWindow(m_top, 600, 500);
+    ASSERT_TRUE(xtest::WaitUntil([&] { return Area().width == 600 && Area().height == 500; }, kPatience));
+    xtest::Geometry last = Area();
+    xtest::Geometry newPart{last.x + 320, last.y, 600 - 320, 500};
+    EXPECT_TRUE(xtest::WaitUntil([&] { return Look(m_x->Grab(), newPart).ink > 100; }, kPatience))
+        << "the size the storm ended at is not followed";
+    EXPECT_TRUE(m_saver->Running());
 }
 
 TEST_F(HackOnXvfbTest, AMissingWindowIsSaidAndEndsWithStatus1)
