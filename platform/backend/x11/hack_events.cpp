@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/backend/ready_events.h"
+#include "platform/backend/x11/display_connection.h"
 #include "platform/backend/x11/hack_session.h"
 
 namespace backend::x11 {
@@ -69,7 +70,7 @@ bool HackBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
             XSync(m_display, False);
             RestartProgram(ConnectionNumber(m_display));
         }
-        while (XPending(m_display) > 0) {
+        while (EventsWaiting(m_display)) {
             XEvent raw;
             XNextEvent(m_display, &raw);
             Take(raw);

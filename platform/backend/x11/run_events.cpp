@@ -10,6 +10,7 @@
 // The session's header first: it takes back X.h's CursorShape before the contract is read.
 #include "platform/backend/ready_events.h"
 #include "platform/backend/screen_rect.h"
+#include "platform/backend/x11/display_connection.h"
 #include "platform/backend/x11/key_symbols.h"
 
 namespace backend::x11 {
@@ -28,7 +29,7 @@ bool RunBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
         if (!m_endCode && m_signals.Arrived()) m_endCode = 0;
         if (TakeReadyEvent(m_endCode, m_pending, m_focus, Now(), event)) return true;
         RetryGrab();
-        if (XPending(m_display) > 0) {
+        if (EventsWaiting(m_display)) {
             XEvent raw;
             XNextEvent(m_display, &raw);
             Event translated;
