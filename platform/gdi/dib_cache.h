@@ -38,9 +38,11 @@ struct KeptDrawingKey {
 // copy of its source bytes.
 class KeptDrawing {
 public:
-    // Drawings larger than this, in source bytes or in pixels drawn, are not kept.
-    static constexpr std::size_t kLargestSourceBytes = 1u << 20;
-    static constexpr std::size_t kLargestPixels = 1u << 18;
+    // Drawings larger than this, in source bytes or in pixels drawn, are not
+    // kept: a picture of the size of a 4K screen is, since converting it on
+    // every frame would cost several times what showing it does.
+    static constexpr std::size_t kLargestSourceBytes = std::size_t{64} << 20;
+    static constexpr std::size_t kLargestPixels = std::size_t{1} << 24;
 
     // True when this drawing, source bytes included, is the one remembered.
     bool Matches(const KeptDrawingKey& key, std::span<const BYTE> source) const;

@@ -213,13 +213,13 @@ TEST(KeptDrawingRuns, EveryRunOf24BitPixelsIsExact)
 
 TEST(KeptDrawingRuns, APictureTooLargeToKeepIsStillDrawnRightEveryTime)
 {
-    // 640 x 480 pixels drawn are more than a kept drawing holds.
-    const Picture picture(PatternDib(640, 480, 8));
-    for (int left : {-300, -301}) {
+    // A drawing 5000 pixels wide is longer than a kept drawing may be.
+    const Picture picture(PatternDib(5000, 6, 8));
+    for (int left : {-3000, -3001}) {
         Canvas canvas;
-        Stretch(canvas, picture, left, -200, 640, 480);
-        EXPECT_TRUE(SurfaceMatches(canvas.surface, StretchModel(picture.model, left, -200, 640, 480, 0, 0, 640, 480),
-                                   kUntouched));
+        Stretch(canvas, picture, left, 1, 5000, 6);
+        EXPECT_TRUE(
+            SurfaceMatches(canvas.surface, StretchModel(picture.model, left, 1, 5000, 6, 0, 0, 5000, 6), kUntouched));
     }
 }
 
