@@ -16,9 +16,13 @@ namespace {
 // A band's converted bytes stay below this, whatever the width.
 constexpr std::size_t kBandBytes = 256 * 1024;
 // The ring starts at a megabyte, which the default pictures never fill, and
-// grows for larger rectangles up to a screen of 7680x4320 twice over.
+// grows for larger rectangles up to a picture of a 4K screen's size twice
+// over (what GDI keeps converted, dib_cache.h).
 constexpr std::size_t kSegmentStep = 1024 * 1024;
-constexpr std::size_t kLargestSegment = 256 * 1024 * 1024;
+constexpr std::size_t kLargestSegment = 72 * 1024 * 1024;
+// A rectangle too large for the ring grows it when another came within
+// this many rectangles before it: a frame sends a few.
+constexpr std::size_t kSoonAfterPuts = 16;
 
 // Whether a request failed while the attach was tried: a display on another
 // machine cannot reach our memory. Xlib reports errors process-wide.
@@ -143,7 +147,11 @@ bool ImageSender::TakeCompletion(const XEvent& event)
 
 void ImageSender::EnsureRoom(std::size_t rectangleBytes)
 {
+    if (m_putsSinceTooLarge != SIZE_MAX) ++m_putsSinceTooLarge;
     if (rectangleBytes * 2 <= m_segmentBytes || m_segmentBytes >= kLargestSegment) return;
+    const bool again = m_putsSinceTooLarge <= kSoonAfterPuts;
+    m_putsSinceTooLarge = 0;
+    if (!again) return;
     const std::size_t wanted = std::min((rectangleBytes * 2 + kSegmentStep - 1) / kSegmentStep * kSegmentStep,
                                         kLargestSegment);
     AttachSegment(wanted);  // keeps the segment there is when no larger one can be had

@@ -9,7 +9,10 @@
 // tells (a completion event) when it has read each one. The ring holds at
 // least two of the largest rectangles sent, so a frame finds the parts the
 // last one used already read and never waits for the server; only a server
-// that falls a whole ring behind is waited for. Without shared memory, rows
+// that falls a whole ring behind is waited for. A rectangle too large for
+// the ring grows it only when it comes again soon after (a picture sent on
+// every frame), not for one that comes once (the screen erased at the
+// start or at a clear), which goes through in bands instead. Without shared memory, rows
 // of the backend's own 0x00RRGGBB in 32 bits go to the server straight from
 // USER's buffer, and any other visual or scale is converted a band at a time
 // into a small buffer that is reused.
@@ -92,6 +95,7 @@ private:
     int m_completionEvent = -1;
     std::size_t m_segmentBytes = 0;
     std::size_t m_segmentUsed = 0;  // where the next part of the ring begins
+    std::size_t m_putsSinceTooLarge = SIZE_MAX;  // since a rectangle last wanted a larger ring
     std::deque<Sent> m_unread;      // parts the server has not said it read, oldest first
 };
 

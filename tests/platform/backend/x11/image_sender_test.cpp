@@ -174,6 +174,18 @@ TEST(ImageSenderRing, PutsPastTheRingStayRight)
             }
         }
         EXPECT_EQ(sender.SegmentBytes(), ring) << "small rectangles need no larger ring";
+        // A rectangle larger than half the ring goes through in bands the
+        // first time; coming again soon after, it gets a ring of its own size
+        // twice over, and still shows what it was given.
+        sender.Put(target, gc, SourcePixels{source.data(), kSourceWidth, kSourceHeight}, 0, 0, 600, 400, 0, 0);
+        EXPECT_EQ(sender.SegmentBytes(), ring) << "a rectangle that comes once";
+        sender.Put(target, gc, SourcePixels{source.data(), kSourceWidth, kSourceHeight}, 5, 0, 600, 400, 0, 0);
+        EXPECT_GE(sender.SegmentBytes(), std::size_t{2} * 600 * 400 * 4) << "one that comes again";
+        XImage* image = XGetImage(display, target, 0, 0, 600, 400, AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(XGetPixel(image, 0, 0), SourcePixel(5, 0) & 0xFFFFFF);
+        EXPECT_EQ(XGetPixel(image, 599, 399), SourcePixel(604, 399) & 0xFFFFFF);
+        XDestroyImage(image);
         XFreeGC(display, gc);
         XFreePixmap(display, target);
     }

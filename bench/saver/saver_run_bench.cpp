@@ -1,0 +1,233 @@
+// The saver as a user runs it, beside its floor: the built program with
+// "/s" and the floor program (floor_saver.cpp: the same picture moved by the
+// same steps with one shared-memory put a frame) each run for a while on an
+// Xvfb of their own at 1920x1080 and 7680x4320, with the default pictures
+// and with a 2048x1536 picture of 24 bits. Counted for each: the CPU of the
+// program and of the X server (percent of one core, from their /proc times
+// over the measured seconds), and the program's peak resident memory.
+// "x_floor" is ours (program and server) over the floor's. The run takes
+// QUIRLO_BENCH_SECONDS seconds a program (5 unless set), after one second
+// for the start; it needs Xvfb.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int MeasuredSeconds()
+{
+    const char* set = std::getenv("QUIRLO_BENCH_SECONDS");
+    const int seconds = set ? std::atoi(set) : 0;
+    return seconds > 0 ? seconds : 5;
+}
+
+// A child process with its environment; ended (SIGTERM) when it goes.
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keepFd = -1)
+    {
+        m_pid = fork();
+        if (m_pid != 0) return;
+        for (const std::string& setting : env)
+            putenv(const_cast<char*>(setting.c_str()));
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        if (keepFd != 3 && keepFd >= 0) dup2(keepFd, 3);
+        std::vector<char*> args;
+        for (const std::string& word : argv)
+            args.push_back(const_cast<char*>(word.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    ~Child()
+    {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t Pid() const { return m_pid; }
+    bool Running() const { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// Nanoseconds the process has run on a processor, every thread counted:
+// the scheduler's own account, finer than the clock ticks of its times.
+double CpuNanoseconds(pid_t pid)
+{
+    double total = 0;
+    std::error_code failure;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", failure)) {
+        std::ifstream in(task.path() / "schedstat");
+        double onCpu = 0;
+        if (in >> onCpu) total += onCpu;
+    }
+    return total;
+}
+
+double PeakMiB(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// An Xvfb of the size; its display name, empty when it did not start.
+struct Server {
+    std::unique_ptr<Child> process;
+    std::string display;
+};
+
+Server StartServer(int width, int height)
+{
+    int fds[2];
+    Server server;
+    if (pipe(fds) != 0) return server;
+    server.process = std::make_unique<Child>(
+        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
+                                 std::to_string(width) + "x" + std::to_string(height) + "x24"},
+        std::vector<std::string>{}, fds[1]);
+    close(fds[1]);
+    pollfd ready{fds[0], POLLIN, 0};
+    char number[16] = {};
+    if (poll(&ready, 1, 10000) > 0 && read(fds[0], number, sizeof number - 1) > 0)
+        server.display = ":" + std::string(number, std::strcspn(number, "\n"));
+    close(fds[0]);
+    return server;
+}
+
+struct Figures {
+    double clientPercent = 0;
+    double serverPercent = 0;
+    double peakMiB = 0;
+    bool ok = false;
+};
+
+Figures Measure(const Server& server, const std::vector<std::string>& argv, const std::string& configHome)
+{
+    Figures figures;
+    Child program(argv, {"DISPLAY=" + server.display, "XDG_CONFIG_HOME=" + configHome, "GDK_SCALE=1"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (!program.Running()) return figures;
+    const double clientBefore = CpuNanoseconds(program.Pid());
+    const double serverBefore = CpuNanoseconds(server.process->Pid());
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(MeasuredSeconds()));
+    const double clientAfter = CpuNanoseconds(program.Pid()), serverAfter = CpuNanoseconds(server.process->Pid());
+    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+    figures.clientPercent = 100.0 * (clientAfter - clientBefore) / spent.count();
+    figures.serverPercent = 100.0 * (serverAfter - serverBefore) / spent.count();
+    figures.peakMiB = PeakMiB(program.Pid());
+    figures.ok = program.Running();
+    return figures;
+}
+
+void Put(std::vector<char>& bytes, std::uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A 24-bit BMP of the size, a smooth gradient.
+void WriteBigPicture(const std::string& path, int width, int height)
+{
+    const std::uint32_t stride = (static_cast<std::uint32_t>(width) * 3 + 3) / 4 * 4;
+    std::vector<char> bytes = {'B', 'M'};
+    Put(bytes, 54 + stride * static_cast<std::uint32_t>(height), 4);
+    Put(bytes, 0, 4);
+    Put(bytes, 54, 4);
+    for (std::uint32_t field : {40u, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)})
+        Put(bytes, field, 4);
+    Put(bytes, 1, 2);
+    Put(bytes, 24, 2);
+    for (std::uint32_t field : {0u, stride * static_cast<std::uint32_t>(height), 0u, 0u, 0u, 0u})
+        Put(bytes, field, 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            bytes.push_back(static_cast<char>(x * 255 / width));
+            bytes.push_back(static_cast<char>(y * 255 / height));
+            bytes.push_back(static_cast<char>((x + y) & 0xFF));
+        }
+        bytes.resize(bytes.size() + (stride - static_cast<std::uint32_t>(width) * 3));
+    }
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A settings folder: empty for the default pictures, or naming one picture for every heading.
+std::string SettingsFolder(const fs::path& scratch, const std::string& picture)
+{
+    const fs::path folder = scratch / (picture.empty() ? "default" : "big");
+    fs::create_directories(folder / "quirlo");
+    if (!picture.empty())
+        std::ofstream(folder / "quirlo/quirlo.INI")
+            << "[Quirlo2]\nPixSE=" << picture << "\nPixNE=" << picture << "\nPixNW=" << picture
+            << "\nPixSW=" << picture << "\n";
+    return folder.string();
+}
+
+void SaverBesideFloor(benchmark::State& state, int width, int height, bool bBigPicture)
+{
+    const fs::path scratch = fs::temp_directory_path() / ("quirlo-run-bench-" + std::to_string(getpid()));
+    fs::create_directories(scratch);
+    std::string picture = QUIRLO_DEFAULT_PICTURE;
+    std::string settings = SettingsFolder(scratch, "");
+    if (bBigPicture) {
+        picture = (scratch / "big.bmp").string();
+        WriteBigPicture(picture, 2048, 1536);
+        settings = SettingsFolder(scratch, picture);
+    }
+    for (auto _ : state) {
+        Server server = StartServer(width, height);
+        if (server.display.empty()) {
+            state.SkipWithError("Xvfb did not start");
+            break;
+        }
+        const Figures ours = Measure(server, {QUIRLO_PROGRAM, "/s"}, settings);
+        const Figures floor = Measure(server, {QUIRLO_FLOOR_PROGRAM, picture}, settings);
+        if (!ours.ok || !floor.ok) {
+            state.SkipWithError("a program ended early");
+            break;
+        }
+        state.SetIterationTime(MeasuredSeconds() * 2.0);
+        state.counters["ours_client_%"] = ours.clientPercent;
+        state.counters["ours_server_%"] = ours.serverPercent;
+        state.counters["floor_client_%"] = floor.clientPercent;
+        state.counters["floor_server_%"] = floor.serverPercent;
+        state.counters["x_floor"] = (ours.clientPercent + ours.serverPercent) /
+                                    std::max(floor.clientPercent + floor.serverPercent, 1e-9);
+        state.counters["ours_MiB"] = ours.peakMiB;
+        state.counters["floor_MiB"] = floor.peakMiB;
+    }
+    fs::remove_all(scratch);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(SaverBesideFloor, Default1080, 1920, 1080, false)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(SaverBesideFloor, Big24Bit1080, 1920, 1080, true)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(SaverBesideFloor, Default4320, 7680, 4320, false)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(SaverBesideFloor, Big24Bit4320, 7680, 4320, true)->Iterations(1)->UseManualTime();
