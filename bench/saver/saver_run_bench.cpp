@@ -7,7 +7,7 @@
 // over the measured seconds), and the program's peak resident memory.
 // "x_floor" is ours (program and server) over the floor's. The run takes
 // QUIRLO_BENCH_SECONDS seconds a program (5 unless set), after one second
-// for the start; it needs Xvfb.
+// for the start; it needs Xvfb. QUIRLO_BENCH_PROGRAM may name another build.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -35,6 +35,14 @@ int MeasuredSeconds()
     const char* set = std::getenv("QUIRLO_BENCH_SECONDS");
     const int seconds = set ? std::atoi(set) : 0;
     return seconds > 0 ? seconds : 5;
+}
+
+// The program measured: the one built beside the benchmark, or another
+// build of it that QUIRLO_BENCH_PROGRAM names (to set two versions side by side).
+std::string OurProgram()
+{
+    const char* other = std::getenv("QUIRLO_BENCH_PROGRAM");
+    return other && *other ? other : QUIRLO_PROGRAM;
 }
 
 // A child process with its environment; ended (SIGTERM) when it goes.
@@ -206,7 +214,7 @@ void SaverBesideFloor(benchmark::State& state, int width, int height, bool bBigP
             state.SkipWithError("Xvfb did not start");
             break;
         }
-        const Figures ours = Measure(server, {QUIRLO_PROGRAM, "/s"}, settings);
+        const Figures ours = Measure(server, {OurProgram(), "/s"}, settings);
         const Figures floor = Measure(server, {QUIRLO_FLOOR_PROGRAM, picture}, settings);
         if (!ours.ok || !floor.ok) {
             state.SkipWithError("a program ended early");

@@ -20,9 +20,10 @@ constexpr std::size_t kBandBytes = 256 * 1024;
 // over (what GDI keeps converted, dib_cache.h).
 constexpr std::size_t kSegmentStep = 1024 * 1024;
 constexpr std::size_t kLargestSegment = 72 * 1024 * 1024;
-// A rectangle too large for the ring grows it when another came within
-// this many rectangles before it: a frame sends a few.
+// A rectangle too large for the ring grows it when this many came in a row,
+// each within so many rectangles of the one before: a frame sends a few.
 constexpr std::size_t kSoonAfterPuts = 16;
+constexpr int kTooLargeToGrow = 4;
 
 // Whether a request failed while the attach was tried: a display on another
 // machine cannot reach our memory. Xlib reports errors process-wide.
@@ -149,9 +150,10 @@ void ImageSender::EnsureRoom(std::size_t rectangleBytes)
 {
     if (m_putsSinceTooLarge != SIZE_MAX) ++m_putsSinceTooLarge;
     if (rectangleBytes * 2 <= m_segmentBytes || m_segmentBytes >= kLargestSegment) return;
-    const bool again = m_putsSinceTooLarge <= kSoonAfterPuts;
+    m_tooLargeInARow = m_putsSinceTooLarge <= kSoonAfterPuts ? m_tooLargeInARow + 1 : 1;
     m_putsSinceTooLarge = 0;
-    if (!again) return;
+    if (m_tooLargeInARow < kTooLargeToGrow) return;
+    m_tooLargeInARow = 0;
     const std::size_t wanted = std::min((rectangleBytes * 2 + kSegmentStep - 1) / kSegmentStep * kSegmentStep,
                                         kLargestSegment);
     AttachSegment(wanted);  // keeps the segment there is when no larger one can be had
@@ -233,8 +235,10 @@ void ImageSender::PutShared(Drawable drawable, GC gc, const SourcePixels& source
         image->byte_order = m_layout.bMsbFirst ? MSBFirst : LSBFirst;
         image->bytes_per_line = static_cast<int>(bytesPerLine);
         const unsigned long serial = NextRequest(m_display);
+        const std::size_t middle = m_segmentBytes / 2;
+        const bool tell = offset == 0 || (offset < middle && offset + bytes >= middle);
         XShmPutImage(m_display, drawable, gc, image, 0, 0, x, y + first, static_cast<unsigned>(deviceWidth),
-                     static_cast<unsigned>(rows), True);
+                     static_cast<unsigned>(rows), tell ? True : False);
         Forget(image);
         m_unread.push_back(Sent{serial, offset, offset + bytes});
     }

@@ -5,14 +5,17 @@
 // to the visual's pixels and magnified) into a segment shared with the
 // server, and the server reads it from there: the pixels pass no socket, and
 // no copy of the whole screen is kept beside USER's buffer. The segment is
-// a ring: successive rectangles take successive parts of it, and the server
-// tells (a completion event) when it has read each one. The ring holds at
-// least two of the largest rectangles sent, so a frame finds the parts the
-// last one used already read and never waits for the server; only a server
-// that falls a whole ring behind is waited for. A rectangle too large for
-// the ring grows it only when it comes again soon after (a picture sent on
-// every frame), not for one that comes once (the screen erased at the
-// start or at a clear), which goes through in bands instead. Without shared memory, rows
+// a ring: successive rectangles take successive parts of it. The server
+// tells (a completion event) when it has read the part put at the ring's
+// start and the one that reaches its middle, and so everything before them:
+// two events a round of the ring, not one a rectangle, so the program is
+// not woken for each. The ring holds at least two of the largest
+// rectangles sent, so a frame finds the parts the last one used already
+// read and never waits for the server; only a server that falls a whole
+// ring behind is waited for. A rectangle too large for the ring grows it
+// only when it keeps coming (a picture sent on every frame), not for one
+// that comes once or twice (the screen erased and exposed at the start, a
+// clear), which goes through in bands instead. Without shared memory, rows
 // of the backend's own 0x00RRGGBB in 32 bits go to the server straight from
 // USER's buffer, and any other visual or scale is converted a band at a time
 // into a small buffer that is reused.
@@ -96,6 +99,7 @@ private:
     std::size_t m_segmentBytes = 0;
     std::size_t m_segmentUsed = 0;  // where the next part of the ring begins
     std::size_t m_putsSinceTooLarge = SIZE_MAX;  // since a rectangle last wanted a larger ring
+    int m_tooLargeInARow = 0;                     // such rectangles, each soon after the last
     std::deque<Sent> m_unread;      // parts the server has not said it read, oldest first
 };
 

@@ -175,12 +175,13 @@ TEST(ImageSenderRing, PutsPastTheRingStayRight)
         }
         EXPECT_EQ(sender.SegmentBytes(), ring) << "small rectangles need no larger ring";
         // A rectangle larger than half the ring goes through in bands the
-        // first time; coming again soon after, it gets a ring of its own size
+        // first times; when it keeps coming it gets a ring of its own size
         // twice over, and still shows what it was given.
-        sender.Put(target, gc, SourcePixels{source.data(), kSourceWidth, kSourceHeight}, 0, 0, 600, 400, 0, 0);
-        EXPECT_EQ(sender.SegmentBytes(), ring) << "a rectangle that comes once";
+        for (int time = 0; time < 3; ++time)
+            sender.Put(target, gc, SourcePixels{source.data(), kSourceWidth, kSourceHeight}, 0, 0, 600, 400, 0, 0);
+        EXPECT_EQ(sender.SegmentBytes(), ring) << "a rectangle that comes a few times";
         sender.Put(target, gc, SourcePixels{source.data(), kSourceWidth, kSourceHeight}, 5, 0, 600, 400, 0, 0);
-        EXPECT_GE(sender.SegmentBytes(), std::size_t{2} * 600 * 400 * 4) << "one that comes again";
+        EXPECT_GE(sender.SegmentBytes(), std::size_t{2} * 600 * 400 * 4) << "one that keeps coming";
         XImage* image = XGetImage(display, target, 0, 0, 600, 400, AllPlanes, ZPixmap);
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(XGetPixel(image, 0, 0), SourcePixel(5, 0) & 0xFFFFFF);
