@@ -45,13 +45,25 @@ floats() {
   swaymsg -t get_tree | grep -B40 "\"name\": \"$1\"" | grep -q '"type": "floating_con"'
 }
 
-case_dialog_takes_typed_numbers() {
-  sway_start 1024x768 --no-xwayland || fail "sway did not start"
+# The shell sway shows the window of that title through: xdg_shell or xwayland.
+shell_of() {
+  swaymsg -t get_tree | grep -A60 "\"name\": \"$1\"" | grep -m1 '"shell"' | sed 's/.*"shell": "\([a-z_]*\)".*/\1/'
+}
+
+# The dialog floats, and typed digits, Tab and Return write the settings.
+# The shell it is to show through, and sway's options: on Wayland alone, or
+# with XWayland (where SDL prefers X).
+dialog_takes_typed_numbers() {
+  local shell=$1
+  shift
+  sway_start 1024x768 "$@" || fail "sway did not start"
   install_program
   sway_run dialog "$quirlo" /c
   local app=$SWAY_LAST_PID
   sway_wait_window "Konfiguration einstellen" || fail "the dialog never showed: $(cat "$SWAY_LOGS/dialog.log")"
   floats "Konfiguration einstellen" || fail "the dialog is tiled, not floating"
+  [[ $(shell_of "Konfiguration einstellen") == "$shell" ]] ||
+    fail "the dialog shows through $(shell_of "Konfiguration einstellen"), not $shell"
   sway_type "42" -k Tab "33" -k Return
   sway_wait_exit "$app"
   local status=$?
@@ -59,6 +71,9 @@ case_dialog_takes_typed_numbers() {
   grep -qx "x Speed=42" "$(settings_file)" && grep -qx "y Speed=33" "$(settings_file)" ||
     fail "the settings do not hold the typed numbers: $(cat "$(settings_file)" 2>&1)"
 }
+
+case_dialog_takes_typed_numbers() { dialog_takes_typed_numbers xdg_shell --no-xwayland; }
+case_dialog_through_xwayland() { dialog_takes_typed_numbers xwayland; }
 
 # Screenshots of one output: the pixels that are not black, as
 # "COUNT WxH+X+Y" (their number and their bounding box).
@@ -200,6 +215,22 @@ case_saver_loses_the_compositor() {
 
 case_saver_through_xwayland() {
   saver_on_one_output -platform x11
+  sway_type -k space
+  saver_ends_with 0 "a key"
+}
+
+# With both there, the saver runs on Wayland: sway starts Xwayland only for
+# its first X client, and none comes.
+case_saver_prefers_wayland() {
+  sway_start ${OUTPUT_W}x$OUTPUT_H || fail "sway did not start"
+  [[ -n ${DISPLAY:-} ]] || fail "no XWayland display"
+  install_program
+  start_saver
+  within 10 shows_saver HEADLESS-1 || fail "the saver does not cover the output: $(cat "$SWAY_LOGS/saver.log")"
+  local pid
+  for pid in $(_sway_session_pids); do
+    [[ $(cat "/proc/$pid/comm" 2>/dev/null) != Xwayland ]] || fail "the saver ran on X through XWayland"
+  done
   sway_type -k space
   saver_ends_with 0 "a key"
 }
