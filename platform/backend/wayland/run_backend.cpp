@@ -106,8 +106,8 @@ bool RunBackend::Connect(std::optional<int> scale, std::string* error)
 RunBackend::~RunBackend()
 {
     m_topLevels.clear();  // the views let go of their surfaces in their own destructor
-    if (m_keyboard) wl_keyboard_release(m_keyboard);
-    if (m_pointer) wl_pointer_release(m_pointer);
+    ReleaseKeyboard();
+    ReleasePointer();
     if (m_keyState) xkb_state_unref(m_keyState);
     if (m_keymap) xkb_keymap_unref(m_keymap);
     if (m_xkb) xkb_context_unref(m_xkb);
@@ -117,7 +117,11 @@ RunBackend::~RunBackend()
     }
     if (m_xdgOutputs) zxdg_output_manager_v1_destroy(m_xdgOutputs);
     if (m_seat) wl_seat_destroy(m_seat);
-    if (m_layerShell) zwlr_layer_shell_v1_destroy(m_layerShell);
+    // The shell's own destroy request came with its third version.
+    if (m_layerShell && zwlr_layer_shell_v1_get_version(m_layerShell) >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION)
+        zwlr_layer_shell_v1_destroy(m_layerShell);
+    else if (m_layerShell)
+        wl_proxy_destroy(reinterpret_cast<wl_proxy*>(m_layerShell));
     if (m_shm) wl_shm_destroy(m_shm);
     if (m_compositor) wl_compositor_destroy(m_compositor);
     if (m_registry) wl_registry_destroy(m_registry);

@@ -81,16 +81,37 @@ void RunBackend::FollowSeat(std::uint32_t capabilities)
         m_keyboard = wl_seat_get_keyboard(m_seat);
         wl_keyboard_add_listener(m_keyboard, &kKeyboardListener, this);
     } else if (!keyboard && m_keyboard) {
-        wl_keyboard_release(m_keyboard);
-        m_keyboard = nullptr;
+        ReleaseKeyboard();
     }
     if (pointer && !m_pointer) {
         m_pointer = wl_seat_get_pointer(m_seat);
         wl_pointer_add_listener(m_pointer, &kPointerListener, this);
     } else if (!pointer && m_pointer) {
-        wl_pointer_release(m_pointer);
-        m_pointer = nullptr;
+        ReleasePointer();
     }
+}
+
+// A seat of version 3 or later is told that a device is let go of; an
+// older one only forgets it.
+void RunBackend::ReleaseKeyboard()
+{
+    if (!m_keyboard) return;
+    if (wl_keyboard_get_version(m_keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION)
+        wl_keyboard_release(m_keyboard);
+    else
+        wl_keyboard_destroy(m_keyboard);
+    m_keyboard = nullptr;
+}
+
+void RunBackend::ReleasePointer()
+{
+    if (!m_pointer) return;
+    if (wl_pointer_get_version(m_pointer) >= WL_POINTER_RELEASE_SINCE_VERSION)
+        wl_pointer_release(m_pointer);
+    else
+        wl_pointer_destroy(m_pointer);
+    m_pointer = nullptr;
+    m_pointerSurface = nullptr;
 }
 
 void RunBackend::TakeKeymap(std::uint32_t format, int fd, std::uint32_t size)
@@ -228,11 +249,20 @@ bool RunBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
 // it or for an end signal.
 void RunBackend::Wait(std::uint64_t until)
 {
-    while (wl_display_prepare_read(m_display) != 0)
+    bool dispatched = false;
+    while (wl_display_prepare_read(m_display) != 0) {
         if (wl_display_dispatch_pending(m_display) < 0) {
             LoseCompositor();
             return;
         }
+        dispatched = true;
+    }
+    if (dispatched) ShowDeferred();
+    // What was already queued may have been input: it is handed out before any wait.
+    if (!m_pending.empty() || m_endCode) {
+        wl_display_cancel_read(m_display);
+        return;
+    }
     if (wl_display_flush(m_display) < 0 && errno != EAGAIN) {
         wl_display_cancel_read(m_display);
         LoseCompositor();

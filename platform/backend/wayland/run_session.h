@@ -129,6 +129,8 @@ private:
     static const wl_keyboard_listener kKeyboardListener;
     static const wl_pointer_listener kPointerListener;
     void FollowSeat(std::uint32_t capabilities);
+    void ReleaseKeyboard();
+    void ReleasePointer();
     void TakeKeymap(std::uint32_t format, int fd, std::uint32_t size);
     void TranslateKey(std::uint32_t key, std::uint32_t state);
     void PointerAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
