@@ -12,6 +12,7 @@
 #include <chrono>
 
 #include "platform/backend/cursor_image.h"
+#include "platform/backend/inked_bands.h"
 #include "platform/backend/screen_rect.h"
 #include "platform/backend/x11/desktop_scale.h"
 #include "platform/backend/x11/display_connection.h"
@@ -276,13 +277,26 @@ void RunBackend::Show(const TopLevel& topLevel, const View& view, RECT rect)
                  m_scale.ToDevice(rc.top - view.offset.y));
 }
 
+void RunBackend::ShowOverBlack(const TopLevel& topLevel, const View& view, const RECT& rect)
+{
+    for (const RECT& band : InkedBands(topLevel.pixels, rect))
+        Show(topLevel, view, band);
+}
+
 void RunBackend::Present(TopLevelId id, std::span<const RECT> damage)
 {
     auto found = m_topLevels.find(id);
     if (found == m_topLevels.end()) return;
-    for (const View& view : found->second.views)
+    for (View& view : found->second.views) {
+        // The first paint erases the whole screen: on a window that shows its
+        // black background only the picture's rows go to the server.
         for (const RECT& rect : damage)
-            Show(found->second, view, rect);
+            if (view.bOnlyBlack)
+                ShowOverBlack(found->second, view, rect);
+            else
+                Show(found->second, view, rect);
+        view.bOnlyBlack = false;
+    }
     XFlush(m_display);
 }
 

@@ -78,7 +78,9 @@ bool RunBackend::Translate(const XEvent& raw, Event& event)
             const int left = view->offset.x + m_scale.ToUser(expose.x), top = view->offset.y + m_scale.ToUser(expose.y);
             const int right = view->offset.x + m_scale.SideToUser(expose.x + expose.width);
             const int bottom = view->offset.y + m_scale.SideToUser(expose.y + expose.height);
-            Show(found->second, *view, RECT{ClampToShort(left), ClampToShort(top), ClampToShort(right), ClampToShort(bottom)});
+            // The server has cleared the part to the window's black background.
+            ShowOverBlack(found->second, *view,
+                          RECT{ClampToShort(left), ClampToShort(top), ClampToShort(right), ClampToShort(bottom)});
             return false;
         }
         case MapNotify:

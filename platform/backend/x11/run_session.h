@@ -55,6 +55,8 @@ private:
         POINT offset{0, 0};  // the view's top-left in the top-level's pixels
         int width = 0;       // device pixels
         int height = 0;
+        // Nothing but black was put on it yet: it shows its black background.
+        bool bOnlyBlack = true;
     };
     struct TopLevel {
         std::vector<View> views;
@@ -66,6 +68,8 @@ private:
     bool IsFullScreen(const TopLevelDesc& desc) const;
     View MakeView(const RECT& desktopRect, POINT offset, bool fullScreen, const std::string& title);
     void Show(const TopLevel& topLevel, const View& view, RECT rect);
+    // Shows the rows of `rect` that are not black: where the view shows black already.
+    void ShowOverBlack(const TopLevel& topLevel, const View& view, const RECT& rect);
     void ApplyCursor();
     TopLevelId OwnerOf(Window window) const;
     const View* FindView(Window window) const;
