@@ -103,8 +103,8 @@ int main(int argc, char** argv)
     XImage* image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &segment,
                                     static_cast<unsigned>(picture.width), static_cast<unsigned>(picture.height));
     if (!image || image->bits_per_pixel != 32) return 1;
-    segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * picture.height,
-                           IPC_CREAT | 0600);
+    segment.shmid =
+        shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * picture.height, IPC_CREAT | 0600);
     segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
     segment.readOnly = True;
     if (!XShmAttach(display, &segment)) return 1;
@@ -135,18 +135,23 @@ int main(int argc, char** argv)
         XShmPutImage(display, window, gc, image, 0, 0, x, y, static_cast<unsigned>(picture.width),
                      static_cast<unsigned>(picture.height), False);
         // The strips of the old place the new one does not cover.
-        if (oldX < x) XFillRectangle(display, window, gc, oldX, oldY, static_cast<unsigned>(x - oldX),
-                                     static_cast<unsigned>(picture.height));
-        if (oldX > x) XFillRectangle(display, window, gc, x + picture.width, oldY, static_cast<unsigned>(oldX - x),
-                                     static_cast<unsigned>(picture.height));
-        if (oldY < y) XFillRectangle(display, window, gc, oldX, oldY, static_cast<unsigned>(picture.width),
-                                     static_cast<unsigned>(y - oldY));
-        if (oldY > y) XFillRectangle(display, window, gc, oldX, y + picture.height,
-                                     static_cast<unsigned>(picture.width), static_cast<unsigned>(oldY - y));
+        if (oldX < x)
+            XFillRectangle(display, window, gc, oldX, oldY, static_cast<unsigned>(x - oldX),
+                           static_cast<unsigned>(picture.height));
+        if (oldX > x)
+            XFillRectangle(display, window, gc, x + picture.width, oldY, static_cast<unsigned>(oldX - x),
+                           static_cast<unsigned>(picture.height));
+        if (oldY < y)
+            XFillRectangle(display, window, gc, oldX, oldY, static_cast<unsigned>(picture.width),
+                           static_cast<unsigned>(y - oldY));
+        if (oldY > y)
+            XFillRectangle(display, window, gc, oldX, y + picture.height, static_cast<unsigned>(picture.width),
+                           static_cast<unsigned>(oldY - y));
         XFlush(display);
         next += std::chrono::milliseconds(kFrameMs);
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
             if (left.count() <= 0) break;
             pollfd connection{ConnectionNumber(display), POLLIN, 0};
             if (poll(&connection, 1, static_cast<int>(left.count())) > 0) {

@@ -203,8 +203,8 @@ public:
             const Shown& shown = found->second;
             const backend::x11::SourcePixels source{shown.pixels.pixels, shown.pixels.width, shown.pixels.height};
             for (const RECT& rc : damage)
-                m_sender->Put(shown.pixmap, shown.gc, source, rc.left, rc.top, rc.right - rc.left,
-                              rc.bottom - rc.top, rc.left, rc.top);
+                m_sender->Put(shown.pixmap, shown.gc, source, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                              rc.left, rc.top);
             XFlush(BenchDisplay());
         }
         m_screen.Present(id, damage);

@@ -115,10 +115,10 @@ Server StartServer(int width, int height)
     int fds[2];
     Server server;
     if (pipe(fds) != 0) return server;
-    server.process = std::make_unique<Child>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
-                                 std::to_string(width) + "x" + std::to_string(height) + "x24"},
-        std::vector<std::string>{}, fds[1]);
+    server.process =
+        std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
+                                                         std::to_string(width) + "x" + std::to_string(height) + "x24"},
+                                std::vector<std::string>{}, fds[1]);
     close(fds[1]);
     pollfd ready{fds[0], POLLIN, 0};
     char number[16] = {};
@@ -191,9 +191,8 @@ std::string SettingsFolder(const fs::path& scratch, const std::string& picture)
     const fs::path folder = scratch / (picture.empty() ? "default" : "big");
     fs::create_directories(folder / "quirlo");
     if (!picture.empty())
-        std::ofstream(folder / "quirlo/quirlo.INI")
-            << "[Quirlo2]\nPixSE=" << picture << "\nPixNE=" << picture << "\nPixNW=" << picture
-            << "\nPixSW=" << picture << "\n";
+        std::ofstream(folder / "quirlo/quirlo.INI") << "[Quirlo2]\nPixSE=" << picture << "\nPixNE=" << picture
+                                                    << "\nPixNW=" << picture << "\nPixSW=" << picture << "\n";
     return folder.string();
 }
 
@@ -225,8 +224,8 @@ void SaverBesideFloor(benchmark::State& state, int width, int height, bool bBigP
         state.counters["ours_server_%"] = ours.serverPercent;
         state.counters["floor_client_%"] = floor.clientPercent;
         state.counters["floor_server_%"] = floor.serverPercent;
-        state.counters["x_floor"] = (ours.clientPercent + ours.serverPercent) /
-                                    std::max(floor.clientPercent + floor.serverPercent, 1e-9);
+        state.counters["x_floor"] =
+            (ours.clientPercent + ours.serverPercent) / std::max(floor.clientPercent + floor.serverPercent, 1e-9);
         state.counters["ours_MiB"] = ours.peakMiB;
         state.counters["floor_MiB"] = floor.peakMiB;
     }

@@ -69,6 +69,16 @@ const std::vector<InputCase> kCases = {
 
 class SaverInput : public SaverFixture, public ::testing::WithParamInterface<InputCase> {};
 
+// Where the case says the cursor ends, if it says.
+void ExpectCursorAt(const std::optional<POINT>& expected)
+{
+    if (!expected) return;
+    POINT pt;
+    GetCursorPos(&pt);
+    EXPECT_EQ(pt.x, expected->x);
+    EXPECT_EQ(pt.y, expected->y);
+}
+
 void MoveCursorOnce(HWND hwnd, UINT, UINT, DWORD);
 std::optional<POINT> s_warpTo;
 
@@ -94,12 +104,7 @@ TEST_P(SaverInput, Rules)
     }
     EXPECT_EQ(RunLoop(), c.status);
     EXPECT_EQ(IsWindow(hwnd), c.status == kStillRunning ? TRUE : FALSE);
-    if (c.cursorAfter) {
-        POINT pt;
-        GetCursorPos(&pt);
-        EXPECT_EQ(pt.x, c.cursorAfter->x);
-        EXPECT_EQ(pt.y, c.cursorAfter->y);
-    }
+    ExpectCursorAt(c.cursorAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Saver, SaverInput, ::testing::ValuesIn(kCases));
@@ -138,12 +143,7 @@ TEST_P(SaverInputScaled, RulesCountUserPixels)
     EXPECT_EQ(client.bottom, 480);
     Session().Script(c.script);
     EXPECT_EQ(RunLoop(), c.status);
-    if (c.cursorAfter) {
-        POINT pt;
-        GetCursorPos(&pt);
-        EXPECT_EQ(pt.x, c.cursorAfter->x);
-        EXPECT_EQ(pt.y, c.cursorAfter->y);
-    }
+    ExpectCursorAt(c.cursorAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Saver, SaverInputScaled, ::testing::ValuesIn(kScaledCases));

@@ -154,8 +154,8 @@ void ImageSender::EnsureRoom(std::size_t rectangleBytes)
     m_putsSinceTooLarge = 0;
     if (m_tooLargeInARow < kTooLargeToGrow) return;
     m_tooLargeInARow = 0;
-    const std::size_t wanted = std::min((rectangleBytes * 2 + kSegmentStep - 1) / kSegmentStep * kSegmentStep,
-                                        kLargestSegment);
+    const std::size_t wanted =
+        std::min((rectangleBytes * 2 + kSegmentStep - 1) / kSegmentStep * kSegmentStep, kLargestSegment);
     AttachSegment(wanted);  // keeps the segment there is when no larger one can be had
 }
 
@@ -163,9 +163,8 @@ std::size_t ImageSender::Reserve(std::size_t bytes)
 {
     const std::size_t begin = m_segmentUsed + bytes <= m_segmentBytes ? m_segmentUsed : 0;
     const std::size_t end = begin + bytes;
-    const bool stillRead = std::any_of(m_unread.begin(), m_unread.end(), [&](const Sent& sent) {
-        return Overlap(begin, end, sent.begin, sent.end);
-    });
+    const bool stillRead = std::any_of(m_unread.begin(), m_unread.end(),
+                                       [&](const Sent& sent) { return Overlap(begin, end, sent.begin, sent.end); });
     if (stillRead) {
         // The server is a whole ring behind: what it was given must be read
         // before it is overwritten.
@@ -206,10 +205,9 @@ void ImageSender::FillRows(const SourcePixels& source, int left, int top, int wi
             std::memcpy(line, line - bytesPerLine, bytesPerLine);
             continue;
         }
-        const std::uint32_t* in = source.pixels +
-                                  static_cast<std::size_t>(top + deviceRow / m_scale) *
-                                      static_cast<std::size_t>(source.width) +
-                                  left;
+        const std::uint32_t* in =
+            source.pixels +
+            static_cast<std::size_t>(top + deviceRow / m_scale) * static_cast<std::size_t>(source.width) + left;
         m_converter.ConvertScaled(in, width, m_scale, line);
     }
 }

@@ -97,10 +97,10 @@ private:
     bool m_bShared = false;
     int m_completionEvent = -1;
     std::size_t m_segmentBytes = 0;
-    std::size_t m_segmentUsed = 0;  // where the next part of the ring begins
+    std::size_t m_segmentUsed = 0;               // where the next part of the ring begins
     std::size_t m_putsSinceTooLarge = SIZE_MAX;  // since a rectangle last wanted a larger ring
-    int m_tooLargeInARow = 0;                     // such rectangles, each soon after the last
-    std::deque<Sent> m_unread;      // parts the server has not said it read, oldest first
+    int m_tooLargeInARow = 0;                    // such rectangles, each soon after the last
+    std::deque<Sent> m_unread;                   // parts the server has not said it read, oldest first
 };
 
 }  // namespace backend::x11

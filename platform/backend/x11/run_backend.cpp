@@ -67,8 +67,7 @@ std::unique_ptr<Backend> OpenRunBackend(std::optional<int> scale, std::string* e
         XCloseDisplay(display);
         return nullptr;
     }
-    std::optional<MonitorLayout> monitors =
-        DisplayMonitors(display, root, attributes, DesktopScaleOf(display, scale));
+    std::optional<MonitorLayout> monitors = DisplayMonitors(display, root, attributes, DesktopScaleOf(display, scale));
     if (!monitors) {
         *error = "cannot open a display: it names no monitor with an area";
         XCloseDisplay(display);
@@ -85,9 +84,9 @@ RunBackend::RunBackend(Display* display, const XWindowAttributes& root, const Pi
       m_depth(root.depth),
       m_monitors(monitors),
       m_scale{monitors.Scale()},
-      m_start(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                             std::chrono::steady_clock::now().time_since_epoch())
-                                             .count()))
+      m_start(static_cast<std::uint64_t>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+              .count()))
 {
     m_gc = XCreateGC(m_display, m_root, 0, nullptr);
     m_sender.emplace(display, root.visual, root.depth, layout, m_scale.n);
@@ -116,8 +115,8 @@ RunBackend::~RunBackend()
 
 std::uint64_t RunBackend::Now() const
 {
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
     return static_cast<std::uint64_t>(now.count()) - m_start;
 }
 
@@ -141,9 +140,9 @@ RunBackend::View RunBackend::MakeView(const RECT& desktopRect, POINT offset, boo
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | FocusChangeMask | StructureNotifyMask |
                             (fullScreen ? VisibilityChangeMask : NoEventMask);
-    view.window = XCreateWindow(m_display, m_root, desktopRect.left, desktopRect.top,
-                                static_cast<unsigned>(view.width), static_cast<unsigned>(view.height), 0, m_depth,
-                                InputOutput, m_visual, CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
+    view.window = XCreateWindow(m_display, m_root, desktopRect.left, desktopRect.top, static_cast<unsigned>(view.width),
+                                static_cast<unsigned>(view.height), 0, m_depth, InputOutput, m_visual,
+                                CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
     if (!view.window) return view;
     XStoreName(m_display, view.window, title.c_str());
     Atom deleteWindow = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
@@ -167,12 +166,12 @@ TopLevelId RunBackend::CreateTopLevel(const TopLevelDesc& desc)
         }
     } else {
         const RECT rc = m_scale.ToDevice(desc.rcClient);
-        RECT onDesktop{ClampToShort(rc.left + originX), ClampToShort(rc.top + originY), ClampToShort(rc.right + originX),
-                       ClampToShort(rc.bottom + originY)};
+        RECT onDesktop{ClampToShort(rc.left + originX), ClampToShort(rc.top + originY),
+                       ClampToShort(rc.right + originX), ClampToShort(rc.bottom + originY)};
         topLevel.views.push_back(MakeView(onDesktop, POINT{0, 0}, false, desc.title));
     }
-    const bool made = std::all_of(topLevel.views.begin(), topLevel.views.end(),
-                                  [](const View& view) { return view.window != 0; });
+    const bool made =
+        std::all_of(topLevel.views.begin(), topLevel.views.end(), [](const View& view) { return view.window != 0; });
     if (!made) {
         for (View& view : topLevel.views)
             if (view.window) XDestroyWindow(m_display, view.window);
@@ -220,7 +219,8 @@ void RunBackend::NoteStacking(const XEvent& raw)
             if (raw.xconfigure.event == m_root && !FindView(raw.xconfigure.window)) m_bRaiseDue = true;
             return;
         case CirculateNotify:
-            if (raw.xcirculate.event == m_root && !FindView(raw.xcirculate.window) && raw.xcirculate.place == PlaceOnTop)
+            if (raw.xcirculate.event == m_root && !FindView(raw.xcirculate.window) &&
+                raw.xcirculate.place == PlaceOnTop)
                 m_bRaiseDue = true;
             return;
         default:
@@ -273,8 +273,8 @@ void RunBackend::Show(const TopLevel& topLevel, const View& view, RECT rect)
     if (IsEmpty(rc)) return;
     const PixelBuffer& pixels = topLevel.pixels;
     m_sender->Put(view.window, m_gc, SourcePixels{pixels.pixels, pixels.width, pixels.height}, rc.left, rc.top,
-                 rc.right - rc.left, rc.bottom - rc.top, m_scale.ToDevice(rc.left - view.offset.x),
-                 m_scale.ToDevice(rc.top - view.offset.y));
+                  rc.right - rc.left, rc.bottom - rc.top, m_scale.ToDevice(rc.left - view.offset.x),
+                  m_scale.ToDevice(rc.top - view.offset.y));
 }
 
 void RunBackend::ShowOverBlack(const TopLevel& topLevel, const View& view, const RECT& rect)

@@ -197,12 +197,12 @@ void RunBackend::RetryGrab()
     // Owner events: over our own windows (each monitor's part of the saver)
     // the events are theirs.
     if (!m_bKeyboardGrabbed)
-        m_bKeyboardGrabbed = XGrabKeyboard(m_display, m_grabWindow, True, GrabModeAsync, GrabModeAsync,
-                                           CurrentTime) == GrabSuccess;
+        m_bKeyboardGrabbed =
+            XGrabKeyboard(m_display, m_grabWindow, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
     if (!m_bPointerGrabbed) {
         const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-        m_bPointerGrabbed = XGrabPointer(m_display, m_grabWindow, True, mask, GrabModeAsync, GrabModeAsync, None,
-                                         None, CurrentTime) == GrabSuccess;
+        m_bPointerGrabbed = XGrabPointer(m_display, m_grabWindow, True, mask, GrabModeAsync, GrabModeAsync, None, None,
+                                         CurrentTime) == GrabSuccess;
     }
     m_nextGrabTry = now + kGrabRetryEveryMs;
 }

@@ -49,6 +49,34 @@ unsigned long Expected(const PixelConverter& converter, std::uint32_t pixel, int
     return value;
 }
 
+// The test's connection to the display, its root's attributes and layout.
+struct TestDisplay {
+    Display* display = nullptr;
+    Window root = 0;
+    XWindowAttributes attributes{};
+    PixelLayout layout;
+};
+
+TestDisplay OpenTestDisplay(const xtest::XvfbSession& x)
+{
+    TestDisplay opened;
+    opened.display = XOpenDisplay(x.DisplayName().c_str());
+    if (!opened.display) return opened;
+    opened.root = DefaultRootWindow(opened.display);
+    XGetWindowAttributes(opened.display, opened.root, &opened.attributes);
+    opened.layout = LayoutOf(opened.display, opened.attributes);
+    return opened;
+}
+
+std::vector<std::uint32_t> SourceBuffer()
+{
+    std::vector<std::uint32_t> source(static_cast<std::size_t>(kSourceWidth) * kSourceHeight);
+    for (int y = 0; y < kSourceHeight; ++y)
+        for (int col = 0; col < kSourceWidth; ++col)
+            source[static_cast<std::size_t>(y) * kSourceWidth + col] = SourcePixel(col, y);
+    return source;
+}
+
 }  // namespace
 
 TEST_P(ImageSenderTest, PutsExactlyTheRectangleAsTheVisualWantsIt)
@@ -57,17 +85,14 @@ TEST_P(ImageSenderTest, PutsExactlyTheRectangleAsTheVisualWantsIt)
     std::string why;
     std::unique_ptr<xtest::XvfbSession> x = xtest::XvfbSession::Start(640, 480, &why, depth);
     if (!x) QUIRLO_SKIP_MISSING("no virtual X display of ", depth, " bits here: ", why);
-    Display* display = XOpenDisplay(x->DisplayName().c_str());
-    ASSERT_NE(display, nullptr);
-    Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, root, &attributes);
-    const PixelLayout layout = LayoutOf(display, attributes);
+    const TestDisplay opened = OpenTestDisplay(*x);
+    ASSERT_NE(opened.display, nullptr);
+    Display* display = opened.display;
+    const Window root = opened.root;
+    const XWindowAttributes& attributes = opened.attributes;
+    const PixelLayout& layout = opened.layout;
     const PixelConverter converter(layout);
-    std::vector<std::uint32_t> source(static_cast<std::size_t>(kSourceWidth) * kSourceHeight);
-    for (int y = 0; y < kSourceHeight; ++y)
-        for (int col = 0; col < kSourceWidth; ++col)
-            source[static_cast<std::size_t>(y) * kSourceWidth + col] = SourcePixel(col, y);
+    const std::vector<std::uint32_t> source = SourceBuffer();
 
     const PutCase cases[] = {
         {.name = "inside", .left = 10, .top = 20, .width = 30, .height = 5, .x = 3, .y = 4},
@@ -75,9 +100,21 @@ TEST_P(ImageSenderTest, PutsExactlyTheRectangleAsTheVisualWantsIt)
         {.name = "past the top-left", .left = -5, .top = -7, .width = 20, .height = 20, .x = 100, .y = 100},
         {.name = "past the bottom-right", .left = 990, .top = 395, .width = 50, .height = 50, .x = 200, .y = 300},
         {.name = "at 2", .left = 10, .top = 20, .width = 30, .height = 5, .x = 3, .y = 4, .scale = 2},
-        {.name = "at 3 past the top-left", .left = -5, .top = -7, .width = 20, .height = 20, .x = 100, .y = 100,
+        {.name = "at 3 past the top-left",
+         .left = -5,
+         .top = -7,
+         .width = 20,
+         .height = 20,
+         .x = 100,
+         .y = 100,
          .scale = 3},
-        {.name = "at 2 larger than the first ring", .left = 0, .top = 0, .width = 320, .height = 240, .x = 0, .y = 0,
+        {.name = "at 2 larger than the first ring",
+         .left = 0,
+         .top = 0,
+         .width = 320,
+         .height = 240,
+         .x = 0,
+         .y = 0,
          .scale = 2},
     };
     for (const PutCase& c : cases) {
@@ -128,16 +165,13 @@ TEST(ImageSenderRing, PutsPastTheRingStayRight)
     std::string why;
     std::unique_ptr<xtest::XvfbSession> x = xtest::XvfbSession::Start(640, 480, &why);
     if (!x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
-    Display* display = XOpenDisplay(x->DisplayName().c_str());
-    ASSERT_NE(display, nullptr);
-    Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, root, &attributes);
-    const PixelLayout layout = LayoutOf(display, attributes);
-    std::vector<std::uint32_t> source(static_cast<std::size_t>(kSourceWidth) * kSourceHeight);
-    for (int y = 0; y < kSourceHeight; ++y)
-        for (int col = 0; col < kSourceWidth; ++col)
-            source[static_cast<std::size_t>(y) * kSourceWidth + col] = SourcePixel(col, y);
+    const TestDisplay opened = OpenTestDisplay(*x);
+    ASSERT_NE(opened.display, nullptr);
+    Display* display = opened.display;
+    const Window root = opened.root;
+    const XWindowAttributes& attributes = opened.attributes;
+    const PixelLayout& layout = opened.layout;
+    const std::vector<std::uint32_t> source = SourceBuffer();
     for (bool bTakeCompletions : {false, true}) {
         SCOPED_TRACE(bTakeCompletions ? "told what was read" : "never told");
         Pixmap target = XCreatePixmap(display, root, 640, 480, static_cast<unsigned>(attributes.depth));
