@@ -30,6 +30,7 @@ constexpr char kUsage[] =
     "\n"
     "Platform options, at the front:\n"
     "  -platform sdl|headless   a real display (the default) or a virtual one\n"
+    "  -platform x11|wayland    the real display of that kind, where there are both\n"
     "  -screen WxH              the headless screen's size (640x480)\n"
     "  -duration MS             end a headless run after that much virtual time (status 124)\n"
     "  -record DIR              write every headless frame as DIR/frame-00000.png, ...\n"
