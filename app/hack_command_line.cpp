@@ -47,6 +47,10 @@ private:
     {
         const std::string word = m_words[m_next++];
         const std::string name = OneDash(word);
+        if (name == "-no-profile") {
+            m_overrides->bDefaultsUnderneath = true;
+            return true;
+        }
         if (name == "-speed-x") return ReadNumber(word, kSpeedRange, m_overrides->nSpeedX);
         if (name == "-speed-y") return ReadNumber(word, kSpeedRange, m_overrides->nSpeedY);
         if (name == "-frame-rate") return ReadNumber(word, kFramesPerSecondRange, m_overrides->nFramesPerSecond);

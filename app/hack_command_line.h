@@ -7,6 +7,7 @@
 //   -clear N                 0 to 3600 seconds (0: never)
 //   -trace, -no-trace        -rubber, -no-rubber
 //   -picture-se FILE, -picture-ne FILE, -picture-nw FILE, -picture-sw FILE
+//   -no-profile              settings not given take their defaults, not the profile's
 //
 // A file name runs up to the next word that starts with "-", so a name with
 // single blanks in it comes through a command line joined with blanks.

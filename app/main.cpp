@@ -4,6 +4,7 @@
 // display.
 #include "app/saver_app.h"
 #include "app/usage.h"
+#include "app/xscreensaver_list.h"
 #include "platform/afx/app_main.h"
 #include "platform/end_signal_mask.h"
 #include "res/program_resources.h"
@@ -30,5 +31,7 @@ int main(int argc, char** argv)
         PrintUsage(stdout);
         return 0;
     }
+    if (argc == 2 && IsOption(argv[1], "-xscreensaver-add")) return xscreensaver_list::Add();
+    if (argc == 2 && IsOption(argv[1], "-xscreensaver-remove")) return xscreensaver_list::Remove();
     return AfxWinMain(argc, argv, ProgramResources());
 }

@@ -15,6 +15,9 @@ constexpr char kUsage[] =
     "                      mouse movement ends it\n"
     "  /c, -c, c           open the configuration dialog (as does any other line)\n"
     "  -h, --help          print this text and exit\n"
+    "  --xscreensaver-add  put quirlo first in XScreenSaver's list of ~/.xscreensaver\n"
+    "                      (made from the system's defaults when there is none)\n"
+    "  --xscreensaver-remove  take it out of that list again\n"
     "\n"
     "A screen-saver daemon's hack (one dash or two):\n"
     "  -root               draw into $XSCREENSAVER_WINDOW, or the root window\n"
@@ -27,6 +30,7 @@ constexpr char kUsage[] =
     "  -rubber, -no-rubber      rubber corners, or not\n"
     "  -picture-se FILE, -picture-ne FILE, -picture-nw FILE, -picture-sw FILE\n"
     "                           the picture for each direction of travel\n"
+    "  -no-profile              the settings not given take their defaults, not the INI's\n"
     "\n"
     "Platform options, at the front:\n"
     "  -platform sdl|headless   a real display (the default) or a virtual one\n"
@@ -41,6 +45,11 @@ constexpr char kUsage[] =
     "window to draw into, 2 for a bad option, 124 when a headless run's time runs out.\n";
 
 }  // namespace
+
+bool IsOption(const char* word, const char* name)
+{
+    return std::strcmp(word, name) == 0 || (word[0] == '-' && std::strcmp(word + 1, name) == 0);
+}
 
 bool AsksForUsage(int argc, char** argv)
 {

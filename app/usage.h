@@ -7,4 +7,7 @@
 // Whether any argument asks for the usage.
 bool AsksForUsage(int argc, char** argv);
 
+// Whether the word is the option, with one dash or two ("-name" given).
+bool IsOption(const char* word, const char* name);
+
 void PrintUsage(std::FILE* out);

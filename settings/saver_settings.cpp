@@ -39,6 +39,20 @@ SaverSettings ReadSettings()
     return settings;
 }
 
+SaverSettings DefaultSettings()
+{
+    SaverSettings settings;
+    settings.nSpeedX = kDefaultSpeedX;
+    settings.nSpeedY = kDefaultSpeedY;
+    settings.nFramesPerSecond = kDefaultFramesPerSecond;
+    settings.nClearSeconds = 0;
+    settings.bLeaveTrace = FALSE;
+    settings.bRubberCorners = FALSE;
+    for (int heading = 0; heading < kHeadingCount; ++heading)
+        settings.strPicture[heading] = kDefaultPicture[heading];
+    return settings;
+}
+
 kernel::ProfileProblem WriteSettings(const SaverSettings& settings)
 {
     // Every key is written, changed or not.

@@ -31,6 +31,9 @@ constexpr SettingRange kFramesPerSecondRange{1, 50};
 constexpr SettingRange kClearSecondsRange{0, 3600};
 
 SaverSettings ReadSettings();
+
+// What ReadSettings gives without a profile.
+SaverSettings DefaultSettings();
 // Writes all ten keys in one save of the profile: afterwards the file holds
 // every new value, or it is the old file, unchanged. None, or why not.
 kernel::ProfileProblem WriteSettings(const SaverSettings& settings);

@@ -13,6 +13,7 @@ void Take(const std::optional<Value>& override, Value& setting)
 
 void ApplyOverrides(const SettingOverrides& overrides, SaverSettings& settings)
 {
+    if (overrides.bDefaultsUnderneath) settings = DefaultSettings();
     Take(overrides.nSpeedX, settings.nSpeedX);
     Take(overrides.nSpeedY, settings.nSpeedY);
     Take(overrides.nFramesPerSecond, settings.nFramesPerSecond);

@@ -8,6 +8,9 @@
 #include "settings/saver_settings.h"
 
 struct SettingOverrides {
+    // The settings not given take their defaults instead of the profile's:
+    // for a settings program that passes only what differs from them.
+    bool bDefaultsUnderneath = false;
     std::optional<std::int16_t> nSpeedX{};
     std::optional<std::int16_t> nSpeedY{};
     std::optional<std::int16_t> nFramesPerSecond{};

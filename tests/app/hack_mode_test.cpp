@@ -28,6 +28,7 @@ void PrintTo(const OverrideCase& c, std::ostream* out)
 
 void ExpectSame(const SettingOverrides& got, const SettingOverrides& expected)
 {
+    EXPECT_EQ(got.bDefaultsUnderneath, expected.bDefaultsUnderneath);
     EXPECT_EQ(got.nSpeedX, expected.nSpeedX);
     EXPECT_EQ(got.nSpeedY, expected.nSpeedY);
     EXPECT_EQ(got.nFramesPerSecond, expected.nFramesPerSecond);
@@ -90,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                                        o.bLeaveTrace = TRUE;
                                        return o;
                                    }()},
+                      OverrideCase{"-no-profile -trace", {.bDefaultsUnderneath = true, .bLeaveTrace = TRUE}},
+                      OverrideCase{"--no-profile", {.bDefaultsUnderneath = true}},
                       OverrideCase{"-picture-se a.bmp --picture-ne b.bmp -picture-sw c.dib",
                                    Pictures({{SE, "a.bmp"}, {NE, "b.bmp"}, {SW, "c.dib"}})}));
 
@@ -149,6 +152,30 @@ TEST_F(HackRun, TheOverridesWinOverTheProfileForThisRunOnly)
     EXPECT_EQ(frames[1].At(49, 4), 0u);
     EXPECT_EQ(frames[1].At(50, 3), 0u);
     EXPECT_EQ(testing_support::ReadFile(ini), profile) << "nothing is written back";
+}
+
+// A settings program passes only what differs from its defaults: with
+// -no-profile the rest are the defaults, not what the profile holds.
+TEST_F(HackRun, WithNoProfileTheSettingsNotGivenAreTheDefaults)
+{
+    testing_support::WriteSolidBmp(m_dir / "other se.bmp", 40, 20, 0x00FF00);
+    const std::string profile = "[Quirlo2]\nx Speed=3\ny Speed=4\nPictures=10\nLeaveTrace=1\n";
+    std::filesystem::create_directories(m_dir / "quirlo");
+    testing_support::WriteFile(m_dir / "quirlo/app_tests.INI", profile);
+    CSaverApp app;
+    backend::headless::HeadlessOptions options;
+    options.durationMs = 200;
+    options.bKeepFrames = true;
+    backend::headless::HeadlessBackend screen(options);
+    const std::string line = "-root -no-profile -speed-x 50 -picture-se " + (m_dir / "other se.bmp");
+    EXPECT_EQ(AfxRunApplication(screen, ProgramResources(), line.c_str()), 124);
+    // The default 16 frames a second: a tick every 62 ms, three in 200 ms.
+    ASSERT_EQ(screen.FrameCount(), 1 + 200 / 62);
+    const auto& frames = screen.Frames();
+    // y by the default 10, not the profile's 4, and no trace left behind.
+    EXPECT_EQ(frames[1].At(50, 10), 0x00FF00u);
+    EXPECT_EQ(frames[1].At(50, 9), 0u);
+    EXPECT_EQ(frames[1].At(0, 0), 0u) << "the profile's trace is not on";
 }
 
 TEST_F(HackRun, AValueOutOfRangeEndsWithStatus2AndOneLine)

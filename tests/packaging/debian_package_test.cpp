@@ -92,7 +92,10 @@ std::string OptionsOfDescription(const std::string& xml, const std::string& pict
     std::regex number(R"re(<number[^>]*arg="([^"%]*)%"[^>]*default="([^"]*)")re");
     for (auto it = std::sregex_iterator(xml.begin(), xml.end(), number); it != std::sregex_iterator(); ++it)
         options += " " + (*it)[1].str() + (*it)[2].str();
-    std::regex flag(R"re(arg-set="([^"]*)")re");
+    std::regex command(R"re(<command arg="([^"]*)"/>)re");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), command); it != std::sregex_iterator(); ++it)
+        if ((*it)[1].str() != "-root") options += " " + (*it)[1].str();
+    std::regex flag(R"re(arg-(?:un)?set="([^"]*)")re");
     for (auto it = std::sregex_iterator(xml.begin(), xml.end(), flag); it != std::sregex_iterator(); ++it)
         options += " " + (*it)[1].str();
     std::regex file(R"re(<file[^>]*arg="([^"%]*)%")re");
@@ -168,7 +171,8 @@ TEST_F(DebianPackageTest, TheDesktopEntryOpensTheConfigurationWithTheIcon)
     std::string xml = testing_support::ReadFile(m_dir / "root/usr/share/xscreensaver/config/quirlo.xml");
     for (const char* part : {"<screensaver name=\"quirlo\"", "<command arg=\"-root\"/>", "arg=\"-speed-x %\"",
                              "arg=\"-speed-y %\"", "arg=\"-frame-rate %\"", "arg=\"-clear %\"", "arg-set=\"-trace\"",
-                             "arg-set=\"-rubber\"", "<file id=\"picture-se\"", "arg=\"-picture-sw %\""})
+                             "arg-unset=\"-no-trace\"", "arg-set=\"-rubber\"", "arg-unset=\"-no-rubber\"",
+                             "<command arg=\"-no-profile\"/>", "type=\"spinbutton\" arg=\"-clear %\"", "<file id=\"picture-se\"", "arg=\"-picture-sw %\""})
         EXPECT_NE(xml.find(part), std::string::npos) << part;
 }
 

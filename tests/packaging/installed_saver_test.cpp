@@ -68,6 +68,26 @@ protected:
 
         const std::string home = m_dir / "home";
         std::filesystem::create_directory(home);
+        if (m_asNobody) {
+            ASSERT_EQ(chown(home.c_str(), kNobody, kNobody), 0);
+        }
+        m_env = {{"DISPLAY", m_x->DisplayName()},
+                 {"HOME", home},
+                 {"XDG_CONFIG_HOME", home + "/.config"},
+                 {"XSCREENSAVER_WINDOW", ""},
+                 {"PATH", (m_dir / "usr/bin") + ":" + std::getenv("PATH")}};
+        MakeUsersFile(home);
+        if (HasFatalFailure()) return;
+        m_daemon = std::make_unique<ChildProcess>(AsDaemonUser({xtest::FindProgram("xscreensaver"), "-no-splash"}),
+                                                  m_env, m_dir / "daemon.log");
+        ASSERT_TRUE(m_daemon->Started());
+        ASSERT_TRUE(xtest::WaitUntil([&] { return Command("-version"); }, kPatience))
+            << "the daemon did not answer: " << testing_support::ReadFile(m_dir / "daemon.log");
+    }
+
+    // The daemon's settings in the user's ~/.xscreensaver.
+    virtual void MakeUsersFile(const std::string& home)
+    {
         testing_support::WriteFile(home + "/.xscreensaver", "programs: " + m_program +
                                                                 " -root\n"
                                                                 "mode: one\n"
@@ -78,18 +98,8 @@ protected:
                                                                 "splash: False\n"
                                                                 "timeout: 0:30:00\n");
         if (m_asNobody) {
-            ASSERT_EQ(chown(home.c_str(), kNobody, kNobody), 0);
             ASSERT_EQ(chown((home + "/.xscreensaver").c_str(), kNobody, kNobody), 0);
         }
-        m_env = {{"DISPLAY", m_x->DisplayName()},
-                 {"HOME", home},
-                 {"XDG_CONFIG_HOME", home + "/.config"},
-                 {"XSCREENSAVER_WINDOW", ""}};
-        m_daemon = std::make_unique<ChildProcess>(AsDaemonUser({xtest::FindProgram("xscreensaver"), "-no-splash"}),
-                                                  m_env, m_dir / "daemon.log");
-        ASSERT_TRUE(m_daemon->Started());
-        ASSERT_TRUE(xtest::WaitUntil([&] { return Command("-version"); }, kPatience))
-            << "the daemon did not answer: " << testing_support::ReadFile(m_dir / "daemon.log");
     }
 
     void TearDown() override
@@ -107,9 +117,11 @@ protected:
         return wrapped;
     }
 
-    bool Command(const std::string& what) const
+    bool Command(const std::string& what, const std::string& value = "") const
     {
-        return xtest::RunToEnd(AsDaemonUser({xtest::FindProgram("xscreensaver-command"), what}), m_env);
+        std::vector<std::string> argv{xtest::FindProgram("xscreensaver-command"), what};
+        if (!value.empty()) argv.push_back(value);
+        return xtest::RunToEnd(AsDaemonUser(argv), m_env);
     }
 
     testing_support::TempDir m_dir;
@@ -142,4 +154,54 @@ TEST_F(InstalledSaverTest, TheDaemonRunsItAsItsHackAndStopsIt)
     ASSERT_TRUE(Command("-deactivate"));
     EXPECT_TRUE(xtest::WaitUntil([&] { return CountRunning(m_program) == 0; }, std::chrono::seconds(1)))
         << "the hack still runs a second after the daemon was deactivated";
+}
+
+namespace {
+
+// A new user, without ~/.xscreensaver, gives the one command.
+class NewUserTest : public InstalledSaverTest {
+protected:
+    void MakeUsersFile(const std::string& home) override
+    {
+        m_file = home + "/.xscreensaver";
+        ASSERT_FALSE(std::filesystem::exists(m_file));
+        ASSERT_TRUE(xtest::RunToEnd(AsDaemonUser({m_program, "--xscreensaver-add"}), m_env));
+        // Quick to show: the daemon's own settings, not the list, for the test's sake.
+        std::ofstream(m_file, std::ios::app) << "fade: False\nunfade: False\nlock: False\nsplash: False\n";
+    }
+
+    std::string m_file;
+};
+
+// The processes running the program, whatever name started them.
+int CountRunningProgram(const std::string& path)
+{
+    int count = 0;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string name = entry.path().filename();
+        if (!std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        if (std::filesystem::read_symlink(entry.path() / "exe", ignored) == std::filesystem::path(path)) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST_F(NewUserTest, AfterTheOneCommandTheDaemonsListHasQuirloFirstAndRunsIt)
+{
+    const std::string file = testing_support::ReadFile(m_file);
+    EXPECT_NE(file.find("\t\t\t\tquirlo -root -no-profile\t"), std::string::npos) << file;
+    EXPECT_NE(file.find("maze"), std::string::npos) << "the system's list comes along";
+    ASSERT_TRUE(Command("-select", "1"));
+    ASSERT_TRUE(xtest::WaitUntil([&] { return CountRunningProgram(m_program) == 1; }, kPatience))
+        << "the daemon did not run quirlo: " << testing_support::ReadFile(m_dir / "daemon.log");
+    EXPECT_TRUE(xtest::WaitUntil([&] { return InkOf(m_x->Grab()).count > 100; }, kPatience))
+        << "the screen shows no logo: " << testing_support::ReadFile(m_dir / "daemon.log");
+    ASSERT_TRUE(Command("-deactivate"));
+
+    ASSERT_TRUE(xtest::RunToEnd(AsDaemonUser({m_program, "--xscreensaver-remove"}), m_env));
+    const std::string after = testing_support::ReadFile(m_file);
+    EXPECT_EQ(after.find("quirlo"), std::string::npos) << after;
+    EXPECT_NE(after.find("maze"), std::string::npos);
 }
