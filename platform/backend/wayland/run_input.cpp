@@ -12,7 +12,7 @@
 #include "platform/backend/ready_events.h"
 #include "platform/backend/screen_rect.h"
 #include "platform/backend/wayland/run_session.h"
-#include "platform/backend/x11/key_symbols.h"
+#include "platform/backend/wayland/xkb_keys.h"
 
 namespace backend::wayland {
 
@@ -140,28 +140,7 @@ void RunBackend::TranslateKey(std::uint32_t key, std::uint32_t state)
 {
     if (!m_keyState) return;
     // xkb numbers the keys as X does, 8 past the kernel's codes.
-    const xkb_keycode_t code = key + 8;
-    const xkb_keysym_t* symbols = nullptr;
-    const xkb_layout_index_t layout = xkb_state_key_get_layout(m_keyState, code);
-    const int count = xkb_keymap_key_get_syms_by_level(m_keymap, code, layout == XKB_LAYOUT_INVALID ? 0 : layout, 0,
-                                                       &symbols);
-    // xkb's key symbols are X's, so the X backends' table names them.
-    const KeySym symbol = count > 0 ? symbols[0] : NoSymbol;
-    Event event;
-    event.kind = EventKind::Key;
-    event.vk = x11::VirtualKeyFromKeysym(symbol);
-    event.bDown = state == WL_KEYBOARD_KEY_STATE_PRESSED;
-    unsigned modifiers = 0;
-    if (xkb_state_mod_name_is_active(m_keyState, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0)
-        modifiers |= kModShift;
-    if (xkb_state_mod_name_is_active(m_keyState, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0)
-        modifiers |= kModCtrl;
-    if (xkb_state_mod_name_is_active(m_keyState, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0) modifiers |= kModAlt;
-    // As on X the state is that before the key: a modifier's own press counts
-    // it as held, its release no longer.
-    const unsigned own = x11::ModifierOfKeysym(symbol);
-    event.modifiers = event.bDown ? modifiers | own : modifiers & ~own;
-    m_pending.push_back(event);
+    m_pending.push_back(KeyEventOf(m_keyState, key + 8, state == WL_KEYBOARD_KEY_STATE_PRESSED));
 }
 
 void RunBackend::PointerAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y)
