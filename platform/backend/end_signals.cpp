@@ -1,6 +1,7 @@
-// The signalfd behind EndSignals.
+// The signalfd behind HeldSignals, and the end signals over it.
 #include "platform/backend/end_signals.h"
 
+#include <pthread.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -8,24 +9,43 @@
 
 namespace backend {
 
-EndSignals::EndSignals()
+HeldSignals::HeldSignals(const sigset_t& set)
 {
-    platform::HoldEndSignals();
-    const sigset_t set = platform::EndSignalSet();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
     m_readFd = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
 }
 
-EndSignals::~EndSignals()
+HeldSignals::~HeldSignals()
 {
     if (m_readFd >= 0) ::close(m_readFd);
 }
 
-bool EndSignals::Arrived()
+bool HeldSignals::Take()
 {
-    if (m_bArrived || m_readFd < 0) return m_bArrived;
+    if (m_readFd < 0) return false;
+    bool arrived = false;
     signalfd_siginfo info[4];
     while (::read(m_readFd, info, sizeof info) > 0)
-        m_bArrived = true;
+        arrived = true;
+    return arrived;
+}
+
+namespace {
+
+sigset_t HeldEndSignals()
+{
+    // Also frees them again in the children the program starts.
+    platform::HoldEndSignals();
+    return platform::EndSignalSet();
+}
+
+}  // namespace
+
+EndSignals::EndSignals() : m_signals(HeldEndSignals()) {}
+
+bool EndSignals::Arrived()
+{
+    if (!m_bArrived) m_bArrived = m_signals.Take();
     return m_bArrived;
 }
 

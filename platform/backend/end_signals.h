@@ -1,31 +1,46 @@
-// The signals that ask a program to end (SIGTERM, SIGINT, SIGHUP), turned
-// into a descriptor a backend's wait can watch: a signalfd over the signals
-// the program holds blocked (platform/end_signal_mask.h). No handler runs;
-// everything happens in the wait, on the program's own thread.
+// Signals turned into a descriptor a backend's wait can watch: a signalfd
+// over signals the program holds blocked. No handler runs; everything
+// happens in the wait, on the program's own thread.
 #pragma once
+
+#include <signal.h>
 
 namespace backend {
 
-class EndSignals {
+// Holds the signals of the set blocked (for good: the program never gives
+// them their default action back) and reads them from a signalfd. A signal
+// that arrived before, while they were blocked, is reported all the same.
+class HeldSignals {
 public:
-    // Holds the signals blocked (they stay so after destruction: the
-    // program never gives them their default action back) and opens the
-    // descriptor. A signal that arrived before, while they were blocked,
-    // is reported all the same.
-    EndSignals();
-    ~EndSignals();
-    EndSignals(const EndSignals&) = delete;
-    EndSignals& operator=(const EndSignals&) = delete;
+    explicit HeldSignals(const sigset_t& set);
+    ~HeldSignals();
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
 
     // False when the descriptor could not be made.
     bool Ready() const { return m_readFd >= 0; }
-    // Becomes readable once a signal has arrived; -1 when not Ready.
+    // Readable while a signal waits; -1 when not Ready.
     int Descriptor() const { return m_readFd; }
-    // Whether a signal has arrived since the start. Stays true once it is.
-    bool Arrived();
+    // Whether one has arrived since the last call.
+    bool Take();
 
 private:
     int m_readFd = -1;
+};
+
+// The signals that ask a program to end: SIGTERM, SIGINT and SIGHUP
+// (platform/end_signal_mask.h).
+class EndSignals {
+public:
+    EndSignals();
+
+    bool Ready() const { return m_signals.Ready(); }
+    int Descriptor() const { return m_signals.Descriptor(); }
+    // Whether one has arrived since the start. Stays true once it is.
+    bool Arrived();
+
+private:
+    HeldSignals m_signals;
     bool m_bArrived = false;
 };
 

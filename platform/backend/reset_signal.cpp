@@ -2,8 +2,8 @@
 #include "platform/backend/reset_signal.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,45 +16,24 @@ namespace backend {
 
 namespace {
 
-sigset_t ResetSet()
+sigset_t UnignoredResetSet()
 {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGUSR1);
+    // An ignored signal never reaches the descriptor; blocked first, its
+    // default action cannot end the program either.
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(SIGUSR1, &standard, nullptr);
     return set;
 }
 
 }  // namespace
 
-ResetSignal::ResetSignal()
-{
-    // Blocked for good: the program started again finds it blocked, and a
-    // signal that comes before it watches waits for it.
-    const sigset_t set = ResetSet();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    // An ignored signal never reaches the descriptor; blocked, the default
-    // action cannot end the program either.
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    sigaction(SIGUSR1, &standard, nullptr);
-    m_readFd = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
-}
-
-ResetSignal::~ResetSignal()
-{
-    if (m_readFd >= 0) ::close(m_readFd);
-}
-
-bool ResetSignal::Take()
-{
-    if (m_readFd < 0) return false;
-    bool arrived = false;
-    signalfd_siginfo info[4];
-    while (::read(m_readFd, info, sizeof info) > 0)
-        arrived = true;
-    return arrived;
-}
+ResetSignal::ResetSignal() : HeldSignals(UnignoredResetSet()) {}
 
 void RestartProgram(int closeOnExecFd)
 {

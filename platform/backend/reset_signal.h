@@ -1,24 +1,16 @@
 // SIGUSR1, with which a screen locker (xsecurelock) asks its saver to start
-// again from the beginning: held blocked once a hack watches for it, and
-// read from a signalfd in the backend's wait.
+// again from the beginning, read in the backend's wait; and the start again.
 #pragma once
+
+#include "platform/backend/end_signals.h"
 
 namespace backend {
 
-class ResetSignal {
+// Held blocked once a hack watches for it: the program started again
+// finds it blocked, and a signal that comes before it watches waits for it.
+class ResetSignal : public HeldSignals {
 public:
     ResetSignal();
-    ~ResetSignal();
-    ResetSignal(const ResetSignal&) = delete;
-    ResetSignal& operator=(const ResetSignal&) = delete;
-
-    // Readable once the signal has arrived; -1 when it could not be watched.
-    int Descriptor() const { return m_readFd; }
-    // Whether it has arrived since the last call.
-    bool Take();
-
-private:
-    int m_readFd = -1;
 };
 
 // Starts the program again in this process, with the same command line
