@@ -36,6 +36,7 @@ constexpr BOOL FALSE = 0;
     struct name##__;                \
     using name = name##__*
 
+QUIRLO_DECLARE_HANDLE(HANDLE);  // a value a program keeps with a window (SetProp)
 QUIRLO_DECLARE_HANDLE(HGLOBAL);
 QUIRLO_DECLARE_HANDLE(HWND);
 QUIRLO_DECLARE_HANDLE(HDC);

@@ -4,8 +4,6 @@
 // user) refers to nothing here, so it links without the dialog.
 #include <unistd.h>
 
-#include <map>
-
 #include "platform/commdlg/file_dialog.h"
 #include "platform/user/list_controls.h"
 #include "platform/user/user.h"
@@ -14,16 +12,12 @@ namespace commdlg {
 
 namespace {
 
-std::map<HWND, OpenFileRun*>& Runs()
-{
-    static std::map<HWND, OpenFileRun*> runs;
-    return runs;
-}
+// The run a dialog serves is kept with the dialog, and goes with it.
+constexpr char kRunProperty[] = "QuirloOpenFileRun";
 
 OpenFileRun* RunOf(HWND dialog)
 {
-    const auto found = Runs().find(dialog);
-    return found == Runs().end() ? nullptr : found->second;
+    return reinterpret_cast<OpenFileRun*>(GetProp(dialog, kRunProperty));
 }
 
 std::string TextOf(HWND window)
@@ -250,12 +244,12 @@ BOOL OpenFileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_INITDIALOG) {
         auto* run = reinterpret_cast<OpenFileRun*>(lParam);
         if (!run) return TRUE;
-        Runs()[dialog] = run;
+        SetProp(dialog, kRunProperty, reinterpret_cast<HANDLE>(run));
         OnInitDialog(dialog, *run);
         return TRUE;  // the name field, the first tab stop, gets the focus with its text selected
     }
     if (message == WM_NCDESTROY) {
-        Runs().erase(dialog);
+        RemoveProp(dialog, kRunProperty);
         return FALSE;
     }
     OpenFileRun* run = RunOf(dialog);

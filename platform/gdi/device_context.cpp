@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_state.h"
 #include "platform/gdi/surface.h"
 #include "platform/kernel/handle_table.h"
 
@@ -9,8 +10,7 @@ namespace {
 
 HandleTable<DeviceContext>& Contexts()
 {
-    static HandleTable<DeviceContext> table;
-    return table;
+    return gdi::CurrentState().contexts;
 }
 
 std::int16_t ClampCoordinate(int value, int high)

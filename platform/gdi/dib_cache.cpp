@@ -1,5 +1,7 @@
 #include "platform/gdi/dib_cache.h"
 
+#include "platform/gdi/gdi_state.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -46,8 +48,7 @@ void KeptDrawing::CopyTo(Surface& surface, std::int64_t destLeft, std::int64_t d
 
 KeptDrawing& LastDrawing()
 {
-    static KeptDrawing drawing;
-    return drawing;
+    return CurrentState().lastDrawing;
 }
 
 }  // namespace gdi

@@ -71,7 +71,7 @@ private:
     Surface m_pixels;
 };
 
-// The one kept drawing of the program.
+// The one kept drawing of the session (gdi_state.h).
 KeptDrawing& LastDrawing();
 
 }  // namespace gdi

@@ -11,6 +11,8 @@
 #include <map>
 #include <tuple>
 
+#include "platform/gdi/gdi_state.h"
+
 namespace gdi {
 
 namespace {
@@ -92,6 +94,10 @@ bool HasStrikeStyle(bool italic)
     return !italic;
 }
 
+
+}  // namespace
+
+// The faces loaded for fonts, so that making the same font again costs nothing.
 class FaceCache {
 public:
     std::shared_ptr<FontFace> Acquire(const FontRequest& request)
@@ -143,12 +149,11 @@ private:
     std::map<std::tuple<std::string, std::string, int, bool, int, bool>, std::shared_ptr<FontFace>> m_faces;
 };
 
-}  // namespace
-
 std::shared_ptr<FontFace> AcquireFontFace(const FontRequest& request)
 {
-    static FaceCache cache;
-    return cache.Acquire(request);
+    std::shared_ptr<FaceCache>& faces = CurrentState().faces;
+    if (!faces) faces = std::make_shared<FaceCache>();
+    return faces->Acquire(request);
 }
 
 }  // namespace gdi

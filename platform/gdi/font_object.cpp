@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/gdi/font_match.h"
+#include "platform/gdi/gdi_state.h"
 
 namespace gdi {
 
@@ -58,7 +59,7 @@ HFONT MakeFont(const LOGFONT& font)
 // made only when asked for, and made again should someone have deleted it.
 HFONT DefaultFontHandle()
 {
-    static HFONT handle = nullptr;
+    HFONT& handle = gdi::CurrentState().defaultFont;
     if (!FindGdiObjectAs<FontObject>(handle, GdiKind::Font)) handle = MakeFont(DefaultLogFont());
     return handle;
 }

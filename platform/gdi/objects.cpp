@@ -4,6 +4,7 @@
 #include "platform/gdi/objects.h"
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_state.h"
 #include "platform/gdi/surface.h"
 #include "platform/kernel/handle_table.h"
 
@@ -11,8 +12,7 @@ namespace {
 
 HandleTable<GdiObject>& Objects()
 {
-    static HandleTable<GdiObject> table;
-    return table;
+    return gdi::CurrentState().objects;
 }
 
 }  // namespace

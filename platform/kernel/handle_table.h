@@ -2,6 +2,10 @@
 // carries a slot index and the slot's generation, so a handle that was freed
 // (or never handed out) is recognised and rejected instead of reaching freed
 // memory. Used for global memory blocks, GDI objects and windows.
+//
+// A table made to replace another (the next session's) is given the next
+// era: its handles carry it, so a handle of the old table is refused by the
+// new one even where it would name the same slot.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +16,12 @@
 template <typename Object>
 class HandleTable {
 public:
-    // Takes ownership of the object and returns its handle value (never 0).
+    explicit HandleTable(std::uint32_t era = 0) : m_era(era & kEraMask) {}
+
+    std::uint32_t Era() const { return static_cast<std::uint32_t>(m_era); }
+
+    // Takes ownership of the object and returns its handle value; 0 (and
+    // the object dropped) when every slot a handle can name is taken.
     std::uintptr_t Add(std::unique_ptr<Object> object)
     {
         std::size_t index;
@@ -20,6 +29,7 @@ public:
             index = m_free.back();
             m_free.pop_back();
         } else {
+            if (m_slots.size() >= kIndexMask) return 0;
             index = m_slots.size();
             m_slots.emplace_back();
         }
@@ -63,21 +73,28 @@ public:
 private:
     static constexpr unsigned kGenerationBits = 16;
     static constexpr std::uintptr_t kGenerationMask = (std::uintptr_t{1} << kGenerationBits) - 1;
+    // Above the generation the slot index plus one, above that the era.
+    static constexpr unsigned kIndexBits = 24;
+    static constexpr std::uintptr_t kIndexMask = (std::uintptr_t{1} << kIndexBits) - 1;
+    static constexpr std::uintptr_t kEraMask =
+        (std::uintptr_t{1} << (sizeof(std::uintptr_t) * 8 - kGenerationBits - kIndexBits)) - 1;
 
     struct Slot {
         std::unique_ptr<Object> object;
         std::uintptr_t generation = 1;
     };
 
-    static std::uintptr_t Encode(std::size_t index, std::uintptr_t generation)
+    std::uintptr_t Encode(std::size_t index, std::uintptr_t generation) const
     {
-        return ((static_cast<std::uintptr_t>(index) + 1) << kGenerationBits) | generation;
+        const std::uintptr_t slot = (m_era << kIndexBits) | (static_cast<std::uintptr_t>(index) + 1);
+        return (slot << kGenerationBits) | generation;
     }
-    static std::size_t IndexOf(std::uintptr_t handle) { return (handle >> kGenerationBits) - 1; }
+    static std::size_t IndexOf(std::uintptr_t handle) { return ((handle >> kGenerationBits) & kIndexMask) - 1; }
 
     const Slot* SlotOf(std::uintptr_t handle) const
     {
-        if ((handle >> kGenerationBits) == 0) return nullptr;
+        if (((handle >> kGenerationBits) & kIndexMask) == 0) return nullptr;
+        if ((handle >> (kGenerationBits + kIndexBits)) != m_era) return nullptr;
         std::size_t index = IndexOf(handle);
         if (index >= m_slots.size()) return nullptr;
         const Slot& slot = m_slots[index];
@@ -85,6 +102,7 @@ private:
         return &slot;
     }
 
+    std::uintptr_t m_era;
     std::vector<Slot> m_slots;
     std::vector<std::size_t> m_free;
     std::size_t m_count = 0;

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/gdi/session.h"
 #include "platform/user/session_state.h"
 
 namespace user {
@@ -43,6 +44,8 @@ void EndSession()
     for (HWND window : AllWindows())
         DestroyWindow(window);
     Current() = std::make_unique<Session>();
+    // What the windows drew with goes with them.
+    gdi::DropState();
 }
 
 std::optional<int> BackendEndStatus()

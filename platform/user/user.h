@@ -58,6 +58,15 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 void GetClientRect(HWND window, RECT* rect);  // (0, 0, width, height); empty for a dead window
+
+// A window's properties: values kept with the window under a name (compared
+// without regard to case) and gone with it. SetProp replaces a value of the
+// same name and fails (FALSE) for a dead window or a null name; GetProp and
+// RemoveProp give null for a name the window does not have, and RemoveProp
+// returns the value it took away.
+BOOL SetProp(HWND window, LPCSTR name, HANDLE data);
+HANDLE GetProp(HWND window, LPCSTR name);
+HANDLE RemoveProp(HWND window, LPCSTR name);
 HWND GetActiveWindow();                       // null when the program is not active
 
 constexpr int SM_CXSCREEN = 0;

@@ -2,6 +2,7 @@
 // top-level's surface and on the screen. Internal to USER.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,7 @@ struct WindowRecord {
     std::vector<RECT> damage;  // painted since the last present, surface coordinates
 
     std::vector<std::unique_ptr<WindowExtra>> extras;
+    std::map<std::string, HANDLE> properties;  // by the name in upper case (SetProp)
 
     bool IsChild() const { return (style & WS_CHILD) != 0; }
     int ClientWidth() const;

@@ -1,6 +1,7 @@
-// A session owns what USER keeps: whatever one session left behind (classes,
-// messages, timers, the cursor's count, the focus, the end status, the
-// program's resources) is gone when the next one starts.
+// A session owns what USER and GDI keep: whatever one session left behind
+// (classes, messages, timers, the cursor's count, the focus, the end status,
+// the program's resources, GDI's objects, contexts and faces, the windows'
+// properties) is gone when the next one starts.
 #include "platform/user/session.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,10 @@
 #include <functional>
 #include <string>
 
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_state.h"
+#include "platform/gdi/surface.h"
+#include "platform/gdi/text.h"
 #include "platform/user/resources.h"
 #include "tests/support/headless_session.h"
 
@@ -30,6 +35,12 @@ LRESULT PlainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProc(window, message, wParam, lParam);
 }
+
+// What the first session made, for the next one to look for.
+HGDIOBJ g_leftObject = nullptr;
+HDC g_leftContext = nullptr;
+HWND g_leftWindow = nullptr;
+Surface g_surface(8, 8);
 
 bool AnyMessageWaits()
 {
@@ -90,6 +101,42 @@ const Leftover kLeftovers[] = {
              GetMessage(&msg, nullptr, 0, 0);
          },
      .check = [](HeadlessSession&) { EXPECT_EQ(user::BackendEndStatus(), std::nullopt); }},
+    {.name = "a brush",
+     .leave = [](HeadlessSession&) { ASSERT_NE(g_leftObject = CreateSolidBrush(RGB(1, 2, 3)), nullptr); },
+     .check =
+         [](HeadlessSession&) {
+             // A handle of the new session may take the old one's slot, never its handle.
+             EXPECT_NE(CreateSolidBrush(RGB(4, 5, 6)), g_leftObject);
+             EXPECT_FALSE(DeleteObject(g_leftObject));
+         }},
+    {.name = "a font and the face it loaded",
+     .leave =
+         [](HeadlessSession&) {
+             LOGFONT font{};
+             font.lfHeight = -13;
+             ASSERT_NE(g_leftObject = CreateFontIndirect(&font), nullptr);
+             ASSERT_NE(gdi::CurrentState().faces, nullptr);
+         },
+     .check =
+         [](HeadlessSession&) {
+             EXPECT_EQ(gdi::CurrentState().faces, nullptr);
+             EXPECT_EQ(gdi::CurrentState().objects.Count(), 0u);
+             EXPECT_FALSE(DeleteObject(g_leftObject));
+         }},
+    {.name = "a device context on a surface",
+     .leave = [](HeadlessSession&) { ASSERT_NE(g_leftContext = CreateSurfaceDC(g_surface), nullptr); },
+     .check =
+         [](HeadlessSession&) {
+             EXPECT_EQ(gdi::CurrentState().contexts.Count(), 0u);
+             EXPECT_FALSE(DeleteSurfaceDC(g_leftContext));
+         }},
+    {.name = "a window's property",
+     .leave =
+         [](HeadlessSession&) {
+             g_leftWindow = CreateRecordingWindow(0, 0, 10, 10);
+             ASSERT_TRUE(SetProp(g_leftWindow, "Left", reinterpret_cast<HANDLE>(&g_surface)));
+         },
+     .check = [](HeadlessSession&) { EXPECT_EQ(GetProp(g_leftWindow, "Left"), nullptr); }},
 };
 
 class SessionLeftovers : public ::testing::TestWithParam<Leftover> {};

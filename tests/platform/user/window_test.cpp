@@ -196,3 +196,24 @@ TEST(ChildWindows, MovedShownHiddenAndRaisedWithTheirAreasInvalidated)
     EXPECT_EQ(update(parent), (RECT{100, 100, 160, 130})) << "the parent where the child stood";
     EXPECT_EQ(update(below), (RECT{0, 0, 0, 0})) << "a sibling it did not cover";
 }
+
+TEST(WindowProperties, AreKeptByNameWithoutRegardToCaseAndGoWithTheWindow)
+{
+    HeadlessSession session;
+    HWND window = CreateRecordingWindow(0, 0, 10, 10);
+    int first = 0, second = 0;
+    auto handle = [](int& value) { return reinterpret_cast<HANDLE>(&value); };
+    EXPECT_EQ(GetProp(window, "Run"), nullptr);
+    ASSERT_TRUE(SetProp(window, "Run", handle(first)));
+    EXPECT_EQ(GetProp(window, "RUN"), handle(first));
+    ASSERT_TRUE(SetProp(window, "run", handle(second)));
+    EXPECT_EQ(GetProp(window, "Run"), handle(second)) << "the same name is replaced";
+    EXPECT_EQ(RemoveProp(window, "Run"), handle(second));
+    EXPECT_EQ(RemoveProp(window, "Run"), nullptr);
+    EXPECT_EQ(GetProp(window, "Run"), nullptr);
+    EXPECT_FALSE(SetProp(window, nullptr, handle(first)));
+    ASSERT_TRUE(SetProp(window, "Run", handle(first)));
+    DestroyWindow(window);
+    EXPECT_EQ(GetProp(window, "Run"), nullptr);
+    EXPECT_FALSE(SetProp(window, "Run", handle(first)));
+}
