@@ -146,7 +146,8 @@ void RegisterDialogClasses()
 {
     RegisterOnce("Static", StaticWndProc, IDC_ARROW);
     RegisterOnce("Button", ButtonWndProc, IDC_ARROW);
-    RegisterOnce("Edit", EditWndProc, IDC_IBEAM);
+    // A double click in a field selects a word.
+    RegisterOnce("Edit", EditWndProc, IDC_IBEAM, CS_DBLCLKS);
     RegisterListControlClasses();
     RegisterOnce(kDialogClass, DialogWindowProc, IDC_ARROW);
 }

@@ -23,6 +23,33 @@ void EditBuffer::Select(std::size_t anchor, std::size_t caret)
     m_caret = Snap(caret);
 }
 
+namespace {
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+}  // namespace
+
+void EditBuffer::SelectWordAt(std::size_t position)
+{
+    std::size_t at = Snap(position);
+    // At the end of a word (the text's, or before a blank) the word is the one before.
+    const bool blankHere = at >= m_text.size() || IsBlank(m_text[at]);
+    if (blankHere && at > 0 && !IsBlank(m_text[at - 1])) --at;
+    if (at >= m_text.size()) {
+        Select(at, at);
+        return;
+    }
+    // Blanks and UTF-8 bytes never mix, so the run ends on character boundaries.
+    const bool blank = IsBlank(m_text[at]);
+    std::size_t start = at, end = at;
+    while (start > 0 && IsBlank(m_text[start - 1]) == blank) --start;
+    while (end < m_text.size() && IsBlank(m_text[end]) == blank) ++end;
+    Select(start, end);
+}
+
 void EditBuffer::MoveTo(std::size_t position, bool extend)
 {
     m_caret = Snap(position);

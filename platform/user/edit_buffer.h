@@ -35,6 +35,10 @@ public:
     void MoveRight(bool extend);
     void MoveHome(bool extend) { MoveTo(0, extend); }
     void MoveEnd(bool extend) { MoveTo(m_text.size(), extend); }
+    // What a double click selects: the word (a run of characters between
+    // blanks) that `position` lies in or at the end of, else the blanks
+    // there. The caret goes to its end.
+    void SelectWordAt(std::size_t position);
 
     // Typing: replaces the selection with as much of the text as the limit
     // lets in, whole characters only. True when the text changed.

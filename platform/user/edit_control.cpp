@@ -1,8 +1,8 @@
 // The single-line edit control: a white field with a black border, the text
 // scrolled sideways to keep the caret in view, the selection made with the
-// mouse or with Shift and the arrow, Home and End keys, typing that replaces
-// the selection, Backspace and Delete. There is no clipboard. The parent
-// hears EN_CHANGE whenever the text changes.
+// mouse (a double click selects a word) or with Shift and the arrow, Home and
+// End keys, typing that replaces the selection, Backspace and Delete. There
+// is no clipboard. The parent hears EN_CHANGE whenever the text changes.
 #include <algorithm>
 #include <vector>
 
@@ -240,6 +240,16 @@ std::size_t PositionAtPoint(HWND window, EditState& state, LPARAM lParam)
 
 void OnMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_LBUTTONDBLCLK) {
+        // The second press of a double click selects the word under the mouse.
+        EditState* state = States().Find(window);
+        if (!state || GetFocus() != window) return;
+        state->buffer.SelectWordAt(PositionAtPoint(window, *state, lParam));
+        state->bSelecting = false;
+        ReleaseCaptureWindow(window);
+        Changed(window, *state, false);
+        return;
+    }
     if (message == WM_LBUTTONDOWN) {
         // A click puts the caret where it points; it does not select the whole text.
         if (GetFocus() != window) SetFocus(window);
@@ -344,7 +354,7 @@ LRESULT HandleEditMessage(HWND window, EditState& state, UINT message, WPARAM wP
         case WM_LBUTTONDBLCLK:
         case WM_MOUSEMOVE:
         case WM_LBUTTONUP:
-            OnMouse(window, message == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : message, wParam, lParam);
+            OnMouse(window, message, wParam, lParam);
             return 0;
         case WM_ENABLE:
             Redraw(window);

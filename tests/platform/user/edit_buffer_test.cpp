@@ -166,6 +166,40 @@ INSTANTIATE_TEST_SUITE_P(Actions, EditBufferCases,
                                                     .anchor = 2,
                                                     .caret = 2}));
 
+struct WordCase {
+    const char* text;
+    std::size_t clickedAt;
+    std::size_t start;  // the selection a double click there makes
+    std::size_t end;
+};
+
+void PrintTo(const WordCase& c, std::ostream* out)
+{
+    *out << '"' << c.text << "\" at " << c.clickedAt;
+}
+
+class DoubleClickedWords : public ::testing::TestWithParam<WordCase> {};
+
+TEST_P(DoubleClickedWords, SelectTheWordWithTheCaretAtItsEnd)
+{
+    const WordCase& c = GetParam();
+    EditBuffer buffer;
+    buffer.SetText(c.text);
+    buffer.SelectWordAt(c.clickedAt);
+    EXPECT_EQ(buffer.SelectionStart(), c.start);
+    EXPECT_EQ(buffer.SelectionEnd(), c.end);
+    EXPECT_EQ(buffer.Caret(), c.end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, DoubleClickedWords,
+    ::testing::Values(WordCase{"20", 0, 0, 2}, WordCase{"20", 1, 0, 2},
+                      WordCase{"20", 2, 0, 2},  // at the end of the text: the word before
+                      WordCase{"C:\\LOGOS\\A B.BMP", 4, 0, 10}, WordCase{"ab cd", 2, 0, 2},
+                      WordCase{"ab cd", 3, 3, 5}, WordCase{"ab   cd", 3, 2, 5},  // amid blanks: the blanks
+                      WordCase{"", 0, 0, 0}, WordCase{"ab", 99, 0, 2},
+                      WordCase{"L\xC3\xB6we x", 2, 0, 5}));  // inside the umlaut: its whole word
+
 TEST(EditBuffer, SettingTheTextPutsTheCaretAtTheStart)
 {
     EditBuffer buffer;

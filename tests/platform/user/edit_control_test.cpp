@@ -194,6 +194,19 @@ TEST_F(EditField, AClickPutsTheCaretWithoutSelectingEverything)
     EXPECT_EQ(Selection(1003), std::make_pair(0, 0));
 }
 
+TEST_F(EditField, ADoubleClickSelectsTheWordSoTypingReplacesIt)
+{
+    SetDlgItemText(m_session.Dialog(), 1003, "20");
+    RECT rect;
+    GetClientRect(Field(1003), &rect);
+    const POINT on = m_session.ScreenPoint(1003, 6, rect.bottom / 2);
+    const std::string click = "down left\nup left\n";
+    m_session.Input("move " + std::to_string(on.x) + " " + std::to_string(on.y) + "\n" + click + click);
+    EXPECT_EQ(Selection(1003), std::make_pair(0, 2));
+    m_session.Input("text 35");
+    EXPECT_EQ(Text(1003), "35");
+}
+
 TEST_F(EditField, DraggingTheMouseSelects)
 {
     SetDlgItemText(m_session.Dialog(), kField, "abcdef");
