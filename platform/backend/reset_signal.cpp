@@ -53,6 +53,12 @@ void RestartProgram(int closeOnExecFd)
     if (argv.size() > 1) {
         if (closeOnExecFd >= 0) ::fcntl(closeOnExecFd, F_SETFD, ::fcntl(closeOnExecFd, F_GETFD) | FD_CLOEXEC);
         std::fflush(nullptr);
+        // By its own name, so that the process keeps its name ("exe" otherwise);
+        // a program file replaced since the start is still reached by the link.
+        char self[4096];
+        const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+        self[length > 0 ? length : 0] = '\0';
+        if (length > 0) ::execv(self, argv.data());
         ::execv("/proc/self/exe", argv.data());
     }
     std::perror("quirlo: cannot start again for the reset");

@@ -222,7 +222,8 @@ TEST_F(HackOnXvfbTest, SigusrOneStartsTheWalkAgainWithoutEnding)
         << later.right << "," << later.bottom << " and is now at " << again.left << "," << again.top << " "
         << again.right << "," << again.bottom;
     EXPECT_TRUE(m_saver->Running()) << "the same process goes on";
-    EXPECT_EQ(m_saver->Pid(), pid);
+    EXPECT_EQ(testing_support::ReadFile("/proc/" + std::to_string(pid) + "/comm"), "quirlo\n")
+        << "under its own name, as ps and pgrep show it";
 
     ASSERT_EQ(kill(pid, SIGUSR1), 0);  // and a second time, as every reset of a lock
     EXPECT_FALSE(m_saver->WaitForExit(std::chrono::milliseconds(300)));
