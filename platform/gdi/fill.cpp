@@ -19,9 +19,15 @@ BOOL FillRect(HDC dc, const RECT* rect, HBRUSH brush)
 
     NoteWritten(*context, area.left, area.top, area.right, area.bottom);
     const std::uint32_t pixel = PixelFromColorRef(solid->color);
+    Surface& surface = *context->surface;
+    gdi::BlackPageRelease release(surface.pixels.data(), pixel == 0 ? surface.pixels.size() * sizeof pixel : 0);
     for (auto y = area.top; y < area.bottom; ++y) {
-        std::uint32_t* row = context->surface->Row(static_cast<int>(y));
+        std::uint32_t* row = surface.Row(static_cast<int>(y));
+        // What has that colour already is not written: black that was never
+        // drawn over stays pages the surface does not hold.
+        if (std::all_of(row + area.left, row + area.right, [pixel](std::uint32_t p) { return p == pixel; })) continue;
         std::fill(row + area.left, row + area.right, pixel);
+        release.Add(row + area.left, row + area.right);
     }
     return TRUE;
 }

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gdi/pixel_store.h"
 #include "platform/win16.h"
 
-// A surface of 32-bit pixels 0x00RRGGBB, row 0 at the top.
+// A surface of 32-bit pixels 0x00RRGGBB, row 0 at the top. Its black costs
+// no memory (pixel_store.h).
 struct Surface {
     Surface() = default;
     Surface(int w, int h, std::uint32_t fill = 0)
@@ -24,7 +26,7 @@ struct Surface {
 
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t, gdi::PixelAllocator<std::uint32_t>> pixels;
 };
 
 constexpr std::uint32_t PixelFromColorRef(COLORREF color)
