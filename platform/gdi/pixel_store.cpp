@@ -29,7 +29,11 @@ void* AllocateZeroedPixels(std::size_t bytes)
 {
     if (bytes < kPagedPixelBytes) return std::calloc(std::max<std::size_t>(bytes, 1), 1);
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return block == MAP_FAILED ? nullptr : block;
+    if (block == MAP_FAILED) return nullptr;
+    // Pages of the system's smallest size: a huge page would be made whole,
+    // two megabytes of it, by the first pixel drawn, and given back only whole.
+    madvise(block, bytes, MADV_NOHUGEPAGE);
+    return block;
 }
 
 void FreePixels(void* block, std::size_t bytes)
