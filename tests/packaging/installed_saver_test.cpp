@@ -13,6 +13,7 @@
 #include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x11/xvfb_session.h"
+#include "tests/support/x11/xvfb_test.h"
 
 namespace {
 
@@ -42,18 +43,19 @@ int CountRunning(const std::string& path)
     return count;
 }
 
-class InstalledSaverTest : public testing::Test {
+class InstalledSaverTest : public xtest::XvfbTest {
 protected:
+    InstalledSaverTest()
+        : XvfbTest(kWidth, kHeight, {{"xscreensaver", "xscreensaver"}, {"xscreensaver-command", "xscreensaver"}})
+    {
+    }
+
     void SetUp() override
     {
-        for (const char* program : {"xscreensaver", "xscreensaver-command"})
-            if (xtest::FindProgram(program).empty())
-                QUIRLO_SKIP_MISSING(program, " is missing (Debian package xscreensaver)");
         m_asNobody = geteuid() == 0;
         if (m_asNobody && xtest::FindProgram("setpriv").empty()) QUIRLO_SKIP_MISSING("setpriv is missing (util-linux)");
-        std::string why;
-        m_x = XvfbSession::Start(kWidth, kHeight, &why);
-        if (!m_x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
+        XvfbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
 
         // Everything the daemon's user reads must be open to it.
         ASSERT_EQ(chmod(m_dir.path().c_str(), 0755), 0);
@@ -126,7 +128,6 @@ protected:
 
     testing_support::TempDir m_dir;
     bool m_asNobody = false;
-    std::unique_ptr<XvfbSession> m_x;
     std::string m_program;
     std::map<std::string, std::string> m_env;
     std::unique_ptr<ChildProcess> m_daemon;

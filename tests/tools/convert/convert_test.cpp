@@ -14,6 +14,7 @@
 #include "tests/support/command_run.h"
 #include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/convert/converter_run.h"
 
 using gif_test::Bytes;
 using gif_test::GifBuilder;
@@ -28,13 +29,13 @@ using testing_support::WriteFile;
 
 namespace {
 
-using ConverterRun = testing_support::CommandRun;
+using convert_test::ConverterRun;
 using testing_support::Quoted;
 using testing_support::Read32;
 
 ConverterRun Convert(const std::string& arguments)
 {
-    return testing_support::RunProgram(QUIRLO_CONVERT_PATH, arguments);
+    return convert_test::RunConverter(arguments);
 }
 
 // A 37 x 23 picture of 16 colors: index (x + 2y) mod 16 at (x, y).

@@ -10,6 +10,7 @@
 #include "platform/bitmap.h"
 #include "tests/formats/pcx_fixture.h"
 #include "tests/support/command_run.h"
+#include "tests/tools/convert/converter_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -20,14 +21,10 @@ using testing_support::FileExists;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
-using ConverterRun = testing_support::CommandRun;
+using convert_test::ConverterRun;
+using convert_test::RunConverter;
 using testing_support::Quoted;
 using testing_support::Read32;
-
-ConverterRun RunConverter(const std::string& arguments)
-{
-    return testing_support::RunProgram(QUIRLO_CONVERT_PATH, arguments);
-}
 
 // Red, green and blue of pixel (x, y), y from the top, of a 4- or 8-bit DIB file.
 std::array<int, 3> DibFileColor(const std::string& file, int x, int y)

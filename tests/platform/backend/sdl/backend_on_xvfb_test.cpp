@@ -10,6 +10,7 @@
 #include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x11/xvfb_session.h"
+#include "tests/support/x11/xvfb_test.h"
 
 namespace {
 
@@ -67,15 +68,14 @@ TopLevelDesc Dialog(const Canvas& canvas, int left, int top, const std::string& 
     return desc;
 }
 
-class BackendOnXvfbTest : public testing::Test {
+class BackendOnXvfbTest : public xtest::XvfbTest {
 protected:
+    BackendOnXvfbTest() : XvfbTest(kWidth, kHeight, {{"xdotool", "xdotool"}}) {}
+
     void SetUp() override
     {
-        std::string why;
-        m_x = XvfbSession::Start(kWidth, kHeight, &why);
-        if (!m_x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
-        if (xtest::FindProgram("xdotool").empty())
-            QUIRLO_SKIP_MISSING("xdotool is not installed (Debian package xdotool)");
+        XvfbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         m_displayEnv.emplace("DISPLAY", m_x->DisplayName());
         m_driverEnv.emplace("SDL_VIDEODRIVER", "x11");
         std::string error;
@@ -134,7 +134,6 @@ protected:
         return xtest::WaitUntil([&] { return m_x->Grab().At(x, y) == color; }, kPatience);
     }
 
-    std::unique_ptr<XvfbSession> m_x;
     std::optional<testing_support::ScopedEnv> m_displayEnv;
     std::optional<testing_support::ScopedEnv> m_driverEnv;
     std::unique_ptr<backend::Backend> m_backend;

@@ -11,6 +11,7 @@
 #include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x11/xvfb_session.h"
+#include "tests/support/x11/xvfb_test.h"
 
 namespace {
 
@@ -56,15 +57,15 @@ Region Look(const xtest::Screenshot& shot, const xtest::Geometry& g)
     return region;
 }
 
-class HackOnXvfbTest : public testing::Test {
+class HackOnXvfbTest : public xtest::XvfbTest {
 protected:
+    HackOnXvfbTest() : XvfbTest(800, 600, {{"xlogo", "x11-apps"}}) {}
+
     void SetUp() override
     {
-        std::string why;
-        m_x = XvfbSession::Start(800, 600, &why);
-        if (!m_x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
+        XvfbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         std::string xlogo = xtest::FindProgram("xlogo");
-        if (xlogo.empty()) QUIRLO_SKIP_MISSING("xlogo is not installed (Debian package x11-apps)");
         m_logo = std::make_unique<ChildProcess>(std::vector<std::string>{xlogo, "-geometry", "320x240+40+30"},
                                                 std::map<std::string, std::string>{{"DISPLAY", m_x->DisplayName()}},
                                                 m_dir / "xlogo.log");
@@ -136,7 +137,6 @@ protected:
     }
 
     testing_support::TempDir m_dir;
-    std::unique_ptr<XvfbSession> m_x;
     std::unique_ptr<ChildProcess> m_logo;
     std::unique_ptr<ChildProcess> m_saver;
     xtest::XWindow m_top = 0;

@@ -11,6 +11,7 @@
 #include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x11/xvfb_session.h"
+#include "tests/support/x11/xvfb_test.h"
 
 namespace {
 
@@ -25,15 +26,14 @@ constexpr auto kPatience = std::chrono::seconds(5);
 // Long enough for the saver to have reacted to input it should ignore.
 constexpr auto kIgnoredFor = std::chrono::milliseconds(500);
 
-class SaverOnXvfbTest : public testing::Test {
+class SaverOnXvfbTest : public xtest::XvfbTest {
 protected:
+    SaverOnXvfbTest() : XvfbTest(kWidth, kHeight, {{"xdotool", "xdotool"}}) {}
+
     void SetUp() override
     {
-        std::string why;
-        m_x = XvfbSession::Start(kWidth, kHeight, &why);
-        if (!m_x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
-        if (xtest::FindProgram("xdotool").empty())
-            QUIRLO_SKIP_MISSING("xdotool is not installed (Debian package xdotool)");
+        XvfbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         PrepareDesktop();
         if (IsSkipped() || HasFatalFailure()) return;
         StartSaver();
@@ -74,7 +74,6 @@ protected:
     std::optional<int> ExitWithin(std::chrono::milliseconds time) { return m_saver->WaitForExit(time); }
 
     testing_support::TempDir m_config;
-    std::unique_ptr<XvfbSession> m_x;
     std::unique_ptr<ChildProcess> m_saver;
 };
 
