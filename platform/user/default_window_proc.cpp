@@ -47,6 +47,9 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_ERASEBKGND:
             return EraseWithClassBrush(window, reinterpret_cast<HDC>(wParam));
         case WM_NCACTIVATE:
+            // The caption shows whether the window is the active one.
+            if (user::WindowRecord* record = user::LookUpWindow(window); record && record->caption)
+                user::PaintCaption(*record, wParam != FALSE);
             return TRUE;
         case WM_SETTEXT:
             return user::StoreWindowText(window, reinterpret_cast<LPCSTR>(lParam));

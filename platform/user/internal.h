@@ -92,6 +92,10 @@ void MoveChildWindow(HWND child, const RECT& rcWindow);
 void ShowChildWindow(HWND child, bool show);
 void RaiseChildWindow(HWND child);
 
+// Paints a framed top-level's caption bar (caption.cpp), active or not; a
+// window without a caption has none.
+void PaintCaption(WindowRecord& record, bool active);
+
 // Enabled, and inside no disabled window: a window that may take input.
 bool IsEnabledWithAncestors(HWND window);
 

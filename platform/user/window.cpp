@@ -41,32 +41,6 @@ backend::TopLevelDesc DescribeTopLevel(const WindowRecord& record)
     return desc;
 }
 
-constexpr std::uint32_t kCaptionColor = 0x000080;  // navy, with the title in white
-
-// The caption bar of a framed top-level: the title, left-aligned in bold.
-std::unique_ptr<Surface> PaintCaption(const WindowRecord& record)
-{
-    const int width = record.ClientWidth();
-    const int height = record.insets.top - record.insets.left;  // the frame is as wide on every side
-    if ((record.style & WS_CAPTION) != WS_CAPTION || width <= 0 || height <= 0) return nullptr;
-    auto caption = std::make_unique<Surface>(width, height, kCaptionColor);
-    HDC dc = CreateSurfaceDC(*caption);
-    LOGFONT font{};
-    font.lfHeight = -11;  // 8 points at 96 dpi
-    font.lfWeight = FW_BOLD;
-    std::strcpy(font.lfFaceName, "MS Sans Serif");
-    HFONT bold = CreateFontIndirect(&font);
-    HGDIOBJ previous = bold ? SelectObject(dc, bold) : nullptr;
-    SetTextColor(dc, RGB(255, 255, 255));
-    SetBkMode(dc, TRANSPARENT);
-    RECT text{3, 0, Clamp16(width - 3), Clamp16(height)};
-    DrawText(dc, record.text.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    if (previous) SelectObject(dc, previous);
-    if (bold) DeleteObject(bold);
-    DeleteSurfaceDC(dc);
-    return caption;
-}
-
 void Link(WindowRecord& record)
 {
     if (WindowRecord* parent = user::LookUpWindow(record.parent); parent && record.IsChild()) {
@@ -163,10 +137,10 @@ bool user::MakeTopLevelSurface(WindowRecord& record)
     if (!backend) return false;
     try {
         record.surface = std::make_unique<Surface>(record.ClientWidth(), record.ClientHeight());
-        record.caption = PaintCaption(record);
     } catch (const std::bad_alloc&) {
         return false;
     }
+    user::PaintCaption(record, record.bCaptionActive);
     record.topLevel = backend->CreateTopLevel(DescribeTopLevel(record));
     return record.topLevel != 0;
 }
@@ -335,6 +309,7 @@ LRESULT StoreWindowText(HWND window, LPCSTR text)
     WindowRecord* record = LookUpWindow(window);
     if (!record) return FALSE;
     record->text = text ? text : "";
+    if (record->caption) PaintCaption(*record, record->bCaptionActive);
     return TRUE;
 }
 

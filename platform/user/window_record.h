@@ -56,6 +56,7 @@ struct WindowRecord {
     // Top-level windows only: the client area's pixels and the backend's surface.
     std::unique_ptr<Surface> surface;
     std::unique_ptr<Surface> caption;  // the caption bar with the title, for framed top-levels
+    bool bCaptionActive = false;       // drawn in the active window's colours
     backend::TopLevelId topLevel = 0;
     std::vector<RECT> damage;  // painted since the last present, surface coordinates
 

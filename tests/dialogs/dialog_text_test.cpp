@@ -159,8 +159,13 @@ std::vector<TextLook> LookAtTexts(backend::headless::HeadlessBackend& screen, HW
 CaptionLook LookAtCaption(HWND dialog)
 {
     CaptionLook look{TextOf(dialog), {}};
-    if (const user::WindowRecord* record = user::LookUpWindow(dialog); record && record->caption)
-        look.colours.insert(record->caption->pixels.begin(), record->caption->pixels.end());
+    const user::WindowRecord* record = user::LookUpWindow(dialog);
+    if (!record || !record->caption) return look;
+    // Right of the system-menu box, which is as wide as the caption is high: the title's part.
+    const Surface& caption = *record->caption;
+    for (int y = 0; y < caption.height; ++y)
+        for (int x = caption.height; x < caption.width; ++x)
+            look.colours.insert(caption.Row(y)[x]);
     return look;
 }
 

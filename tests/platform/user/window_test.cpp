@@ -217,3 +217,60 @@ TEST(WindowProperties, AreKeptByNameWithoutRegardToCaseAndGoWithTheWindow)
     EXPECT_EQ(GetProp(window, "Run"), nullptr);
     EXPECT_FALSE(SetProp(window, "Run", handle(first)));
 }
+
+namespace {
+
+// The caption's pixels of a framed top-level.
+const Surface& CaptionOf(HWND window)
+{
+    return *user::LookUpWindow(window)->caption;
+}
+
+// The columns of the caption in which the title's ink (`ink`) shows.
+std::pair<int, int> InkColumns(const Surface& caption, std::uint32_t ink)
+{
+    int first = caption.width, last = -1;
+    for (int y = 0; y < caption.height; ++y)
+        for (int x = caption.height; x < caption.width; ++x)
+            if (caption.Row(y)[x] == ink) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+}  // namespace
+
+TEST(Captions, TheActiveWindowsIsNavyTheOthersWhiteTheTitleCentredBesideTheSystemMenuBox)
+{
+    HeadlessSession session(ScreenOptions(800, 600));
+    const DWORD framed = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    HWND first = CreateRecordingWindow(10, 10, 300, 120, framed);
+    SetWindowText(first, "Eins");
+    ASSERT_EQ(GetActiveWindow(), first);
+    const Surface& caption = CaptionOf(first);
+    const int height = caption.height;
+    ASSERT_GT(height, 8);
+    // Right of the box the ground is the active colour, the title white.
+    EXPECT_EQ(caption.Row(1)[caption.width - 2], 0x000080u);
+    auto [left, right] = InkColumns(caption, 0xFFFFFF);
+    ASSERT_LE(left, right) << "no title";
+    const int titleCentre = (left + right) / 2, areaCentre = (height + caption.width) / 2;
+    EXPECT_LE(std::abs(titleCentre - areaCentre), 3) << "the title is centred, " << left << " to " << right;
+    // The box: gray, parted by a black line, its bar white.
+    EXPECT_EQ(caption.Row(1)[1], 0xC0C0C0u);
+    EXPECT_EQ(caption.Row(1)[height - 1], 0x000000u);
+    EXPECT_EQ(caption.Row(height / 2 - 1)[height / 2], 0xFFFFFFu);
+
+    HWND second = CreateRecordingWindow(40, 40, 300, 120, framed);
+    ASSERT_EQ(GetActiveWindow(), second);
+    EXPECT_EQ(CaptionOf(first).Row(1)[CaptionOf(first).width - 2], 0xFFFFFFu) << "inactive: white";
+    EXPECT_LE(InkColumns(CaptionOf(first), 0x000000).first, right) << "its title in black";
+    EXPECT_EQ(CaptionOf(second).Row(1)[CaptionOf(second).width - 2], 0x000080u);
+
+    DestroyWindow(second);
+    EXPECT_EQ(CaptionOf(first).Row(1)[CaptionOf(first).width - 2], 0x000080u) << "active again";
+
+    HWND plain = CreateRecordingWindow(60, 60, 200, 100, WS_POPUP | WS_VISIBLE | WS_CAPTION);
+    EXPECT_EQ(CaptionOf(plain).Row(1)[1], 0x000080u) << "no system menu, no box";
+}
