@@ -47,25 +47,27 @@ void Put(std::vector<char>& bytes, std::uint32_t value, int size)
         bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-// A 256 x 256 picture as a BMP file: 8 bits with a 256-color ramp, or 24 bits.
-void WritePicture(const std::string& path, int bitCount)
+// A square picture as a BMP file, 256 x 256 unless told: 8 bits with a
+// 256-color ramp, or 24 bits.
+void WritePicture(const std::string& path, int bitCount, int side = kSide)
 {
     const std::uint32_t tableBytes = bitCount == 8 ? 256 * 4 : 0;
     const std::uint32_t offset = 14 + 40 + tableBytes;
-    const std::uint32_t stride = kSide * bitCount / 8;
+    const std::uint32_t stride = static_cast<std::uint32_t>(side * bitCount / 8 + 3) / 4 * 4;
     std::vector<char> bytes = {'B', 'M'};
-    Put(bytes, offset + stride * kSide, 4);
+    const auto rows = static_cast<std::uint32_t>(side);
+    Put(bytes, offset + stride * rows, 4);
     Put(bytes, 0, 4);
     Put(bytes, offset, 4);
-    for (std::uint32_t field : {40u, std::uint32_t{kSide}, std::uint32_t{kSide}})
+    for (std::uint32_t field : {40u, rows, rows})
         Put(bytes, field, 4);
     Put(bytes, 1, 2);
     Put(bytes, static_cast<std::uint32_t>(bitCount), 2);
-    for (std::uint32_t field : {0u, stride * kSide, 0u, 0u, 0u, 0u})
+    for (std::uint32_t field : {0u, stride * rows, 0u, 0u, 0u, 0u})
         Put(bytes, field, 4);
     for (std::uint32_t i = 0; i < tableBytes / 4; ++i)
         Put(bytes, (i << 16) | ((255 - i) << 8) | (i / 2), 4);
-    for (int y = 0; y < kSide; ++y)
+    for (int y = 0; y < side; ++y)
         for (std::uint32_t x = 0; x < stride; ++x)
             bytes.push_back(static_cast<char>((x + static_cast<std::uint32_t>(y) * 3) & 0xFF));
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -123,13 +125,13 @@ double Median(std::vector<double> values)
 
 // A folder of the benchmark's own for the picture and the profile.
 struct Scratch {
-    explicit Scratch(int bitCount)
+    explicit Scratch(int bitCount, int side = kSide)
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "quirlo-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data())) path = pattern;
         ::setenv("XDG_CONFIG_HOME", path.c_str(), 1);
         picture = path + "/picture.bmp";
-        WritePicture(picture, bitCount);
+        WritePicture(picture, bitCount, side);
     }
     ~Scratch() { std::filesystem::remove_all(path); }
     std::string path;
@@ -299,6 +301,57 @@ void SaverFrames(benchmark::State& state, int bitCount, PresentDepth depth)
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     if (!frameTimes.empty()) state.counters["x_floor"] = Median(frameTimes) / Median(floorTimes);
 }
+// A run with a 1000 x 1000 picture of 24 bits, a different one for each
+// heading: each file is read and decoded at its heading's first paint and
+// never again, however long the run. "picture_reads" counts the files read
+// in a run (4), "us_per_frame" the time of a frame, which is drawing alone.
+void SaverLargePictures(benchmark::State& state)
+{
+    constexpr int kLargeSide = 1000;
+    Scratch scratch(24, kLargeSide);
+    std::vector<std::string> pictures;
+    for (int heading = 0; heading < kHeadingCount; ++heading) {
+        pictures.push_back(scratch.path + "/large" + std::to_string(heading) + ".bmp");
+        std::filesystem::copy_file(scratch.picture, pictures.back());
+    }
+    CWinApp app;
+    app.SetCurrentHandles();
+    std::int64_t frames = 0;
+    unsigned reads = 0;
+    double spentNs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        backend::headless::HeadlessOptions options;
+        options.screen = SIZE{1920, 1080};
+        options.durationMs = std::uint64_t{kTicks} * (1000 / kFramesPerSecond);
+        PresentingScreen screen(options, kNoPresent);
+        user::StartSession(screen, ProgramResources());
+        auto* wnd = new CSaverWnd;
+        wnd->m_nFramesPerSecond = kFramesPerSecond;
+        wnd->m_nSpeedX = 7;
+        wnd->m_nSpeedY = 3;
+        for (int heading = 0; heading < kHeadingCount; ++heading)
+            wnd->m_strPicture[heading] = pictures[static_cast<std::size_t>(heading)].c_str();
+        if (!wnd->Create()) {
+            state.SkipWithError("the saver window cannot be created");
+            break;
+        }
+        app.m_pMainWnd = wnd;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        app.Run();
+        spentNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        frames += screen.FrameCount();
+        reads = wnd->m_pictureLoader.ReadCount();
+        user::EndSession();
+        state.ResumeTiming();
+    }
+    state.counters["picture_reads"] = reads;
+    if (frames > 0) state.counters["us_per_frame"] = spentNs / 1000.0 / static_cast<double>(frames);
+}
+BENCHMARK(SaverLargePictures)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 BENCHMARK_CAPTURE(SaverFrames, Picture8Frame, 8, kNoPresent)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(SaverFrames, Picture24Frame, 24, kNoPresent)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(SaverFrames, Picture8Depth24, 8, kDepth24)->Unit(benchmark::kMillisecond)->MinTime(2.0);

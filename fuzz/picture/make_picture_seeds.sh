@@ -26,6 +26,13 @@ if command -v convert >/dev/null 2>&1; then
   convert src.ppm -colors 8 PNG8:t3.png
   convert src.ppm -quality 80 j.jpg
   convert src.ppm -interlace JPEG jp.jpg
+  # A JPEG cut in half with the end marker added, and one whose frame header
+  # declares 9000 x 9000 (0x2328) in a few hundred bytes.
+  size=$(wc -c < j.jpg)
+  { head -c $((size / 2)) j.jpg; printf '\377\331'; } > jcut.jpg
+  cp j.jpg jhuge.jpg
+  offset=$(LC_ALL=C grep -obUaP '\xff\xc0' j.jpg | head -n 1 | cut -d: -f1)
+  [ -n "$offset" ] && printf '\043\050\043\050' | dd of=jhuge.jpg bs=1 seek=$((offset + 5)) conv=notrunc 2>/dev/null
   rm -f src.ppm gray.pgm
 fi
 if command -v ppmtopcx >/dev/null 2>&1 && command -v pnmtopng >/dev/null 2>&1; then
@@ -34,4 +41,6 @@ if command -v ppmtopcx >/dev/null 2>&1 && command -v pnmtopng >/dev/null 2>&1; t
     pnmtopng -transparent=rgb:00/00/00 g.pgm > t0key.png 2>/dev/null
   rm -f nv.ppm g.pgm
 fi
+# A 58-byte run-length BMP of 5 x 16,711,679 whose data end at once.
+printf 'BM\072\000\000\000\000\000\000\000\072\000\000\000(\000\000\000\005\000\000\000\377\377\376\000\001\000\010\000\001\000\000\000\004\000\000\000\000\000\000\000\000\000\000\000\001\000\000\000\000\000\000\000\377\377\377\000' > rle-huge.bmp
 touch made

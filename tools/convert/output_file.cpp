@@ -56,15 +56,17 @@ bool WriteAll(int fd, const void* data, std::size_t size)
 }
 
 // A new file beside `target` with the mode (and owner) the target has, or
-// the mode a plain create would give.
-int CreateTemporary(const std::string& target, std::string& temporary)
+// the mode a plain create would give. `replacing` tells whether there was a
+// target.
+int CreateTemporary(const std::string& target, std::string& temporary, bool& replacing)
 {
     std::string name = target + ".tmp-XXXXXX";
     const int fd = ::mkstemp(name.data());
     if (fd < 0) return -1;
     temporary = name;
     struct stat status {};
-    if (::stat(target.c_str(), &status) == 0) {
+    replacing = ::stat(target.c_str(), &status) == 0;
+    if (replacing) {
         ::fchmod(fd, status.st_mode & 07777);
         if (::fchown(fd, status.st_uid, status.st_gid) != 0) {
             // Only the super-user may give a file away; the file stays ours.
@@ -107,12 +109,16 @@ std::string FindOutputTarget(const std::string& path, std::string& error)
 std::string ReplaceFile(const std::string& target, const std::vector<std::pair<const void*, std::size_t>>& parts)
 {
     std::string temporary;
-    const int fd = CreateTemporary(target, temporary);
+    bool replacing = false;
+    const int fd = CreateTemporary(target, temporary, replacing);
     if (fd < 0) return std::strerror(errno);
     bool written = true;
     for (const auto& [data, size] : parts)
         written = written && WriteAll(fd, data, size);
-    written = written && ::fsync(fd) == 0;
+    // An old file is only renamed over once the new one is on the disk, so
+    // that a crash cannot leave neither. A new file has nothing to lose and
+    // is not waited for.
+    written = written && (!replacing || ::fsync(fd) == 0);
     int error = errno;
     if (::close(fd) != 0 && written) {
         written = false;
