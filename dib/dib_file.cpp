@@ -194,15 +194,7 @@ BOOL GetDibFileSize(LPCSTR path, SIZE* size)
 
 PackedDib LoadDibFile(LPCSTR path, PictureProblem* problem)
 {
-    const PictureBytes file = ReadPictureBytes(path);
-    if (!file.IsRead()) {
-        SetPictureProblem(problem, file.problem);
-        return nullptr;
-    }
-    CPictureInput input(file);
-    const PictureRead read = ReadDibPicture(input, PictureRequest{});
-    SetPictureProblem(problem, read.problem);
-    return read.dib;
+    return LoadPictureWith(path, ReadDibPicture, PictureRequest{}, problem);
 }
 
 void FreeDib(PackedDib dib)

@@ -388,13 +388,5 @@ BOOL GetGifFileSize(LPCSTR path, SIZE* size)
 
 HGLOBAL LoadGifFile(LPCSTR path, PictureProblem* problem)
 {
-    const PictureBytes file = ReadPictureBytes(path);
-    if (!file.IsRead()) {
-        SetPictureProblem(problem, file.problem);
-        return nullptr;
-    }
-    CPictureInput input(file);
-    const PictureRead read = ReadGifPicture(input, PictureRequest{});
-    SetPictureProblem(problem, read.problem);
-    return read.dib;
+    return LoadPictureWith(path, ReadGifPicture, PictureRequest{}, problem);
 }

@@ -297,15 +297,7 @@ HGLOBAL LoadPcdFile(LPCSTR path, int resolution, PictureProblem* problem)
         SetPictureProblem(problem, PictureProblem::Unsupported);
         return nullptr;
     }
-    const PictureBytes file = ReadPictureBytes(path);
-    if (!file.IsRead()) {
-        SetPictureProblem(problem, file.problem);
-        return nullptr;
-    }
-    CPictureInput input(file);
     PictureRequest request;
     request.photoCdResolution = resolution;
-    const PictureRead read = ReadPcdPicture(input, request);
-    SetPictureProblem(problem, read.problem);
-    return read.dib;
+    return LoadPictureWith(path, ReadPcdPicture, request, problem);
 }

@@ -357,13 +357,5 @@ BOOL GetPcxFileSize(LPCSTR path, SIZE* size)
 
 HGLOBAL LoadPcxFile(LPCSTR path, PictureProblem* problem)
 {
-    const PictureBytes file = ReadPictureBytes(path);
-    if (!file.IsRead()) {
-        SetPictureProblem(problem, file.problem);
-        return nullptr;
-    }
-    CPictureInput input(file);
-    const PictureRead read = ReadPcxPicture(input, PictureRequest{});
-    SetPictureProblem(problem, read.problem);
-    return read.dib;
+    return LoadPictureWith(path, ReadPcxPicture, PictureRequest{}, problem);
 }

@@ -27,6 +27,14 @@ struct PictureRead {
     LONG height = 0;
 };
 
+// The one operation of a reader.
+using PictureOperation = PictureRead (*)(CPictureInput& input, const PictureRequest& request);
+
+// A loader as the program's parts name it, over a reader's operation: the
+// file read once, the picture (0 when there is none), and the problem where
+// `problem` points.
+PackedDib LoadPictureWith(LPCSTR path, PictureOperation read, const PictureRequest& request, PictureProblem* problem);
+
 // A reader of the picture path: its name, a look at the first bytes that
 // says whether the file may be its format, and the one operation. A reader
 // marked `lastResort` is asked only when no reader before it knew the file
@@ -34,7 +42,7 @@ struct PictureRead {
 struct PictureReader {
     const char* name;
     bool (*sniff)(const BYTE* head, DWORD length);
-    PictureRead (*read)(CPictureInput& input, const PictureRequest& request);
+    PictureOperation read;
     bool lastResort;
 };
 

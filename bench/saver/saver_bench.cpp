@@ -241,6 +241,29 @@ private:
     std::map<backend::TopLevelId, Shown> m_shown;
 };
 
+// The options of one saver run: the screen, and as many ticks as kTicks.
+backend::headless::HeadlessOptions RunOptions()
+{
+    backend::headless::HeadlessOptions options;
+    options.screen = SIZE{1920, 1080};
+    options.durationMs = std::uint64_t{kTicks} * (1000 / kFramesPerSecond);
+    return options;
+}
+
+// A saver window on the session's screen showing these pictures, one per
+// heading (the last one repeated), made and set as the program's window;
+// null when it cannot be made.
+CSaverWnd* MakeSaverRun(CWinApp& app, const std::vector<std::string>& pictures)
+{
+    auto* wnd = new CSaverWnd;
+    wnd->m_nFramesPerSecond = kFramesPerSecond;
+    for (int heading = 0; heading < kHeadingCount; ++heading)
+        wnd->m_strPicture[heading] = pictures[std::min<std::size_t>(heading, pictures.size() - 1)].c_str();
+    if (!wnd->Create()) return nullptr;
+    app.m_pMainWnd = wnd;
+    return wnd;
+}
+
 void SaverFrames(benchmark::State& state, int bitCount, PresentDepth depth)
 {
     if (depth != kNoPresent && !BenchDisplay()) {
@@ -260,20 +283,13 @@ void SaverFrames(benchmark::State& state, int bitCount, PresentDepth depth)
     std::int64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        backend::headless::HeadlessOptions options;
-        options.screen = SIZE{1920, 1080};
-        options.durationMs = std::uint64_t{kTicks} * (1000 / kFramesPerSecond);
-        PresentingScreen screen(options, depth);
+        PresentingScreen screen(RunOptions(), depth);
         user::StartSession(screen, ProgramResources());
-        auto* wnd = new CSaverWnd;
-        wnd->m_nFramesPerSecond = kFramesPerSecond;
-        for (CString& path : wnd->m_strPicture)
-            path = scratch.picture.c_str();
-        if (!wnd->Create()) {
+        CSaverWnd* wnd = MakeSaverRun(app, {scratch.picture});
+        if (!wnd) {
             state.SkipWithError("the saver window cannot be created");
             break;
         }
-        app.m_pMainWnd = wnd;
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();
@@ -321,22 +337,13 @@ void SaverLargePictures(benchmark::State& state)
     double spentNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        backend::headless::HeadlessOptions options;
-        options.screen = SIZE{1920, 1080};
-        options.durationMs = std::uint64_t{kTicks} * (1000 / kFramesPerSecond);
-        PresentingScreen screen(options, kNoPresent);
+        PresentingScreen screen(RunOptions(), kNoPresent);
         user::StartSession(screen, ProgramResources());
-        auto* wnd = new CSaverWnd;
-        wnd->m_nFramesPerSecond = kFramesPerSecond;
-        wnd->m_nSpeedX = 7;
-        wnd->m_nSpeedY = 3;
-        for (int heading = 0; heading < kHeadingCount; ++heading)
-            wnd->m_strPicture[heading] = pictures[static_cast<std::size_t>(heading)].c_str();
-        if (!wnd->Create()) {
+        CSaverWnd* wnd = MakeSaverRun(app, pictures);
+        if (!wnd) {
             state.SkipWithError("the saver window cannot be created");
             break;
         }
-        app.m_pMainWnd = wnd;
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         app.Run();
