@@ -216,7 +216,7 @@ void SaverBesideFloor(benchmark::State& state, int width, int height, bool bBigP
         const Figures ours = Measure(server, {OurProgram(), "/s"}, settings);
         const Figures floor = Measure(server, {QUIRLO_FLOOR_PROGRAM, picture}, settings);
         if (!ours.ok || !floor.ok) {
-            state.SkipWithError("a program ended early");
+            state.SkipWithError(!ours.ok ? "the saver ended early" : "the floor ended early");
             break;
         }
         state.SetIterationTime(MeasuredSeconds() * 2.0);
