@@ -36,7 +36,9 @@ PictureRead CPictureLoader::Load(const std::string& path, std::uint64_t heldByte
     if (read.dib) {
         m_refusals.erase(path);
     } else {
-        m_refusals[path] = Refusal{file.problem != PictureProblem::NotFound, file.identity, read};
+        // As the file was seen before it was read: should it change in
+        // between, the next paint reads it again.
+        m_refusals[path] = Refusal{exists, now, read};
     }
     return read;
 }

@@ -290,6 +290,16 @@ TEST_F(SaverRetries, AnUnchangedRefusalIsNotReadAgain)
     EXPECT_EQ(Pixels().At(wnd->m_ptPos.x, wnd->m_ptPos.y), kGreen);
 }
 
+TEST_F(SaverRetries, ADirectoryIsNotTriedAgain)
+{
+    CSaverWnd* wnd = MakeWithEveryHeading(Picture(""));
+    ASSERT_NE(wnd, nullptr);
+    FirstPaint();
+    for (int i = 0; i < 10; ++i)
+        Paint();
+    EXPECT_EQ(wnd->m_pictureLoader.ReadCount(), 1u);
+}
+
 TEST_F(SaverRetries, AMissingFileIsReadWhenItAppears)
 {
     const std::string path = Picture("later.bmp");
