@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -152,9 +153,14 @@ int main(int argc, char** argv)
         leadMs = std::atoi(argv[2]);
         first = 3;
     }
-    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    // Let go of on every way out, so that a leak checker finds nothing left.
+    std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> context(xkb_context_new(XKB_CONTEXT_NO_FLAGS),
+                                                                       xkb_context_unref);
     const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
-    xkb_keymap* keymap = context ? xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
+    std::unique_ptr<xkb_keymap, decltype(&xkb_keymap_unref)> owned(
+        context ? xkb_keymap_new_from_names(context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr,
+        xkb_keymap_unref);
+    xkb_keymap* keymap = owned.get();
     if (!keymap) {
         std::fputs("quirlo-sway-keys: no keymap (xkb-data)\n", stderr);
         return 1;
@@ -182,7 +188,5 @@ int main(int argc, char** argv)
     zwp_virtual_keyboard_v1_destroy(keyboard);
     wl_display_roundtrip(display);
     wl_display_disconnect(display);
-    xkb_keymap_unref(keymap);
-    xkb_context_unref(context);
     return 0;
 }

@@ -124,7 +124,10 @@ void XvfbSession::KillServer()
     m_windowManager.reset();
     m_server->Kill();
     // The connection is dead: Xlib would end the test on any use of it,
-    // closing included, so it is left as it is.
+    // closing included, so it is left as it is, kept where a leak checker
+    // sees that it was let go of on purpose.
+    static auto* abandoned = new std::vector<Display*>;  // never destroyed: still seen at the exit
+    abandoned->push_back(m_display);
     m_display = nullptr;
 }
 

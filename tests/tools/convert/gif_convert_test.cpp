@@ -14,6 +14,7 @@
 #include "tests/formats/gif_encoder.h"
 #include "tests/support/command_run.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/convert/converter_run.h"
 
 using gif_test::Bytes;
 using gif_test::GifBuilder;
@@ -32,9 +33,9 @@ namespace {
 constexpr int kCanvasWidth = 16;
 constexpr int kCanvasHeight = 12;
 
-testing_support::CommandRun Convert(const std::string& arguments)
+convert_test::ConverterRun Convert(const std::string& arguments)
 {
-    return testing_support::RunProgram(QUIRLO_CONVERT_PATH, arguments);
+    return convert_test::RunConverter(arguments);
 }
 
 // An image of indices 1 to 15 (0 is what no image covers), each image its own.
