@@ -1,7 +1,8 @@
-// The platform's private-profile functions over one Profile each: a read
-// looks the key up in the file as it is now, a write changes one key and
-// saves the file in one piece.
+// The platform's private-profile functions: a read looks the key up in the
+// file as it is now (the profile read last while the file is unchanged), a
+// write changes one key and saves the file in one piece.
 #include "platform/kernel/profile.h"
+#include "platform/kernel/profile_cache.h"
 
 #include <cstring>
 #include <string>
@@ -14,7 +15,7 @@ namespace {
 std::optional<std::string> LookUp(LPCSTR section, LPCSTR key, LPCSTR fileName)
 {
     if (!section || !key || !fileName) return std::nullopt;
-    return kernel::Profile(fileName).Value(section, key);
+    return kernel::ReadProfile(fileName).Value(section, key);
 }
 
 }  // namespace

@@ -33,11 +33,22 @@ enum class ProfileProblem {
     BadEntry,      // a name or value that cannot be kept on one line of the file
 };
 
+// Where a profile's name leads before its case is matched: the name's own
+// path when it has a folder, else the Windows directory's; empty for a bare
+// name when the user has no home.
+std::string ProfileLocation(const char* fileName);
+
 class Profile {
 public:
     // Reads the profile now; a name without a folder lives in the Windows
     // directory. A missing file reads as empty and can be written.
     explicit Profile(const char* fileName);
+    // Reads the file at a path already mapped onto the file system
+    // (ProfileLocation, its case matched).
+    struct ResolvedPath {
+        std::string path;
+    };
+    explicit Profile(ResolvedPath resolved);
 
     // The trimmed value of a key; nullopt when the section or key is missing.
     std::optional<std::string> Value(const char* section, const char* key) const;
@@ -59,6 +70,8 @@ public:
     ProfileProblem ReadProblem() const { return m_readProblem; }
     // The file's text as Save would write it.
     std::string Text() const;
+    // Where the file is (its case matched); empty when there is nowhere.
+    const std::string& Path() const { return m_path; }
 
 private:
     struct Line {

@@ -17,6 +17,7 @@
 
 #include "platform/kernel/paths.h"
 #include "platform/kernel/profile.h"
+#include "platform/kernel/profile_cache.h"
 
 namespace kernel {
 namespace {
@@ -24,15 +25,6 @@ namespace {
 constexpr int kLinkHopLimit = 40;
 constexpr char kTemporaryTag[] = ".save-";
 constexpr std::size_t kTemporaryRandomChars = 6;  // mkstemp's XXXXXX
-
-// Where the file is; empty for a bare name when there is no Windows directory.
-std::string ProfilePath(const char* fileName)
-{
-    if (HasDirectoryPart(fileName)) return MatchPathCase(NativePath(fileName));
-    const std::string windows = WindowsDirectory();
-    if (windows.empty()) return {};
-    return MatchPathCase(windows + "/" + NativePath(fileName));
-}
 
 std::string FolderOf(const std::string& path)
 {
@@ -245,7 +237,20 @@ ProfileProblem ReplaceFile(const std::string& folder, const std::string& target,
 
 }  // namespace
 
-Profile::Profile(const char* fileName) : m_path(fileName && *fileName ? ProfilePath(fileName) : "")
+std::string ProfileLocation(const char* fileName)
+{
+    if (HasDirectoryPart(fileName)) return NativePath(fileName);
+    const std::string windows = WindowsDirectory();
+    if (windows.empty()) return {};
+    return windows + "/" + NativePath(fileName);
+}
+
+Profile::Profile(ResolvedPath resolved) : m_path(std::move(resolved.path))
+{
+    Read();
+}
+
+Profile::Profile(const char* fileName) : m_path(fileName && *fileName ? MatchPathCase(ProfileLocation(fileName)) : "")
 {
     if (!m_path.empty())
         Read();
@@ -289,6 +294,8 @@ void Profile::Read()
 
 ProfileProblem Profile::Save()
 {
+    // Whatever the outcome, the reads of the file look at it again.
+    ForgetReadProfiles();
     if (m_bRefusedEntry) return ProfileProblem::BadEntry;
     // A missing folder reads as a missing file; the save makes the folder.
     if (m_readProblem != ProfileProblem::None && m_readProblem != ProfileProblem::NoFolder) return m_readProblem;

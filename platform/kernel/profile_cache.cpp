@@ -1,0 +1,166 @@
+// A read profile is kept together with what stat said, before the read, of
+// each path its finding depended on: the name as the program wrote it, the
+// entry its case matched, and for a file that is not there the nearest
+// folder that is, whose entries would change if the file (in any case)
+// appeared. The next read stats those paths again and uses the kept profile
+// only when every answer is the same. Because the stat comes before the
+// read, a change in between is seen the next time.
+//
+// A file changed within one tick of the file system's clock keeps its
+// timestamps, so a stat taken in the tick of the last change cannot vouch for
+// the content: such a read is not kept.
+#include "platform/kernel/profile_cache.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/paths.h"
+
+namespace kernel {
+namespace {
+
+// What stat said of one path.
+struct PathStamp {
+    std::string path;
+    int error = 0;  // errno when stat failed, else 0
+    dev_t device = 0;
+    ino_t inode = 0;
+    mode_t mode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool SameAs(const PathStamp& other) const
+    {
+        return error == other.error && device == other.device && inode == other.inode && mode == other.mode &&
+               size == other.size && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
+               changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+PathStamp StampOf(const std::string& path)
+{
+    PathStamp stamp;
+    stamp.path = path;
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) {
+        stamp.error = errno;
+        return stamp;
+    }
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.mode = info.st_mode;
+    stamp.size = info.st_size;
+    stamp.modified = info.st_mtim;
+    stamp.changed = info.st_ctim;
+    return stamp;
+}
+
+bool Before(const timespec& a, const timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Whether a change after `readStart` would give the path other timestamps.
+// The file system stamps changes from the coarse clock, cut to its own
+// granularity: nanoseconds show a fine one, where a stamp before the read's
+// tick suffices; whole seconds may mean a granularity of seconds (two on
+// FAT), so such a stamp must be older than that.
+bool SettledBefore(const PathStamp& stamp, const timespec& readStart)
+{
+    if (stamp.error != 0) return true;
+    for (const timespec& time : {stamp.modified, stamp.changed}) {
+        if (time.tv_nsec != 0 ? !Before(time, readStart) : time.tv_sec + 2 > readStart.tv_sec) return false;
+    }
+    return true;
+}
+
+std::string ParentOf(const std::string& path)
+{
+    std::string::size_type slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The paths whose stat decides what a read of `location` finds, stamped now.
+std::vector<PathStamp> StampsFor(const std::string& location, const std::string& matched)
+{
+    std::vector<PathStamp> stamps{StampOf(location)};
+    if (matched != location) {
+        stamps.push_back(StampOf(matched));
+        return stamps;
+    }
+    if (stamps.front().error != ENOENT && stamps.front().error != ENOTDIR) return stamps;
+    // Not there: the nearest folder that is changes when it appears.
+    std::string folder = location;
+    do {
+        folder = ParentOf(folder);
+        stamps.push_back(StampOf(folder));
+    } while (stamps.back().error != 0 && folder != "/" && folder != ".");
+    return stamps;
+}
+
+bool StillTrue(const std::vector<PathStamp>& stamps)
+{
+    for (const PathStamp& stamp : stamps)
+        if (!StampOf(stamp.path).SameAs(stamp)) return false;
+    return true;
+}
+
+struct KeptRead {
+    std::string location;
+    std::vector<PathStamp> stamps;
+    Profile profile;
+};
+
+std::optional<KeptRead>& Kept()
+{
+    static std::optional<KeptRead> kept;
+    return kept;
+}
+
+// The read that is not kept, for a name that leads nowhere.
+const Profile& Unkept(Profile profile)
+{
+    static std::optional<Profile> last;
+    last.emplace(std::move(profile));
+    return *last;
+}
+
+}  // namespace
+
+const Profile& ReadProfile(const char* fileName)
+{
+    const std::string location = fileName && *fileName ? ProfileLocation(fileName) : std::string();
+    if (location.empty()) return Unkept(Profile(fileName));
+    std::optional<KeptRead>& kept = Kept();
+    if (kept && kept->location == location && StillTrue(kept->stamps)) return kept->profile;
+
+    timespec readStart{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &readStart);
+    const std::string matched = MatchPathCase(location);
+    std::vector<PathStamp> stamps = StampsFor(location, matched);
+    Profile profile(Profile::ResolvedPath{matched});
+    bool settled = true;
+    for (const PathStamp& stamp : stamps)
+        settled = settled && SettledBefore(stamp, readStart);
+    if (!settled) {
+        kept.reset();
+        return Unkept(std::move(profile));
+    }
+    kept.emplace(KeptRead{location, std::move(stamps), std::move(profile)});
+    return kept->profile;
+}
+
+void ForgetReadProfiles()
+{
+    Kept().reset();
+}
+
+}  // namespace kernel
