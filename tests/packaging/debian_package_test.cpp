@@ -237,8 +237,11 @@ cat > /usr/libexec/xscreensaver/quirlo <<EOS
 "$root/usr/bin/quirlo" "\$@" & child=\$!
 trap 'kill -TERM \$child' TERM INT HUP
 echo "\$@" > "$d/started"
+# A trapped signal cuts a wait short with a status above 128 of its own, and
+# the child may be gone by the time the trap has run: wait for as long as it
+# is there, then once more, which gives its own status however it ended.
+while kill -0 \$child 2>/dev/null; do wait \$child; done
 wait \$child; status=\$?
-if kill -0 \$child 2>/dev/null; then wait \$child; status=\$?; fi
 echo \$status > "$d/status"
 EOS
 chmod +x /usr/libexec/xscreensaver/quirlo
