@@ -2,9 +2,7 @@
 // program opens windows on the desktop (the configuration dialog): SDL and
 // what it brings (sound, Wayland, input method libraries) then stay out of
 // the saver's run and of a daemon's hack, which draw over Xlib alone.
-//
-// The library is looked for beside the program (the build tree) and then in
-// the folder it is installed in, relative to the program's own folder.
+// It is found as every backend library is (backend_module.h).
 #pragma once
 
 #include <memory>

@@ -6,7 +6,7 @@
 
 #include "platform/backend/desktop_module.h"
 #include "platform/backend/headless/headless_backend.h"
-#include "platform/backend/wayland/run_backend.h"
+#include "platform/backend/wayland_module.h"
 #include "platform/backend/x11/hack_backend.h"
 #include "platform/backend/x11/run_backend.h"
 
@@ -41,7 +41,7 @@ std::unique_ptr<Backend> OpenX11Run(const PlatformOptions& options, std::string*
 
 std::unique_ptr<Backend> OpenWaylandRun(const PlatformOptions& options, std::string* error)
 {
-    return wayland::OpenRunBackend(options.scale, error);
+    return OpenWaylandModule(options.scale, error);
 }
 
 bool WaylandIsNamed(const PlatformOptions&)

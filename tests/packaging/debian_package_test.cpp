@@ -125,6 +125,7 @@ TEST_F(DebianPackageTest, HoldsTheProgramPicturesHackDescriptionDesktopEntryAndM
         "./usr/share/doc/quirlo/copyright",
         "./usr/share/doc/quirlo/changelog.gz",
         "./usr/" QUIRLO_DESKTOP_MODULE_INSTALL_DIR "/libquirlo-desktop.so",
+        "./usr/" QUIRLO_DESKTOP_MODULE_INSTALL_DIR "/libquirlo-wayland.so",
     };
     for (const char* path : expected)
         EXPECT_NE(listing.find(std::string(path) + "\n"), std::string::npos) << path << " is missing:\n" << listing;
@@ -142,7 +143,8 @@ TEST_F(DebianPackageTest, DependsOnTheLibrariesTheProgramLinksAndLoads)
     ASSERT_NE(depends, std::string::npos) << control;
     std::string line = control.substr(depends, control.find('\n', depends) - depends);
     for (const char* library :
-         {"libsdl2-2.0-0", "libsdl2-image-2.0-0", "libx11-6", "libfreetype6", "libfontconfig1", "libpng16-16", "libjpeg62-turbo", "libc6"})
+         {"libsdl2-2.0-0", "libsdl2-image-2.0-0", "libx11-6", "libwayland-client0", "libxkbcommon0", "libfreetype6",
+          "libfontconfig1", "libpng16-16", "libjpeg62-turbo", "libc6"})
         EXPECT_NE(line.find(library), std::string::npos) << library << " missing in " << line;
     EXPECT_NE(control.find("Recommends: fonts-wine\n"), std::string::npos) << control;
 }

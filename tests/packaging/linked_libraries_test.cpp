@@ -2,6 +2,8 @@
 // programs' links and out of a saver run that does not need them: the
 // dynamic section names no SDL2_image, and the saver with its own pictures
 // never loads it, while one showing a picture only the library reads does.
+// Nor do the programs link libwayland or xkbcommon, which only the Wayland
+// run's own library loads.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -22,6 +24,7 @@ using testing_support::RunProgram;
 using testing_support::TempDir;
 
 constexpr char kPictureLibrary[] = "libSDL2_image";
+constexpr const char* kWaylandLibraries[] = {"libwayland-client", "libxkbcommon"};
 
 // The DT_NEEDED entries of a program, as readelf lists them.
 std::vector<std::string> NeededLibraries(const std::string& program)
@@ -55,13 +58,15 @@ protected:
     }
 };
 
-TEST_P(LinkedLibraries, NameLibpngButNotThePictureLibrary)
+TEST_P(LinkedLibraries, NameLibpngButNeitherThePictureLibraryNorWayland)
 {
     const std::vector<std::string> needed = NeededLibraries(GetParam());
     // libc and libpng show that the list was read at all.
     EXPECT_TRUE(Holds(needed, "libc.so.6")) << ::testing::PrintToString(needed);
     EXPECT_TRUE(Holds(needed, "libpng16.so")) << ::testing::PrintToString(needed);
     EXPECT_FALSE(Holds(needed, kPictureLibrary)) << ::testing::PrintToString(needed);
+    for (const char* library : kWaylandLibraries)
+        EXPECT_FALSE(Holds(needed, library)) << library << " in " << ::testing::PrintToString(needed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, LinkedLibraries, ::testing::Values(QUIRLO_PROGRAM, QUIRLO_CONVERT_PROGRAM),
@@ -103,6 +108,8 @@ TEST(PictureLibraryAtRunTime, IsLoadedOnlyForAPictureThatNeedsIt)
     const std::string own = LoaderReportOfARun(dir, "");
     EXPECT_NE(own.find("file=libpng16.so"), std::string::npos) << "the loader reported nothing:\n" << own;
     EXPECT_EQ(own.find(std::string("file=") + kPictureLibrary), std::string::npos) << own;
+    for (const char* library : kWaylandLibraries)
+        EXPECT_EQ(own.find(std::string("file=") + library), std::string::npos) << own;
 
     testing_support::WriteFile(dir / "top-down.bmp", TopDownBmp());
     std::string options;

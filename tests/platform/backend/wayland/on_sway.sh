@@ -28,12 +28,13 @@ command -v swayidle >/dev/null || [[ $case_name != idle* ]] || missing "swayidle
 . "$(dirname "${BASH_SOURCE[0]}")/../../../support/wayland/sway_session.sh"
 trap 'sway_stop >/dev/null 2>&1' EXIT
 
-# The program, its desktop library and its pictures where the test user
+# The program, its desktop and Wayland libraries and its pictures where the test user
 # reaches them (the build tree may lie in a folder only root enters).
 install_program() {
   local dir=$SWAY_RUN/program
   mkdir -p "$dir"
-  cp "$program" "$(dirname "$program")"/libquirlo-desktop.so "$(dirname "$program")"/QRLO2_*.BMP "$dir/"
+  cp "$program" "$(dirname "$program")"/libquirlo-desktop.so "$(dirname "$program")"/libquirlo-wayland.so \
+    "$(dirname "$program")"/QRLO2_*.BMP "$dir/"
   chmod -R a+rX "$dir"
   quirlo=$dir/quirlo
 }

@@ -1,0 +1,58 @@
+// Finding and loading a backend's library.
+#include "platform/backend/backend_module.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+
+namespace backend {
+namespace {
+
+// The folder of the running program; empty when the system does not say.
+std::string ProgramDir()
+{
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return {};
+    std::string program(path, static_cast<std::size_t>(length));
+    const std::size_t slash = program.rfind('/');
+    return slash == std::string::npos ? std::string{} : program.substr(0, slash);
+}
+
+}  // namespace
+
+std::vector<std::string> BackendModuleCandidates(const std::string& programDir, const std::string& name)
+{
+    return {programDir + "/" + name, programDir + "/" QUIRLO_BACKEND_MODULE_DIR "/" + name};
+}
+
+void* LoadBackendModuleEntry(const std::string& name, const char* entry, const std::string& what,
+                             std::string* error)
+{
+    const std::string programDir = ProgramDir();
+    if (programDir.empty()) {
+        *error = "the program's own folder is unknown, so its " + what + " " + name + " is not found";
+        return nullptr;
+    }
+    std::string reasons;
+    for (const std::string& candidate : BackendModuleCandidates(programDir, name)) {
+        if (access(candidate.c_str(), F_OK) != 0) continue;
+        void* library = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = dlerror();
+            reasons = why ? why : candidate;
+            continue;
+        }
+        if (void* found = dlsym(library, entry)) return found;
+        reasons = candidate + " has no backend";
+        dlclose(library);
+    }
+    *error = "the " + what + " " + name + " cannot be loaded (" +
+             (reasons.empty() ? "not found beside the program nor in " + programDir + "/" QUIRLO_BACKEND_MODULE_DIR
+                              : reasons) +
+             ")";
+    return nullptr;
+}
+
+}  // namespace backend
