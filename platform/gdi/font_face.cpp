@@ -1,18 +1,13 @@
 // Loading, sizing and rasterising a face with FreeType.
 #include "platform/gdi/font_face.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_DRIVER_H
-#include FT_MODULE_H
-#include FT_TRUETYPE_TABLES_H
-#include FT_WINFONTS_H
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "platform/gdi/font_code_page.h"
+#include "platform/gdi/font_libraries.h"
 
 namespace gdi {
 
@@ -58,16 +53,16 @@ class FreeTypeLibrary {
 public:
     FreeTypeLibrary()
     {
-        if (FT_Init_FreeType(&m_library) != 0) {
+        if (!FreeType() || FreeType()->FT_Init_FreeType(&m_library) != 0) {
             m_library = nullptr;
             return;
         }
         FT_UInt version = kInterpreterVersion;
-        FT_Property_Set(m_library, "truetype", "interpreter-version", &version);
+        FreeType()->FT_Property_Set(m_library, "truetype", "interpreter-version", &version);
     }
     ~FreeTypeLibrary()
     {
-        if (m_library) FT_Done_FreeType(m_library);
+        if (m_library) FreeType()->FT_Done_FreeType(m_library);
     }
     FreeTypeLibrary(const FreeTypeLibrary&) = delete;
     FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
@@ -93,7 +88,7 @@ struct FontFace::Impl {
     bool embolden = false;         // a bold strike made from a regular one
     ~Impl()
     {
-        if (face) FT_Done_Face(face);
+        if (face) FreeType()->FT_Done_Face(face);
     }
 };
 
@@ -103,7 +98,7 @@ namespace {
 // ascent and descent the metrics will report.
 int EmForCellHeight(FT_Face face, int cellPixels)
 {
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const auto* os2 = static_cast<const TT_OS2*>(FreeType()->FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     long cellUnits = os2 && os2->usWinAscent + os2->usWinDescent > 0 ? os2->usWinAscent + os2->usWinDescent
                                                                      : face->ascender - face->descender;
     if (cellUnits <= 0 || face->units_per_EM == 0) return cellPixels;
@@ -119,7 +114,7 @@ std::shared_ptr<FontFace> FontFace::Open(std::shared_ptr<FreeTypeLibrary> librar
     auto impl = std::make_unique<Impl>();
     impl->library = std::move(library);
     impl->rendering = rendering;
-    if (FT_New_Face(impl->library->Get(), file.c_str(), index, &impl->face) != 0) {
+    if (FreeType()->FT_New_Face(impl->library->Get(), file.c_str(), index, &impl->face) != 0) {
         impl->face = nullptr;
         return nullptr;
     }
@@ -127,7 +122,7 @@ std::shared_ptr<FontFace> FontFace::Open(std::shared_ptr<FreeTypeLibrary> librar
 
     int em = size.isCellHeight ? EmForCellHeight(impl->face, size.pixels) : size.pixels;
     em = std::clamp(em, kMinEmPixels, kMaxEmPixels);
-    if (FT_Set_Pixel_Sizes(impl->face, 0, static_cast<FT_UInt>(em)) != 0) return nullptr;
+    if (FreeType()->FT_Set_Pixel_Sizes(impl->face, 0, static_cast<FT_UInt>(em)) != 0) return nullptr;
 
     std::shared_ptr<FontFace> face(new FontFace(std::move(impl)));
     face->m_metrics.emPixels = em;
@@ -164,16 +159,16 @@ std::shared_ptr<FontFace> FontFace::OpenStrike(std::shared_ptr<FreeTypeLibrary> 
         impl->library = library;
         impl->rendering = GlyphRendering::TwoLevel;
         impl->isStrike = true;
-        if (FT_New_Face(impl->library->Get(), file.c_str(), index, &impl->face) != 0) {
+        if (FreeType()->FT_New_Face(impl->library->Get(), file.c_str(), index, &impl->face) != 0) {
             impl->face = nullptr;
             return nullptr;
         }
         if (index == 0) strikes = std::clamp<FT_Long>(impl->face->num_faces, 1, kMaxStrikes);
-        if (FT_Get_WinFNT_Header(impl->face, &impl->strike) != 0) return nullptr;  // not a bitmap font file
+        if (FreeType()->FT_Get_WinFNT_Header(impl->face, &impl->strike) != 0) return nullptr;  // not a bitmap font file
         if (!IsUsableStrike(impl->face, impl->strike) || !StrikeHasSize(impl->strike, size)) continue;
         // The face's one character map holds the code page's bytes; FreeType
         // does not pick a map that is not Unicode by itself.
-        if (FT_Select_Size(impl->face, 0) != 0 || FT_Set_Charmap(impl->face, impl->face->charmaps[0]) != 0) continue;
+        if (FreeType()->FT_Select_Size(impl->face, 0) != 0 || FreeType()->FT_Set_Charmap(impl->face, impl->face->charmaps[0]) != 0) continue;
 
         impl->embolden = weight >= kBoldWeight && impl->strike.weight < kBoldWeight;
         std::shared_ptr<FontFace> face(new FontFace(std::move(impl)));
@@ -198,8 +193,8 @@ void FontFace::ComputeMetrics(int weight, bool italic)
     FontMetrics& m = m_metrics;
     const int em = m.emPixels;
     const int upem = face->units_per_EM;
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    const auto* os2 = static_cast<const TT_OS2*>(FreeType()->FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const auto* hhea = static_cast<const TT_HoriHeader*>(FreeType()->FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
 
     long ascentUnits = face->ascender;
     long descentUnits = -face->descender;
@@ -253,9 +248,9 @@ void FontFace::ComputeStrikeMetrics(int weight)
 
 unsigned FontFace::GlyphIndexOf(char32_t code) const
 {
-    if (!m_impl->isStrike) return FT_Get_Char_Index(m_impl->face, code);
+    if (!m_impl->isStrike) return FreeType()->FT_Get_Char_Index(m_impl->face, code);
     const std::optional<unsigned char> byte = AnsiByteOf(code);
-    return byte ? FT_Get_Char_Index(m_impl->face, *byte) : 0;
+    return byte ? FreeType()->FT_Get_Char_Index(m_impl->face, *byte) : 0;
 }
 
 const Glyph& FontFace::GlyphFor(char32_t code)
@@ -320,9 +315,9 @@ Glyph FontFace::Rasterise(unsigned index) const
     Glyph glyph;
     FT_Face face = m_impl->face;
     const bool twoLevel = m_impl->rendering == GlyphRendering::TwoLevel;
-    if (FT_Load_Glyph(face, index, twoLevel ? kTwoLevelLoadFlags : kSmoothLoadFlags) != 0) return glyph;
+    if (FreeType()->FT_Load_Glyph(face, index, twoLevel ? kTwoLevelLoadFlags : kSmoothLoadFlags) != 0) return glyph;
     glyph.advance = std::max(0, FromPixels26Dot6(face->glyph->advance.x));
-    if (FT_Render_Glyph(face->glyph, twoLevel ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) return glyph;
+    if (FreeType()->FT_Render_Glyph(face->glyph, twoLevel ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) return glyph;
     glyph.left = face->glyph->bitmap_left;
     glyph.top = face->glyph->bitmap_top;
     if (face->glyph->bitmap.buffer) CopyCoverage(face->glyph->bitmap, glyph);

@@ -3,7 +3,6 @@
 // cache of loaded faces.
 #include "platform/gdi/font_match.h"
 
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +10,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/gdi/font_libraries.h"
 #include "platform/gdi/gdi_state.h"
 
 namespace gdi {
@@ -28,31 +28,32 @@ struct FaceFile {
 // never lands on a serif or symbol face.
 bool MatchFaceFile(const std::string& family, int weight, bool italic, FaceFile& file)
 {
-    static const bool ready = FcInit() == FcTrue;
+    static const FontconfigCalls* const fc = Fontconfig();
+    static const bool ready = fc && fc->FcInit() == FcTrue;
     if (!ready) return false;
-    FcPattern* pattern = FcPatternCreate();
+    FcPattern* pattern = fc->FcPatternCreate();
     if (!pattern) return false;
-    if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    if (!family.empty()) fc->FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    fc->FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    fc->FcPatternAddInteger(pattern, FC_WEIGHT, fc->FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
+    fc->FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    fc->FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    fc->FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    fc->FcDefaultSubstitute(pattern);
 
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = fc->FcFontMatch(nullptr, pattern, &result);
+    fc->FcPatternDestroy(pattern);
     if (!match) return false;
     FcChar8* path = nullptr;
     int index = 0;
-    bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
+    bool found = fc->FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
     if (found) {
-        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+        if (fc->FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
         file.path = reinterpret_cast<const char*>(path);
         file.index = index;
     }
-    FcPatternDestroy(match);
+    fc->FcPatternDestroy(match);
     return found;
 }
 

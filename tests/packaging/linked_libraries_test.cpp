@@ -3,7 +3,8 @@
 // dynamic section names no SDL2_image, and the saver with its own pictures
 // never loads it, while one showing a picture only the library reads does.
 // Nor do the programs link libwayland or xkbcommon, which only the Wayland
-// run's own library loads.
+// run's own library loads, nor FreeType and fontconfig, which GDI loads for
+// the first font (the saver's run draws no text).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -24,7 +25,7 @@ using testing_support::RunProgram;
 using testing_support::TempDir;
 
 constexpr char kPictureLibrary[] = "libSDL2_image";
-constexpr const char* kWaylandLibraries[] = {"libwayland-client", "libxkbcommon"};
+constexpr const char* kLoadedWhenNeeded[] = {"libwayland-client", "libxkbcommon", "libfreetype", "libfontconfig"};
 
 // The DT_NEEDED entries of a program, as readelf lists them.
 std::vector<std::string> NeededLibraries(const std::string& program)
@@ -58,14 +59,14 @@ protected:
     }
 };
 
-TEST_P(LinkedLibraries, NameLibpngButNeitherThePictureLibraryNorWayland)
+TEST_P(LinkedLibraries, NameLibpngButNoLibraryLoadedWhenNeeded)
 {
     const std::vector<std::string> needed = NeededLibraries(GetParam());
     // libc and libpng show that the list was read at all.
     EXPECT_TRUE(Holds(needed, "libc.so.6")) << ::testing::PrintToString(needed);
     EXPECT_TRUE(Holds(needed, "libpng16.so")) << ::testing::PrintToString(needed);
     EXPECT_FALSE(Holds(needed, kPictureLibrary)) << ::testing::PrintToString(needed);
-    for (const char* library : kWaylandLibraries)
+    for (const char* library : kLoadedWhenNeeded)
         EXPECT_FALSE(Holds(needed, library)) << library << " in " << ::testing::PrintToString(needed);
 }
 
@@ -108,7 +109,7 @@ TEST(PictureLibraryAtRunTime, IsLoadedOnlyForAPictureThatNeedsIt)
     const std::string own = LoaderReportOfARun(dir, "");
     EXPECT_NE(own.find("file=libpng16.so"), std::string::npos) << "the loader reported nothing:\n" << own;
     EXPECT_EQ(own.find(std::string("file=") + kPictureLibrary), std::string::npos) << own;
-    for (const char* library : kWaylandLibraries)
+    for (const char* library : kLoadedWhenNeeded)
         EXPECT_EQ(own.find(std::string("file=") + library), std::string::npos) << own;
 
     testing_support::WriteFile(dir / "top-down.bmp", TopDownBmp());
