@@ -8,6 +8,13 @@
 // "x_floor" is ours (program and server) over the floor's. The run takes
 // QUIRLO_BENCH_SECONDS seconds a program (5 unless set), after one second
 // for the start; it needs Xvfb. QUIRLO_BENCH_PROGRAM may name another build.
+//
+// The start of both is measured too: from the fork of the program to the
+// moment an X client polling the screen's top-left corner (where both show
+// their picture first) sees a pixel that is not black, on a server whose
+// root is black; the median of several starts.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -15,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -110,15 +118,15 @@ struct Server {
     std::string display;
 };
 
-Server StartServer(int width, int height)
+Server StartServer(int width, int height, bool bBlackRoot = false)
 {
     int fds[2];
     Server server;
     if (pipe(fds) != 0) return server;
-    server.process =
-        std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
-                                                         std::to_string(width) + "x" + std::to_string(height) + "x24"},
-                                std::vector<std::string>{}, fds[1]);
+    std::vector<std::string> argv{"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
+                                  std::to_string(width) + "x" + std::to_string(height) + "x24"};
+    if (bBlackRoot) argv.push_back("-br");
+    server.process = std::make_unique<Child>(argv, std::vector<std::string>{}, fds[1]);
     close(fds[1]);
     pollfd ready{fds[0], POLLIN, 0};
     char number[16] = {};
@@ -232,8 +240,87 @@ void SaverBesideFloor(benchmark::State& state, int width, int height, bool bBigP
     fs::remove_all(scratch);
 }
 
+constexpr int kCornerSize = 256;  // holds the first place of both pictures
+constexpr int kStartRuns = 15;
+
+// Whether the screen's top-left corner shows anything but black.
+bool CornerInked(Display* display)
+{
+    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, kCornerSize, kCornerSize, AllPlanes, ZPixmap);
+    if (!image) return false;
+    bool inked = false;
+    for (int y = 0; y < kCornerSize && !inked; ++y)
+        for (int x = 0; x < kCornerSize && !inked; ++x)
+            inked = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
+    XDestroyImage(image);
+    return inked;
+}
+
+// Polls until the corner is (or is no longer) inked; false after 5 seconds.
+bool AwaitCorner(Display* display, bool bInked)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (CornerInked(display) != bInked) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+// Milliseconds from the fork to the picture on the screen; negative when
+// it did not show.
+double MillisecondsToPicture(Display* observer, const std::vector<std::string>& argv,
+                             const std::vector<std::string>& env)
+{
+    if (!AwaitCorner(observer, false)) return -1;  // the last program's windows are gone
+    const auto start = std::chrono::steady_clock::now();
+    Child program(argv, env);
+    if (!AwaitCorner(observer, true)) return -1;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void StartBesideFloor(benchmark::State& state)
+{
+    const fs::path scratch = fs::temp_directory_path() / ("quirlo-start-bench-" + std::to_string(getpid()));
+    fs::create_directories(scratch);
+    const std::string settings = SettingsFolder(scratch, "");
+    for (auto _ : state) {
+        Server server = StartServer(1920, 1080, true);
+        Display* observer = server.display.empty() ? nullptr : XOpenDisplay(server.display.c_str());
+        if (!observer) {
+            state.SkipWithError("Xvfb did not start");
+            break;
+        }
+        const std::vector<std::string> env{"DISPLAY=" + server.display, "XDG_CONFIG_HOME=" + settings, "GDK_SCALE=1"};
+        std::vector<double> ours, floor;
+        for (int run = 0; run < kStartRuns; ++run) {
+            ours.push_back(MillisecondsToPicture(observer, {OurProgram(), "/s"}, env));
+            floor.push_back(MillisecondsToPicture(observer, {QUIRLO_FLOOR_PROGRAM, QUIRLO_DEFAULT_PICTURE}, env));
+        }
+        XCloseDisplay(observer);
+        if (*std::min_element(ours.begin(), ours.end()) < 0 || *std::min_element(floor.begin(), floor.end()) < 0) {
+            state.SkipWithError("a picture did not show");
+            break;
+        }
+        state.SetIterationTime((Median(ours) + Median(floor)) / 1000.0);
+        state.counters["ours_ms"] = Median(ours);
+        state.counters["floor_ms"] = Median(floor);
+        state.counters["ours_min_ms"] = *std::min_element(ours.begin(), ours.end());
+        state.counters["floor_min_ms"] = *std::min_element(floor.begin(), floor.end());
+        state.counters["x_floor"] = Median(ours) / std::max(Median(floor), 1e-9);
+    }
+    fs::remove_all(scratch);
+}
+
 }  // namespace
 
+BENCHMARK(StartBesideFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SaverBesideFloor, Default1080, 1920, 1080, false)->Iterations(1)->UseManualTime();
 BENCHMARK_CAPTURE(SaverBesideFloor, Big24Bit1080, 1920, 1080, true)->Iterations(1)->UseManualTime();
 BENCHMARK_CAPTURE(SaverBesideFloor, Default4320, 7680, 4320, false)->Iterations(1)->UseManualTime();

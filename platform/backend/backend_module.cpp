@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <map>
 
 namespace backend {
 namespace {
@@ -20,15 +21,8 @@ std::string ProgramDir()
     return slash == std::string::npos ? std::string{} : program.substr(0, slash);
 }
 
-}  // namespace
-
-std::vector<std::string> BackendModuleCandidates(const std::string& programDir, const std::string& name)
-{
-    return {programDir + "/" + name, programDir + "/" QUIRLO_BACKEND_MODULE_DIR "/" + name};
-}
-
-void* LoadBackendModuleEntry(const std::string& name, const char* entry, const std::string& what,
-                             std::string* error)
+// The address of `entry` in the library; null with the reason.
+void* LoadEntry(const std::string& name, const char* entry, const std::string& what, std::string* error)
 {
     const std::string programDir = ProgramDir();
     if (programDir.empty()) {
@@ -53,6 +47,34 @@ void* LoadBackendModuleEntry(const std::string& name, const char* entry, const s
                               : reasons) +
              ")";
     return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> BackendModuleCandidates(const std::string& programDir, const std::string& name)
+{
+    return {programDir + "/" + name, programDir + "/" QUIRLO_BACKEND_MODULE_DIR "/" + name};
+}
+
+std::unique_ptr<Backend> OpenBackendModule(const std::string& name, const char* entry, const std::string& what,
+                                           std::optional<int> scale, std::string* error)
+{
+    struct Loaded {
+        BackendModuleEntry entry = nullptr;
+        std::string error;
+    };
+    static std::map<std::string, Loaded> loaded;
+    auto found = loaded.find(name);
+    if (found == loaded.end()) {
+        Loaded library;
+        library.entry = reinterpret_cast<BackendModuleEntry>(LoadEntry(name, entry, what, &library.error));
+        found = loaded.emplace(name, std::move(library)).first;
+    }
+    if (!found->second.entry) {
+        *error = found->second.error;
+        return nullptr;
+    }
+    return std::unique_ptr<Backend>(found->second.entry(scale.value_or(0), error));
 }
 
 }  // namespace backend

@@ -8,8 +8,19 @@
 // folder. Every such library exports one function that opens its backend.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/backend/backend.h"
+
+#define QUIRLO_BACKEND_STRINGIFY2(name) #name
+#define QUIRLO_BACKEND_STRINGIFY(name) QUIRLO_BACKEND_STRINGIFY2(name)
+
+// What every backend library exports: its backend opened at the scale
+// (0: the desktop's own), owned by the caller; null with the reason in *error.
+using BackendModuleEntry = backend::Backend* (*)(int scale, std::string* error);
 
 namespace backend {
 
@@ -17,10 +28,12 @@ namespace backend {
 // `programDir`.
 std::vector<std::string> BackendModuleCandidates(const std::string& programDir, const std::string& name);
 
-// The address of `entry` in the library `name`, loaded for the life of the
-// program (a backend's code must stay while any object of it lives); null
-// with the reason, which names the library as `what`, in *error.
-void* LoadBackendModuleEntry(const std::string& name, const char* entry, const std::string& what,
-                             std::string* error);
+// Loads the library `name` (once, for the life of the program: a backend's
+// code must stay while any object of it lives) and opens the backend through
+// its function `entry`. Null, with the reason, which names the library as
+// `what`, when the library cannot be found or loaded, or the backend cannot
+// open.
+std::unique_ptr<Backend> OpenBackendModule(const std::string& name, const char* entry, const std::string& what,
+                                           std::optional<int> scale, std::string* error);
 
 }  // namespace backend

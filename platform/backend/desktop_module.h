@@ -12,11 +12,9 @@
 
 #include "platform/backend/backend.h"
 
-// The library's one exported function: the backend opened on the display at
-// the scale (0: the desktop's own), owned by the caller; null with the
-// reason in *error.
+// The library's one exported function (a BackendModuleEntry): the backend
+// opened on the display SDL finds.
 #define QUIRLO_DESKTOP_ENTRY QuirloOpenDesktopBackend
-using QuirloDesktopEntry = backend::Backend* (*)(int scale, std::string* error);
 
 namespace backend {
 

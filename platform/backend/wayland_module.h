@@ -10,11 +10,9 @@
 
 #include "platform/backend/backend.h"
 
-// The library's one exported function: wayland::OpenRunBackend at the scale
-// (0: the outputs' own), the backend owned by the caller; null with the
-// reason in *error.
+// The library's one exported function (a BackendModuleEntry):
+// wayland::OpenRunBackend, at the outputs' own scale for 0.
 #define QUIRLO_WAYLAND_ENTRY QuirloOpenWaylandRunBackend
-using QuirloWaylandEntry = backend::Backend* (*)(int scale, std::string* error);
 
 namespace backend {
 

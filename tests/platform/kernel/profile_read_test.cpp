@@ -104,18 +104,26 @@ protected:
     ScopedEnv m_xdg{"XDG_CONFIG_HOME", m_config.path()};
 };
 
-// The settings' load: six numbers and four pictures.
-void ReadTenKeys(std::string& pictures, int& sum)
+// What one load of the settings (six numbers and four pictures) read, and
+// the opens inotify saw meanwhile.
+struct Load {
+    int sum = 0;
+    std::string pictures;
+    Opens opens;
+};
+
+Load LoadTenKeys(OpenWatch& watch)
 {
-    sum = 0;
+    Load load;
     for (const char* key : {"x Speed", "y Speed", "Pictures", "Delete", "LeaveTrace", "Rubber"})
-        sum += static_cast<int>(GetPrivateProfileInt("Quirlo2", key, 0, kName));
-    pictures.clear();
+        load.sum += static_cast<int>(GetPrivateProfileInt("Quirlo2", key, 0, kName));
     for (const char* key : {"PixSE", "PixNE", "PixNW", "PixSW"}) {
         char buffer[260];
         GetPrivateProfileString("Quirlo2", key, "-", buffer, sizeof buffer, kName);
-        pictures += buffer;
+        load.pictures += buffer;
     }
+    load.opens = watch.Take();
+    return load;
 }
 
 TEST_F(ProfileReads, TheTenKeysOfALoadOpenTheFileOnce)
@@ -124,33 +132,27 @@ TEST_F(ProfileReads, TheTenKeysOfALoadOpenTheFileOnce)
                       "PixSE=a\nPixNE=b\nPixNW=c\nPixSW=d\n");
     LetSettle(Path());
     OpenWatch watch(Folder());
-    std::string pictures;
-    int sum = 0;
-    ReadTenKeys(pictures, sum);
-    EXPECT_EQ(sum, 21);
-    EXPECT_EQ(pictures, "abcd");
-    const Opens opens = watch.Take();
-    EXPECT_EQ(opens.file, 1);
-    EXPECT_EQ(opens.folder, 0);
+    const Load first = LoadTenKeys(watch);
+    EXPECT_EQ(first.sum, 21);
+    EXPECT_EQ(first.pictures, "abcd");
+    EXPECT_EQ(first.opens.file, 1);
+    EXPECT_EQ(first.opens.folder, 0);
 
     // The next load, the file unchanged, opens nothing.
-    ReadTenKeys(pictures, sum);
-    EXPECT_EQ(sum, 21);
-    EXPECT_EQ(watch.Take().file, 0);
+    const Load next = LoadTenKeys(watch);
+    EXPECT_EQ(next.sum, 21);
+    EXPECT_EQ(next.opens.file, 0);
 }
 
 TEST_F(ProfileReads, AMissingFileIsLookedForOnceALoad)
 {
     LetSettle(Folder());
     OpenWatch watch(Folder());
-    std::string pictures;
-    int sum = 0;
-    ReadTenKeys(pictures, sum);
-    EXPECT_EQ(sum, 0);
-    EXPECT_EQ(pictures, "----");
-    const Opens opens = watch.Take();
-    EXPECT_EQ(opens.file, 0);
-    EXPECT_EQ(opens.folder, 1);  // the search for the name in another case
+    const Load load = LoadTenKeys(watch);
+    EXPECT_EQ(load.sum, 0);
+    EXPECT_EQ(load.pictures, "----");
+    EXPECT_EQ(load.opens.file, 0);
+    EXPECT_EQ(load.opens.folder, 1);  // the search for the name in another case
 }
 
 // What another program (or this one, through the profile calls) does to the
