@@ -131,7 +131,7 @@ Server StartServer(int width, int height, bool bBlackRoot = false)
     pollfd ready{fds[0], POLLIN, 0};
     char number[16] = {};
     if (poll(&ready, 1, 10000) > 0 && read(fds[0], number, sizeof number - 1) > 0)
-        server.display = ":" + std::string(number, std::strcspn(number, "\n"));
+        server.display.assign(1, ':').append(number, std::strcspn(number, "\n"));
     close(fds[0]);
     return server;
 }

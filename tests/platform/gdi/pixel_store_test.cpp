@@ -30,7 +30,9 @@ std::size_t ResidentPages(const Surface& surface)
         std::istringstream range(line);
         if (range >> std::hex >> start >> dash >> end && dash == '-') {
             inside = start <= address && address < end;
-            if (inside) EXPECT_EQ((end - start) / page, ownPages) << "the mapping is the surface's alone";
+            if (inside) {
+                EXPECT_EQ((end - start) / page, ownPages) << "the mapping is the surface's alone";
+            }
             continue;
         }
         if (inside && line.rfind("Rss:", 0) == 0) return std::stoul(line.substr(4)) * 1024 / page;
