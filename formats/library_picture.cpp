@@ -237,11 +237,12 @@ PictureProblem CheckPcxData(const CPictureFile& file, const PictureSize& size)
     constexpr LONG kPaletteTrailer = 769;
     const LONG length = file.Length();
     BYTE marker = 0;
-    if (paletted && (length < 128 + kPaletteTrailer || !file.ReadAt(length - kPaletteTrailer, &marker, 1) || marker != 12))
+    if (paletted &&
+        (length < 128 + kPaletteTrailer || !file.ReadAt(length - kPaletteTrailer, &marker, 1) || marker != 12))
         return PictureProblem::Damaged;
     const std::uint64_t data = static_cast<std::uint64_t>(length) - 128 - (paletted ? kPaletteTrailer : 0);
     return lineBytes * static_cast<std::uint64_t>(size.height) > (data + 1) / 2 * 63 ? PictureProblem::EndsInsideData
-                                                                                      : PictureProblem::None;
+                                                                                     : PictureProblem::None;
 }
 
 // The most pixels a file of `length` bytes can stand for at its format's
@@ -362,8 +363,9 @@ bool IsLibraryContent(const BYTE* head, DWORD length)
     return FindLibraryFormat(head, length) != LibraryFormat::None;
 }
 
-PictureRead ReadLibraryPicture(CPictureInput& input, const PictureRequest& request, ImageLibrarySource library)
+PictureRead ReadLibraryPicture(CPictureInput& input, const PictureRequest& request)
 {
+    const ImageLibrarySource library = request.library ? request.library : &TheImageLibrary;
     const CPictureFile file(input);
     const LibraryFormat format = FormatOf(file);
     if (format == LibraryFormat::None) return RefusedPicture(PictureProblem::NotAPicture);
@@ -408,30 +410,4 @@ PictureRead ReadLibraryPicture(CPictureInput& input, const PictureRequest& reque
     }
     read.problem = problem;
     return read;
-}
-
-bool GetLibraryPictureSize(LPCSTR path, LONG* width, LONG* height)
-{
-    const PictureBytes file = ReadPictureBytes(path);
-    CPictureInput input(file);
-    PictureRequest request;
-    request.sizeOnly = true;
-    const PictureRead read = file.IsRead() ? ReadLibraryPicture(input, request, &TheImageLibrary) : PictureRead{};
-    if (!read.measured) return false;
-    if (width) *width = read.width;
-    if (height) *height = read.height;
-    return true;
-}
-
-HGLOBAL LoadLibraryPicture(LPCSTR path, ImageLibrarySource library, PictureProblem* problem)
-{
-    const PictureBytes file = ReadPictureBytes(path);
-    if (!file.IsRead()) {
-        SetPictureProblem(problem, file.problem);
-        return nullptr;
-    }
-    CPictureInput input(file);
-    const PictureRead read = ReadLibraryPicture(input, PictureRequest{}, library);
-    SetPictureProblem(problem, read.problem);
-    return read.dib;
 }

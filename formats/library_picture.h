@@ -19,23 +19,6 @@ LibraryFormat FindLibraryFormat(const BYTE* head, DWORD length);
 // The user's name of a format: "BMP", "PCX", "PNG", "JPEG".
 const char* LibraryFormatName(LibraryFormat format);
 
-// The picture's full width and height as its header gives them, without
-// decoding it; false (sizes untouched) when the file is none of the formats
-// above or its header is cut short.
-bool GetLibraryPictureSize(LPCSTR path, LONG* width, LONG* height);
-
-struct ImageLibrary;
-// Where the decoders come from: TheImageLibrary for the installed one.
-using ImageLibrarySource = const ImageLibrary& (*)();
-
-// The picture as a new unlocked packed DIB owned by the caller, or 0 with the
-// reason in `problem` (when given). A picture whose 24-bit block would exceed
-// the global block limit is refused as TooLarge before it is decoded. The
-// library is asked for only after the file's header passed every check and
-// only for a BMP or PCX picture; when it cannot be loaded the picture
-// is refused as LibraryMissing.
-HGLOBAL LoadLibraryPicture(LPCSTR path, ImageLibrarySource library, PictureProblem* problem = nullptr);
-
 // The content test of the picture path: the first bytes of a PNG, a JPEG, a
 // BMP or a PCX.
 bool IsLibraryContent(const BYTE* head, DWORD length);
@@ -45,4 +28,4 @@ bool IsLibraryContent(const BYTE* head, DWORD length);
 // the most pixels the file can hold at its format's highest compression
 // (deflate for PNG, a bit per block for JPEG, the runs and moves of a
 // run-length BMP) before anything is decoded.
-PictureRead ReadLibraryPicture(CPictureInput& input, const PictureRequest& request, ImageLibrarySource library);
+PictureRead ReadLibraryPicture(CPictureInput& input, const PictureRequest& request);

@@ -20,22 +20,13 @@ namespace {
 // orientation byte at 194,635 is the farthest.
 constexpr DWORD kHeadersLength = 256 * 1024;
 
-// The library's reader with the library this walk was given: the table holds
-// plain functions, and only this one entry has a choice to be told.
-thread_local ImageLibrarySource t_library = nullptr;
-
-PictureRead ReadWithLibrary(CPictureInput& input, const PictureRequest& request)
-{
-    return ReadLibraryPicture(input, request, t_library);
-}
-
 constexpr PictureReader kReaders[] = {
     {"BMP", IsDibContent, ReadDibPicture, false},
     {"GIF", IsGifContent, ReadGifPicture, false},
     {"Photo CD", IsPcdContent, ReadPcdPicture, false},
     // Depths this reader refuses may still be the library's.
     {"PCX", IsPcxContent, ReadPcxPicture, false},
-    {"library", IsLibraryContent, ReadWithLibrary, true},
+    {"library", IsLibraryContent, ReadLibraryPicture, true},
 };
 
 // How much a reason tells a user: more the nearer the reader came to a picture.
@@ -85,22 +76,18 @@ private:
 PictureRead ReadPicture(const PictureBytes& file, const PictureRequest& request, ImageLibrarySource library)
 {
     if (!file.IsRead()) return RefusedPicture(file.problem);
-    const ImageLibrarySource previous = t_library;
-    t_library = library ? library : &TheImageLibrary;
+    PictureRequest asked = request;
+    if (library) asked.library = library;
     CVerdict verdict;
     const BYTE* head = file.bytes.data();
     const auto length = static_cast<DWORD>(file.bytes.size());
     for (const PictureReader& reader : kReaders) {
         if (!reader.sniff(head, length) || (reader.lastResort && verdict.IsFinal())) continue;
         CPictureInput input(file);
-        const PictureRead read = reader.read(input, request);
-        if (read.dib || (request.sizeOnly && read.measured)) {
-            t_library = previous;
-            return read;
-        }
+        const PictureRead read = reader.read(input, asked);
+        if (read.dib || (asked.sizeOnly && read.measured)) return read;
         verdict.Add(read);
     }
-    t_library = previous;
     return verdict.Read();
 }
 

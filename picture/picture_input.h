@@ -11,9 +11,11 @@
 #include "platform/kernel/kernel.h"
 #include "platform/win16.h"
 
+// Room for a picture file's headers beside its pixels.
+constexpr std::uint64_t kPictureHeaderRoom = 64 * 1024;
 // The largest file a reader takes: an uncompressed picture as large as a
 // global block may be, and its headers.
-constexpr std::uint64_t kPictureFileLimit = kGlobalBlockLimit + 64 * 1024;
+constexpr std::uint64_t kPictureFileLimit = kGlobalBlockLimit + kPictureHeaderRoom;
 
 // The bytes of one file as read, or why there are none.
 struct PictureBytes {

@@ -12,10 +12,16 @@
 #include "platform/kernel/kernel.h"
 #include "platform/win16.h"
 
+// Where the image library's decoders come from (the installed one, or a
+// test's); only the library reader looks inside.
+struct ImageLibrary;
+using ImageLibrarySource = const ImageLibrary& (*)();
+
 struct PictureRequest {
     int photoCdResolution = 1;                     // which image of a Photo CD: 0, 1 or 2
     bool sizeOnly = false;                         // measure only: no block is made
     std::uint64_t blockLimit = kGlobalBlockLimit;  // the most bytes the picture's block may take
+    ImageLibrarySource library = nullptr;          // for the library reader; null: the installed one
 };
 
 struct PictureRead {

@@ -2,6 +2,7 @@
 // one line on the standard error for each file that cannot be shown whole.
 #include "saver/picture_loader.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -28,7 +29,7 @@ PictureRead CPictureLoader::Load(const std::string& path, std::uint64_t heldByte
     request.photoCdResolution = kLogoPhotoCdResolution;
     request.blockLimit = left;
     // A file larger than what is left cannot become a picture that fits it.
-    const std::uint64_t fileLimit = left + 64 * 1024 < kPictureFileLimit ? left + 64 * 1024 : kPictureFileLimit;
+    const std::uint64_t fileLimit = std::min(left + kPictureHeaderRoom, kPictureFileLimit);
     const PictureBytes file = ReadPictureBytes(path.c_str(), fileLimit);
     ++m_nReads;
     PictureRead read = ReadPicture(file, request);

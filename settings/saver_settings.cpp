@@ -23,22 +23,6 @@ constexpr LPCSTR kDefaultPicture[kHeadingCount] = {"QRLO2_SE.BMP", "QRLO2_NE.BMP
 
 }  // namespace
 
-SaverSettings ReadSettings()
-{
-    CWinApp* app = AfxGetApp();
-    SaverSettings settings;
-    settings.nSpeedX = static_cast<std::int16_t>(app->GetProfileInt(kSection, kKeySpeedX, kDefaultSpeedX));
-    settings.nSpeedY = static_cast<std::int16_t>(app->GetProfileInt(kSection, kKeySpeedY, kDefaultSpeedY));
-    settings.nFramesPerSecond =
-        static_cast<std::int16_t>(app->GetProfileInt(kSection, kKeyFramesPerSecond, kDefaultFramesPerSecond));
-    settings.nClearSeconds = app->GetProfileInt(kSection, kKeyClearSeconds, 0);
-    settings.bLeaveTrace = static_cast<BOOL>(app->GetProfileInt(kSection, kKeyLeaveTrace, 0));
-    settings.bRubberCorners = static_cast<BOOL>(app->GetProfileInt(kSection, kKeyRubberCorners, 0));
-    for (int heading = 0; heading < kHeadingCount; ++heading)
-        settings.strPicture[heading] = app->GetProfileString(kSection, kKeyPicture[heading], kDefaultPicture[heading]);
-    return settings;
-}
-
 SaverSettings DefaultSettings()
 {
     SaverSettings settings;
@@ -50,6 +34,26 @@ SaverSettings DefaultSettings()
     settings.bRubberCorners = FALSE;
     for (int heading = 0; heading < kHeadingCount; ++heading)
         settings.strPicture[heading] = kDefaultPicture[heading];
+    return settings;
+}
+
+// Each key the file lacks keeps its default.
+SaverSettings ReadSettings()
+{
+    CWinApp* app = AfxGetApp();
+    const SaverSettings defaults = DefaultSettings();
+    SaverSettings settings;
+    settings.nSpeedX = static_cast<std::int16_t>(app->GetProfileInt(kSection, kKeySpeedX, defaults.nSpeedX));
+    settings.nSpeedY = static_cast<std::int16_t>(app->GetProfileInt(kSection, kKeySpeedY, defaults.nSpeedY));
+    settings.nFramesPerSecond =
+        static_cast<std::int16_t>(app->GetProfileInt(kSection, kKeyFramesPerSecond, defaults.nFramesPerSecond));
+    settings.nClearSeconds = app->GetProfileInt(kSection, kKeyClearSeconds, defaults.nClearSeconds);
+    settings.bLeaveTrace = static_cast<BOOL>(app->GetProfileInt(kSection, kKeyLeaveTrace, defaults.bLeaveTrace));
+    settings.bRubberCorners =
+        static_cast<BOOL>(app->GetProfileInt(kSection, kKeyRubberCorners, defaults.bRubberCorners));
+    for (int heading = 0; heading < kHeadingCount; ++heading)
+        settings.strPicture[heading] =
+            app->GetProfileString(kSection, kKeyPicture[heading], defaults.strPicture[heading]);
     return settings;
 }
 

@@ -25,6 +25,7 @@ check_packages=(
   xvfb xserver-xorg-core xserver-xorg-video-dummy x11-utils x11-apps x11-xkb-utils x11-xserver-utils xdotool
   openbox icewm
   xscreensaver
+  dbus-x11
   imagemagick netpbm
   clang libclang-rt-14-dev
   # A headless Wayland desktop: sway and its tools, the keymaps the tests'

@@ -330,9 +330,9 @@ void ClickButton(HWND button)
     WindowRecord* record = LookUpWindow(button);
     ButtonState* state = States().Find(button);
     if (!record || !state) return;
-    const DWORD type = record->style & BS_TYPEMASK;
-    if (type == BS_GROUPBOX) return;
-    if (type == BS_AUTOCHECKBOX) OnSetCheck(button, *state, state->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+    if (!TypeOf(button).bPressable) return;
+    if ((record->style & BS_TYPEMASK) == BS_AUTOCHECKBOX)
+        OnSetCheck(button, *state, state->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
     if (record->parent)
         SendMessage(record->parent, WM_COMMAND, MAKELONG(record->id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }

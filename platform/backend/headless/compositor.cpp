@@ -71,7 +71,7 @@ ScreenImage CompositeScreen(SIZE screen, std::span<const TopLevelDesc* const> bo
     return image;
 }
 
-ScreenImage Magnify(const ScreenImage& image, int scale, SIZE device)
+ScreenImage Magnify(ScreenImage image, int scale, SIZE device)
 {
     if (scale == 1 && image.width == device.cx && image.height == device.cy) return image;
     ScreenImage magnified(device.cx, device.cy);

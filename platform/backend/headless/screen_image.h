@@ -31,7 +31,7 @@ ScreenImage CompositeScreen(SIZE screen, std::span<const TopLevelDesc* const> bo
 
 // The image with each pixel shown as scale x scale pixels, on a black
 // device screen of `device` pixels.
-ScreenImage Magnify(const ScreenImage& image, int scale, SIZE device);
+ScreenImage Magnify(ScreenImage image, int scale, SIZE device);
 
 // An 8-bit RGB PNG file; false when it cannot be written.
 bool WriteScreenPng(const ScreenImage& image, const std::string& path);

@@ -151,12 +151,10 @@ bool RunBackend::IsFullScreen(const TopLevelDesc& desc) const
     return !desc.bCaption && rc.left == 0 && rc.top == 0 && rc.right >= screen.cx && rc.bottom >= screen.cy;
 }
 
-std::unique_ptr<RunBackend::View> RunBackend::MakeView(TopLevelId owner, wl_output* output, const RECT& device,
-                                                       bool fullScreen)
+std::unique_ptr<RunBackend::View> RunBackend::MakeView(wl_output* output, const RECT& device, bool fullScreen)
 {
     auto view = std::make_unique<View>();
     view->backend = this;
-    view->owner = owner;
     view->device = device;
     view->width = std::max((device.right - device.left + m_bufferScale - 1) / m_bufferScale, 1);
     view->height = std::max((device.bottom - device.top + m_bufferScale - 1) / m_bufferScale, 1);
@@ -194,7 +192,7 @@ TopLevelId RunBackend::CreateTopLevel(const TopLevelDesc& desc)
     const std::vector<RECT>& monitors = m_monitors->Monitors();
     if (topLevel.bFullScreen) {
         for (std::size_t i = 0; i < outputs.size() && i < monitors.size(); ++i)
-            topLevel.views.push_back(MakeView(id, outputs[i]->output, m_monitors->DeviceMonitors()[i], true));
+            topLevel.views.push_back(MakeView(outputs[i]->output, m_monitors->DeviceMonitors()[i], true));
     } else {
         // On the output it was meant for, centred there by the compositor.
         const RECT& rc = desc.rcClient;
@@ -207,7 +205,7 @@ TopLevelId RunBackend::CreateTopLevel(const TopLevelDesc& desc)
         const POINT at{ClampToShort(monitor.left + (monitor.right - monitor.left - width) / 2),
                        ClampToShort(monitor.top + (monitor.bottom - monitor.top - height) / 2)};
         const RECT user{at.x, at.y, ClampToShort(at.x + width), ClampToShort(at.y + height)};
-        topLevel.views.push_back(MakeView(id, output, m_scale.ToDevice(user), false));
+        topLevel.views.push_back(MakeView(output, m_scale.ToDevice(user), false));
         Event moved;
         moved.kind = EventKind::Moved;
         moved.target = id;
@@ -316,11 +314,12 @@ void RunBackend::Show(const TopLevel& topLevel, View& view, std::span<const RECT
     if (buffer->AllStale())
         CopyRect(topLevel.pixels, m_scale, origin, *buffer,
                  RECT{0, 0, ClampToShort(buffer->Width()), ClampToShort(buffer->Height())});
-    else
+    else {
         for (const RECT& rect : buffer->Stale())
             CopyRect(topLevel.pixels, m_scale, origin, *buffer, rect);
-    for (const RECT& rect : rects)
-        CopyRect(topLevel.pixels, m_scale, origin, *buffer, rect);
+        for (const RECT& rect : rects)
+            CopyRect(topLevel.pixels, m_scale, origin, *buffer, rect);
+    }
     buffer->MarkCurrent();
     for (auto& other : view.buffers)
         if (other && other.get() != buffer)

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "layer-shell-unstable-v1-client-protocol.h"
-#include "xdg-output-unstable-v1-client-protocol.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/display_scale.h"
 #include "platform/backend/end_signals.h"
 #include "platform/backend/monitor_layout.h"
 #include "platform/backend/program_focus.h"
 #include "platform/backend/wayland/shm_buffer.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
 
 namespace backend::wayland {
 
@@ -83,7 +83,6 @@ private:
         View& operator=(const View&) = delete;
 
         RunBackend* backend = nullptr;
-        TopLevelId owner = 0;
         wl_surface* surface = nullptr;
         zwlr_layer_surface_v1* layer = nullptr;
         RECT device{0, 0, 0, 0};  // the device pixels it shows, from the screen's (0, 0)
@@ -113,7 +112,7 @@ private:
 
     // Surfaces (run_backend.cpp).
     bool IsFullScreen(const TopLevelDesc& desc) const;
-    std::unique_ptr<View> MakeView(TopLevelId owner, wl_output* output, const RECT& device, bool fullScreen);
+    std::unique_ptr<View> MakeView(wl_output* output, const RECT& device, bool fullScreen);
     RECT UserRectOf(const View& view) const;
     RECT BufferRectOf(const View& view, const RECT& user) const;
     static void OnConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t width,
@@ -148,7 +147,7 @@ private:
     zwlr_layer_shell_v1* m_layerShell = nullptr;
     zxdg_output_manager_v1* m_xdgOutputs = nullptr;
     std::vector<std::unique_ptr<Output>> m_outputs;  // in the order the compositor named them
-    std::optional<MonitorLayout> m_monitors;  // in USER's pixels; its device pixels are the buffers'
+    std::optional<MonitorLayout> m_monitors;         // in USER's pixels; its device pixels are the buffers'
     // The buffers' pixels are the outputs' own at the largest scale among
     // them (a compositor scales them down for the others); each of USER's
     // pixels covers m_scale.n of them across and down.

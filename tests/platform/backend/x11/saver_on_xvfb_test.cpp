@@ -155,9 +155,9 @@ protected:
         if (!m_x->StartWindowManager("openbox", &why)) QUIRLO_SKIP_MISSING(why);
         const std::string picom = xtest::FindProgram("picom");
         if (picom.empty()) QUIRLO_SKIP_MISSING("picom is not installed (Debian package picom)");
-        m_compositor = std::make_unique<ChildProcess>(std::vector<std::string>{picom, "--backend", "xrender"},
-                                                      std::map<std::string, std::string>{{"DISPLAY", m_x->DisplayName()}},
-                                                      m_config / "picom.log");
+        m_compositor = std::make_unique<ChildProcess>(
+            std::vector<std::string>{picom, "--backend", "xrender"},
+            std::map<std::string, std::string>{{"DISPLAY", m_x->DisplayName()}}, m_config / "picom.log");
         ASSERT_TRUE(m_compositor->Started());
         // Redirected once the compositor has claimed the screen's selection.
         ASSERT_TRUE(xtest::WaitUntil([&] { return m_x->SelectionOwned("_NET_WM_CM_S0"); }, kPatience))
@@ -309,7 +309,13 @@ TEST(ConfigurationOnXvfbTest, WithoutASessionBusNoBusIsStartedForTheDialog)
     std::string why;
     std::unique_ptr<XvfbSession> x = XvfbSession::Start(kWidth, kHeight, &why);
     if (!x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
-    const std::string machineId = testing_support::ReadFile("/etc/machine-id").substr(0, 32);
+    // Without dbus-launch no bus could start whatever the program did.
+    if (xtest::FindProgram("dbus-launch").empty())
+        QUIRLO_SKIP_MISSING("dbus-launch is missing (Debian package dbus-x11)");
+    // The selection is named by the machine's id, read where libdbus reads it.
+    std::string machineId = testing_support::ReadFile("/var/lib/dbus/machine-id").substr(0, 32);
+    if (machineId.size() != 32) machineId = testing_support::ReadFile("/etc/machine-id").substr(0, 32);
+    ASSERT_EQ(machineId.size(), 32u) << "no machine id, so the bus's selection cannot be named";
     const passwd* user = getpwuid(geteuid());
     ASSERT_NE(user, nullptr);
     const std::string busSelection = "_DBUS_SESSION_BUS_SELECTION_" + std::string(user->pw_name) + "_" + machineId;
