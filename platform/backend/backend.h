@@ -57,6 +57,15 @@ struct TopLevelDesc {
     PixelBuffer caption;
 };
 
+// A popup over the whole screen, its pixels from the screen's top-left on
+// (pixels past the screen's edges are not shown): a backend shows it on every
+// monitor as the saver's window.
+inline bool CoversScreen(const TopLevelDesc& desc, SIZE screen)
+{
+    const RECT& rc = desc.rcClient;
+    return !desc.bCaption && rc.left == 0 && rc.top == 0 && rc.right >= screen.cx && rc.bottom >= screen.cy;
+}
+
 // A monochrome cursor: (screen AND andMask) XOR xorMask, rows of
 // (width + 7) / 8 bytes, the leftmost pixel in the top bit.
 struct CursorShape {

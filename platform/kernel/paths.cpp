@@ -53,6 +53,8 @@ bool FindEntryIgnoringCase(const std::string& directory, const std::string& name
     return matched;
 }
 
+}  // namespace
+
 std::string Parent(const std::string& path)
 {
     std::string::size_type slash = path.find_last_of('/');
@@ -60,8 +62,6 @@ std::string Parent(const std::string& path)
     if (slash == 0) return "/";
     return path.substr(0, slash);
 }
-
-}  // namespace
 
 std::string NativePath(const char* name)
 {

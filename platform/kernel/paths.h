@@ -18,6 +18,9 @@ bool HasDirectoryPart(const char* name);
 // case-insensitively, else the path unchanged.
 std::string MatchPathCase(const std::string& path);
 
+// The folder a path names its last part in: "." for a bare name, "/" at the top.
+std::string Parent(const std::string& path);
+
 std::string ModulePath();        // the running executable
 std::string ProgramDirectory();  // the folder that holds it
 // The user's home: $HOME when it is an absolute path, else the password
@@ -25,7 +28,7 @@ std::string ProgramDirectory();  // the folder that holds it
 std::string HomeDirectory();
 // ${XDG_CONFIG_HOME:-HOME/.config}/quirlo; empty when there is no home.
 std::string WindowsDirectory();
-std::string SystemDirectory();   // <prefix>/share/quirlo, or the program's folder in a build tree
+std::string SystemDirectory();  // <prefix>/share/quirlo, or the program's folder in a build tree
 
 // Where OpenFile looks for a bare name, in order.
 std::vector<std::string> SearchDirectories();

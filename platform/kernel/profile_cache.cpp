@@ -81,13 +81,6 @@ bool SettledBefore(const PathStamp& stamp, const timespec& readStart)
     return true;
 }
 
-std::string ParentOf(const std::string& path)
-{
-    std::string::size_type slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The paths whose stat decides what a read of `location` finds, stamped now.
 std::vector<PathStamp> StampsFor(const std::string& location, const std::string& matched)
 {
@@ -100,7 +93,7 @@ std::vector<PathStamp> StampsFor(const std::string& location, const std::string&
     // Not there: the nearest folder that is changes when it appears.
     std::string folder = location;
     do {
-        folder = ParentOf(folder);
+        folder = Parent(folder);
         stamps.push_back(StampOf(folder));
     } while (stamps.back().error != 0 && folder != "/" && folder != ".");
     return stamps;

@@ -26,13 +26,6 @@ constexpr int kLinkHopLimit = 40;
 constexpr char kTemporaryTag[] = ".save-";
 constexpr std::size_t kTemporaryRandomChars = 6;  // mkstemp's XXXXXX
 
-std::string FolderOf(const std::string& path)
-{
-    std::string::size_type slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string NameOf(const std::string& path)
 {
     std::string::size_type slash = path.find_last_of('/');
@@ -113,7 +106,7 @@ ProfileProblem FollowLinks(std::string path, std::string& target)
         ssize_t length = ::readlink(path.c_str(), link.data(), link.size() - 1);
         if (length <= 0) return ProfileProblem::NotAFile;
         std::string next(link.data(), static_cast<std::size_t>(length));
-        path = next.front() == '/' ? next : FolderOf(path) + "/" + next;
+        path = next.front() == '/' ? next : Parent(path) + "/" + next;
     }
     return ProfileProblem::NotAFile;
 }
@@ -183,8 +176,7 @@ void FlushFolder(const std::string& folder)
 }
 
 // Whether a file that is there may be replaced; None when it may.
-ProfileProblem ReplaceableProblem(const std::string& folder, const std::string& target, struct stat& info,
-                                  bool& exists)
+ProfileProblem ReplaceableProblem(const std::string& folder, const std::string& target, struct stat& info, bool& exists)
 {
     exists = ::stat(target.c_str(), &info) == 0;
     if (!exists) return errno == ENOENT ? ProfileProblem::None : ProblemOf(errno);
@@ -302,7 +294,7 @@ ProfileProblem Profile::Save()
     if (m_path.empty()) return ProfileProblem::NoFolder;
     std::string target;
     if (ProfileProblem problem = FollowLinks(m_path, target); problem != ProfileProblem::None) return problem;
-    const std::string folder = FolderOf(target);
+    const std::string folder = Parent(target);
     if (!MakeDirectories(folder)) return ProblemOf(errno == EEXIST ? ENOTDIR : errno);
 
     struct stat old;

@@ -28,17 +28,16 @@ constexpr int kHeight = 600;
 constexpr auto kPatience = std::chrono::seconds(10);
 constexpr uid_t kNobody = 65534;
 
-// The processes whose program is `path`, found by their first argument.
+// The processes running the program at `path`, whatever name started them.
 int CountRunning(const std::string& path)
 {
+    std::error_code ignored;
+    const std::filesystem::path program = std::filesystem::weakly_canonical(path, ignored);
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         std::string name = entry.path().filename();
         if (!std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
-        std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
-        std::string first;
-        std::getline(cmdline, first, '\0');
-        if (first == path) ++count;
+        if (std::filesystem::read_symlink(entry.path() / "exe", ignored) == program) ++count;
     }
     return count;
 }
@@ -174,19 +173,6 @@ protected:
     std::string m_file;
 };
 
-// The processes running the program, whatever name started them.
-int CountRunningProgram(const std::string& path)
-{
-    int count = 0;
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::string name = entry.path().filename();
-        if (!std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
-        if (std::filesystem::read_symlink(entry.path() / "exe", ignored) == std::filesystem::path(path)) ++count;
-    }
-    return count;
-}
-
 }  // namespace
 
 TEST_F(NewUserTest, AfterTheOneCommandTheDaemonsListHasQuirloFirstAndRunsIt)
@@ -195,7 +181,7 @@ TEST_F(NewUserTest, AfterTheOneCommandTheDaemonsListHasQuirloFirstAndRunsIt)
     EXPECT_NE(file.find("\t\t\t\tquirlo -root -no-profile\t"), std::string::npos) << file;
     EXPECT_NE(file.find("maze"), std::string::npos) << "the system's list comes along";
     ASSERT_TRUE(Command("-select", "1"));
-    ASSERT_TRUE(xtest::WaitUntil([&] { return CountRunningProgram(m_program) == 1; }, kPatience))
+    ASSERT_TRUE(xtest::WaitUntil([&] { return CountRunning(m_program) == 1; }, kPatience))
         << "the daemon did not run quirlo: " << testing_support::ReadFile(m_dir / "daemon.log");
     EXPECT_TRUE(xtest::WaitUntil([&] { return InkOf(m_x->Grab()).count > 100; }, kPatience))
         << "the screen shows no logo: " << testing_support::ReadFile(m_dir / "daemon.log");

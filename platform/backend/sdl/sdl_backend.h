@@ -25,11 +25,11 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/cursor_image.h"
 #include "platform/backend/display_scale.h"
+#include "platform/backend/monitor_layout.h"
+#include "platform/backend/program_focus.h"
 #include "platform/backend/sdl/end_signal_watch.h"
 #include "platform/backend/sdl/input_grab.h"
-#include "platform/backend/monitor_layout.h"
 #include "platform/backend/sdl/monitor_watch.h"
-#include "platform/backend/program_focus.h"
 #include "platform/backend/warp_filter.h"
 
 namespace backend::sdl {
@@ -88,7 +88,6 @@ private:
     // Top-levels (sdl_windows.cpp).
     std::vector<View> MakeViews(const TopLevelDesc& desc) const;
     SDL_Window* MakeDialogWindow(const TopLevelDesc& desc) const;
-    bool IsFullScreen(const TopLevelDesc& desc) const;
     TopLevel* Find(TopLevelId id);
     // The top-level a native window belongs to; 0 for none.
     TopLevelId OwnerOfWindow(Uint32 windowId) const;

@@ -44,14 +44,6 @@ void SettleDialog(SDL_Window* window, SDL_Window* owner)
 
 }  // namespace
 
-// A popup over the whole screen, its pixels from the screen's top-left on
-// (pixels past the screen's edges are not shown).
-bool SdlBackend::IsFullScreen(const TopLevelDesc& desc) const
-{
-    const RECT& rc = desc.rcClient;
-    return !desc.bCaption && rc.left == 0 && rc.top == 0 && rc.right >= m_screen.cx && rc.bottom >= m_screen.cy;
-}
-
 SDL_Window* SdlBackend::MakeDialogWindow(const TopLevelDesc& desc) const
 {
     // Hidden until the desktop has been told what kind of window it is.
@@ -65,10 +57,9 @@ SDL_Window* SdlBackend::MakeDialogWindow(const TopLevelDesc& desc) const
                             m_scale.ToDevice(std::max(desc.pixels.height, 1)), flags);
 }
 
-
 std::vector<SdlBackend::View> SdlBackend::MakeViews(const TopLevelDesc& desc) const
 {
-    if (!IsFullScreen(desc)) {
+    if (!CoversScreen(desc, m_screen)) {
         View view;
         view.window = MakeDialogWindow(desc);
         view.pixels = WrapPixels(desc.pixels);
@@ -108,7 +99,7 @@ TopLevelId SdlBackend::CreateTopLevel(const TopLevelDesc& desc)
 {
     std::vector<View> views = MakeViews(desc);
     if (views.empty()) return 0;
-    const bool fullScreen = IsFullScreen(desc);
+    const bool fullScreen = CoversScreen(desc, m_screen);
     TopLevelId owner = NewestVisible();
     SDL_Window* ownerWindow = owner && !fullScreen ? m_topLevels.at(owner).views.front().window : nullptr;
     if (!fullScreen) {
@@ -227,7 +218,8 @@ std::optional<Event> SdlBackend::PlacementChange(TopLevelId id)
     left = m_scale.SideToUser(left);
     bottom = m_scale.SideToUser(bottom);
     right = m_scale.SideToUser(right);
-    RECT client{ClampToShort(clientLeft), ClampToShort(clientTop), ClampToShort(clientLeft + width), ClampToShort(clientTop + height)};
+    RECT client{ClampToShort(clientLeft), ClampToShort(clientTop), ClampToShort(clientLeft + width),
+                ClampToShort(clientTop + height)};
     RECT frame{ClampToShort(clientLeft - left), ClampToShort(clientTop - top), ClampToShort(clientLeft + width + right),
                ClampToShort(clientTop + height + bottom)};
     if (SameRect(client, topLevel->rcClient) && SameRect(frame, topLevel->rcWindow)) return std::nullopt;

@@ -144,13 +144,6 @@ std::uint64_t RunBackend::Now() const
     return MonotonicMs() - m_start;
 }
 
-bool RunBackend::IsFullScreen(const TopLevelDesc& desc) const
-{
-    const RECT& rc = desc.rcClient;
-    const SIZE screen = ScreenSize();
-    return !desc.bCaption && rc.left == 0 && rc.top == 0 && rc.right >= screen.cx && rc.bottom >= screen.cy;
-}
-
 std::unique_ptr<RunBackend::View> RunBackend::MakeView(wl_output* output, const RECT& device, bool fullScreen)
 {
     auto view = std::make_unique<View>();
@@ -187,7 +180,7 @@ TopLevelId RunBackend::CreateTopLevel(const TopLevelDesc& desc)
     const TopLevelId id = m_nextId++;
     TopLevel topLevel;
     topLevel.pixels = desc.pixels;
-    topLevel.bFullScreen = IsFullScreen(desc);
+    topLevel.bFullScreen = CoversScreen(desc, ScreenSize());
     const std::vector<const Output*> outputs = ShownOutputs();
     const std::vector<RECT>& monitors = m_monitors->Monitors();
     if (topLevel.bFullScreen) {

@@ -110,8 +110,6 @@ private:
     std::optional<MonitorLayout> LayoutOfOutputs(int scale) const;
     void OutputsChanged();
 
-    // Surfaces (run_backend.cpp).
-    bool IsFullScreen(const TopLevelDesc& desc) const;
     std::unique_ptr<View> MakeView(wl_output* output, const RECT& device, bool fullScreen);
     RECT UserRectOf(const View& view) const;
     RECT BufferRectOf(const View& view, const RECT& user) const;

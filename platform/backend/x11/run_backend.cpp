@@ -120,13 +120,6 @@ std::uint64_t RunBackend::Now() const
     return static_cast<std::uint64_t>(now.count()) - m_start;
 }
 
-bool RunBackend::IsFullScreen(const TopLevelDesc& desc) const
-{
-    const RECT& rc = desc.rcClient;
-    const SIZE screen = ScreenSize();
-    return !desc.bCaption && rc.left == 0 && rc.top == 0 && rc.right >= screen.cx && rc.bottom >= screen.cy;
-}
-
 RunBackend::View RunBackend::MakeView(const RECT& desktopRect, POINT offset, bool fullScreen, const std::string& title)
 {
     View view;
@@ -154,7 +147,7 @@ TopLevelId RunBackend::CreateTopLevel(const TopLevelDesc& desc)
 {
     TopLevel topLevel;
     topLevel.pixels = desc.pixels;
-    topLevel.bFullScreen = IsFullScreen(desc);
+    topLevel.bFullScreen = CoversScreen(desc, ScreenSize());
     const int originX = m_monitors.OriginX(), originY = m_monitors.OriginY();
     if (topLevel.bFullScreen) {
         for (std::size_t i = 0; i < m_monitors.Monitors().size(); ++i) {

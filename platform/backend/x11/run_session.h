@@ -64,8 +64,6 @@ private:
         bool bFullScreen = false;
     };
 
-    // Windows (run_backend.cpp).
-    bool IsFullScreen(const TopLevelDesc& desc) const;
     View MakeView(const RECT& desktopRect, POINT offset, bool fullScreen, const std::string& title);
     void Show(const TopLevel& topLevel, const View& view, RECT rect);
     // Shows the rows of `rect` that are not black: where the view shows black already.
