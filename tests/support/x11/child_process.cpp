@@ -138,11 +138,7 @@ std::optional<int> ChildProcess::EndUnderSignalStorm(int signal, Clock::duration
     const Clock::time_point deadline = Clock::now() + within;
     while (Clock::now() < deadline) {
         kill(m_pid, signal);
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            return m_status;
-        }
+        if (WaitForExit(Clock::duration::zero())) return m_status;
         std::this_thread::sleep_for(every);
     }
     return std::nullopt;
