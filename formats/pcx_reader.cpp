@@ -128,7 +128,7 @@ PictureProblem CheckPcxLayout(const PcxContext& pcx, const PcxLayout& layout)
 void ReadPcxByte(PcxContext& pcx, BYTE& byte)
 {
     if (pcx.input.Position() < pcx.nDataEnd) {
-        pcx.input.Read(&byte, 1);
+        byte = pcx.input.TakeByte();
         return;
     }
     pcx.bEndOfData = true;

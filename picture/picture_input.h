@@ -47,6 +47,9 @@ public:
 
     // Copies up to `count` bytes from the read position; the count copied.
     DWORD Read(void* destination, DWORD count);
+    // The byte at the read position, which moves past it, for a decoder that
+    // takes its data a byte at a time; the caller has checked that one is left.
+    BYTE TakeByte() { return m_bytes[m_position++]; }
     // Moves the read position as _llseek does (origin 0 start, 1 current,
     // 2 end); -1, with the position unchanged, outside the bytes.
     LONG Seek(LONG offset, int origin = 0);
