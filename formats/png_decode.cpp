@@ -70,10 +70,29 @@ PngResult Decode(png_structp png, png_infop info, std::uint64_t pixelLimit, Rgba
     return PngResult::Decoded;
 }
 
+// Whether no chunk up to the end chunk declares more bytes than the file
+// has left. libpng reads a chunk whole into memory of the size its header
+// declares, so a damaged length of two gigabytes in a small file would cost
+// that much before the read runs out.
+bool ChunksFitTheFile(std::span<const std::uint8_t> bytes)
+{
+    constexpr std::size_t kSignature = 8, kFraming = 12;  // length, type, CRC
+    std::size_t at = kSignature;
+    while (at + kFraming <= bytes.size()) {
+        const std::uint32_t length = (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+                                     (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        if (length > bytes.size() - at - kFraming) return false;
+        if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) return true;
+        at += kFraming + length;
+    }
+    return true;  // what is left is libpng's to judge
+}
+
 }  // namespace
 
 PngResult DecodePng(std::span<const std::uint8_t> bytes, std::uint64_t pixelLimit, RgbaPicture& picture)
 {
+    if (!ChunksFitTheFile(bytes)) return PngResult::EndsEarly;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, StopOnError, IgnoreWarning);
     if (!png) return PngResult::TooLarge;
     png_infop info = png_create_info_struct(png);

@@ -3,7 +3,10 @@
 // allocates anything for the pixels, and never waits on a FIFO or reads a
 // device.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -131,15 +134,62 @@ TEST_P(PicturePathHuge, IsRefusedBeforeAnythingIsAllocated)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PicturePathHuge,
-    ::testing::Values(HugeCase{"Png", HugePng, PictureProblem::EndsInsideData, {9000, 9000}},
-                      // 929 bytes: the missing palette is found before the rows.
-                      HugeCase{"PcxWithoutPalette", [] { return HugePcx(801, false); }, PictureProblem::Damaged,
-                               {9000, 9000}},
-                      HugeCase{"PcxWithPalette", [] { return HugePcx(32, true); }, PictureProblem::EndsInsideData,
-                               {9000, 9000}},
-                      HugeCase{"RunLengthBmp", HugeRleBmp, PictureProblem::EndsInsideData,
-                               {5, static_cast<std::int16_t>(16711679 & 0xFFFF)}}),
+    ::testing::Values(
+        HugeCase{"Png", HugePng, PictureProblem::EndsInsideData, {9000, 9000}},
+        // 929 bytes: the missing palette is found before the rows.
+        HugeCase{"PcxWithoutPalette", [] { return HugePcx(801, false); }, PictureProblem::Damaged, {9000, 9000}},
+        HugeCase{"PcxWithPalette", [] { return HugePcx(32, true); }, PictureProblem::EndsInsideData, {9000, 9000}},
+        HugeCase{"RunLengthBmp",
+                 HugeRleBmp,
+                 PictureProblem::EndsInsideData,
+                 {5, static_cast<std::int16_t>(16711679 & 0xFFFF)}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A 9 x 5 grey PNG whose text chunk declares 1,952,801,829 bytes, most of
+// two gigabytes, in a file of about eighty.
+Bytes PngWithAHugeChunk()
+{
+    Bytes b{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    PutBig32(header, 9);
+    PutBig32(header, 5);
+    header.insert(header.end(), {4, 0, 0, 0, 0});
+    PutChunk(b, "IHDR", header);
+    PutBig32(b, 1952801829);
+    const char text[] = "tEXtComment";
+    b.insert(b.end(), text, text + sizeof text - 1);
+    PutBig32(b, 0);
+    return b;
+}
+
+// The chunk's declared length is never allocated: in a process that may
+// take no more than 256 MB more than it has, the file is still refused for
+// ending inside its data, not for want of memory. (Under the address
+// sanitizer the process's size cannot be limited so.)
+TEST(PicturePathChunks, AChunkLongerThanTheFileCostsNoMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs the address space this test limits";
+#endif
+    TempDir dir;
+    testing_support::WriteFile(dir / "picture.png", PngWithAHugeChunk());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        std::ifstream maps("/proc/self/statm");
+        unsigned long pages = 0;
+        maps >> pages;
+        limit.rlim_cur = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{256} << 20);
+        setrlimit(RLIMIT_AS, &limit);
+        const PictureRead read = ReadPictureFile((dir / "picture.png").c_str());
+        _exit(read.dib == nullptr && read.problem == PictureProblem::EndsInsideData ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
 
 // Names that lead to no regular file, and a file too large for any reader.
 struct FileCase {
