@@ -34,7 +34,7 @@ check_packages=(
   sway xwayland grim swayidle util-linux xkb-data
   libgl1-mesa-dri libegl-mesa0
   # The hosts the package is tried under, and the package's checker.
-  lintian mate-screensaver dbus-daemon libglib2.0-bin picom
+  lintian mate-screensaver dbus-daemon libglib2.0-bin picom xsecurelock
 )
 
 packages=("${build_packages[@]}")

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <map>
 #include <regex>
+#include <vector>
 
 #include "tests/support/command_run.h"
 #include "tests/support/skips.h"
@@ -314,4 +317,79 @@ TEST_F(DebianPackageTest, MatesScreenSaverShowsTheLogoAndEndsItWithStatus0)
     EXPECT_EQ(host.WaitForExit(std::chrono::seconds(15)), 0) << testing_support::ReadFile(m_dir / "host.log");
     EXPECT_EQ(testing_support::ReadFile(m_dir / "started"), "-root\n");
     EXPECT_EQ(testing_support::ReadFile(m_dir / "status"), "0\n") << "how the program ended on deactivation";
+}
+
+namespace {
+
+// The processes whose command line starts with `program`, as a locker
+// started them.
+std::vector<pid_t> ProcessesStartedAs(const std::string& program)
+{
+    std::vector<pid_t> found;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string name = entry.path().filename();
+        if (!std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        const std::string line = testing_support::ReadFile(entry.path() / "cmdline");
+        if (line.compare(0, line.find('\0'), program) == 0 && line.find('\0') == program.size())
+            found.push_back(static_cast<pid_t>(std::stoi(name)));
+    }
+    return found;
+}
+
+bool AnyProcessNamed(const std::string& comm)
+{
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored))
+        if (testing_support::ReadFile(entry.path() / "comm") == comm + "\n") return true;
+    return false;
+}
+
+}  // namespace
+
+// The locker starts the packaged program as its saver and, with the reset
+// asked for, signals it when its password prompt closes after a key: the
+// same process clears the screen and starts its walk again, and the locker
+// never sees it end. The trail of one frame a second shows both.
+TEST_F(DebianPackageTest, XsecurelocksResetStartsTheWalkAgainInTheSameProcess)
+{
+    for (const char* program : {"xsecurelock", "xdotool"})
+        if (xtest::FindProgram(program).empty())
+            QUIRLO_SKIP_MISSING(program, " is missing (Debian packages xsecurelock, xdotool)");
+    std::string why;
+    std::unique_ptr<xtest::XvfbSession> x = xtest::XvfbSession::Start(640, 480, &why);
+    if (!x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
+    const std::string root = m_dir / "root";
+    ASSERT_EQ(RunProgram("dpkg-deb", "-x " + Quoted(m_package) + " " + Quoted(root)).status, 0);
+    std::filesystem::create_directories(m_dir / "config/quirlo");
+    testing_support::WriteFile(m_dir / "config/quirlo/quirlo.INI", "[Quirlo2]\nPictures=1\nLeaveTrace=1\n");
+
+    const std::string program = root + "/usr/bin/quirlo";
+    const std::map<std::string, std::string> env = {{"DISPLAY", x->DisplayName()},
+                                                    {"HOME", m_dir.path()},
+                                                    {"XDG_CONFIG_HOME", m_dir / "config"},
+                                                    {"XSECURELOCK_SAVER", program},
+                                                    {"XSECURELOCK_SAVER_RESET_ON_AUTH_CLOSE", "1"},
+                                                    {"XSECURELOCK_AUTH_TIMEOUT", "1"}};
+    xtest::ChildProcess locker({xtest::FindProgram("xsecurelock")}, env, m_dir / "locker.log");
+    ASSERT_TRUE(locker.Started());
+    const auto patience = std::chrono::seconds(10);
+    xtest::Ink start;
+    ASSERT_TRUE(xtest::WaitUntil([&] { return (start = xtest::InkOf(x->Grab())).count > 100; }, patience))
+        << testing_support::ReadFile(m_dir / "locker.log");
+    const std::vector<pid_t> savers = ProcessesStartedAs(program);
+    ASSERT_EQ(savers.size(), 1u) << "one monitor, one saver";
+    ASSERT_TRUE(xtest::WaitUntil([&] { return !xtest::InkOf(x->Grab()).SameBox(start); }, patience))
+        << "the trail grows";
+
+    ASSERT_TRUE(xtest::RunToEnd({xtest::FindProgram("xdotool"), "key", "a"}, env));
+    ASSERT_TRUE(xtest::WaitUntil([&] { return AnyProcessNamed("auth_x11"); }, patience)) << "the prompt opens";
+    ASSERT_TRUE(xtest::WaitUntil([&] { return !AnyProcessNamed("auth_x11"); }, patience)) << "and times out";
+    EXPECT_TRUE(xtest::WaitUntil([&] { return xtest::InkOf(x->Grab()).SameBox(start); }, patience))
+        << "the start picture alone again";
+    EXPECT_EQ(ProcessesStartedAs(program), savers) << testing_support::ReadFile(m_dir / "locker.log");
+    EXPECT_EQ(testing_support::ReadFile(m_dir / "locker.log").find("saver child"), std::string::npos)
+        << testing_support::ReadFile(m_dir / "locker.log");
+    locker.Kill();
+    for (pid_t left : ProcessesStartedAs(program)) kill(left, SIGTERM);
 }
