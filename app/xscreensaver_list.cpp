@@ -4,15 +4,13 @@
 // in the layout XScreenSaver writes it in, one entry a line.
 #include "app/xscreensaver_list.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "platform/kernel/paths.h"
+#include "platform/kernel/profile.h"
 
 namespace xscreensaver_list {
 
@@ -124,24 +122,28 @@ std::optional<std::string> ReadWhole(const std::string& path)
     return text.str();
 }
 
-// Replaces the file in one rename, keeping its permissions.
+// Why the file could not be replaced, in the words of a command's message.
+const char* Why(kernel::ProfileProblem problem)
+{
+    using kernel::ProfileProblem;
+    switch (problem) {
+        case ProfileProblem::NotAFile: return "it is not a regular file";
+        case ProfileProblem::ReadOnly: return "it or its file system is read-only";
+        case ProfileProblem::AccessDenied: return "its folder may not be written";
+        case ProfileProblem::Unreplaceable: return "it cannot be replaced (immutable or append-only)";
+        case ProfileProblem::ForeignLink: return "a symbolic link on its way belongs to another user";
+        case ProfileProblem::DiskFull: return "the disk is full";
+        default: return "writing it failed";
+    }
+}
+
+// The whole file replaced in one piece; a message and false when it cannot be.
 bool WriteWhole(const std::string& path, const std::string& text)
 {
-    const std::string temporary = path + ".quirlo-new";
-    struct stat old;
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!(out << text) || !out.flush()) {
-            ::unlink(temporary.c_str());
-            return false;
-        }
-    }
-    if (::chmod(temporary.c_str(), mode) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    const kernel::ProfileProblem problem = kernel::ReplaceWholeFile(path, text);
+    if (problem == kernel::ProfileProblem::None) return true;
+    std::fprintf(stderr, "quirlo: %s cannot be written: %s\n", path.c_str(), Why(problem));
+    return false;
 }
 
 std::optional<std::string> UserFilePath()
@@ -213,10 +215,11 @@ int Add()
         const std::string before = text ? *text : "";
         changed = WithQuirlo(before + (before.empty() || before.ends_with('\n') ? "" : "\n") + *list);
     }
-    if (!changed || !WriteWhole(*path, *changed)) {
-        std::fprintf(stderr, "quirlo: %s cannot be written\n", path->c_str());
+    if (!changed) {
+        std::fprintf(stderr, "quirlo: %s has no list of hacks\n", path->c_str());
         return 1;
     }
+    if (!WriteWhole(*path, *changed)) return 1;
     std::printf("quirlo: \"%s\" is first in the programs of %s%s\n", kEntry, path->c_str(),
                 text ? "" : " (made from XScreenSaver's defaults)");
     return 0;
@@ -230,10 +233,7 @@ int Remove()
         std::printf("quirlo: there is no ~/.xscreensaver, so quirlo is in no list\n");
         return 0;
     }
-    if (!WriteWhole(*path, WithoutQuirlo(*text))) {
-        std::fprintf(stderr, "quirlo: %s cannot be written\n", path->c_str());
-        return 1;
-    }
+    if (!WriteWhole(*path, WithoutQuirlo(*text))) return 1;
     std::printf("quirlo: taken out of the programs of %s\n", path->c_str());
     return 0;
 }

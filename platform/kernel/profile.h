@@ -38,6 +38,13 @@ enum class ProfileProblem {
 // name when the user has no home.
 std::string ProfileLocation(const char* fileName);
 
+// Replaces the file at `path` by `text` in one piece, as a profile's save
+// does: a link is followed only when it is the user's own or root's, the
+// text goes to a new temporary file beside the target, flushed, renamed
+// over it and the folder flushed; the old file's permissions are kept. On
+// any problem the file on disk is as it was.
+ProfileProblem ReplaceWholeFile(const std::string& path, const std::string& text);
+
 class Profile {
 public:
     // Reads the profile now; a name without a folder lives in the Windows

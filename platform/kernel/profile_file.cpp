@@ -292,8 +292,13 @@ ProfileProblem Profile::Save()
     // A missing folder reads as a missing file; the save makes the folder.
     if (m_readProblem != ProfileProblem::None && m_readProblem != ProfileProblem::NoFolder) return m_readProblem;
     if (m_path.empty()) return ProfileProblem::NoFolder;
+    return ReplaceWholeFile(m_path, Text());
+}
+
+ProfileProblem ReplaceWholeFile(const std::string& path, const std::string& text)
+{
     std::string target;
-    if (ProfileProblem problem = FollowLinks(m_path, target); problem != ProfileProblem::None) return problem;
+    if (ProfileProblem problem = FollowLinks(path, target); problem != ProfileProblem::None) return problem;
     const std::string folder = Parent(target);
     if (!MakeDirectories(folder)) return ProblemOf(errno == EEXIST ? ENOTDIR : errno);
 
@@ -301,7 +306,7 @@ ProfileProblem Profile::Save()
     bool exists = false;
     if (ProfileProblem problem = ReplaceableProblem(folder, target, old, exists); problem != ProfileProblem::None)
         return problem;
-    return ReplaceFile(folder, target, Text(), exists ? &old : nullptr);
+    return ReplaceFile(folder, target, text, exists ? &old : nullptr);
 }
 
 }  // namespace kernel
