@@ -65,6 +65,7 @@ struct FileIdentity {
     std::uint64_t inode = 0;
     std::uint64_t size = 0;
     std::int64_t modified = 0;  // nanoseconds since the epoch
+    std::int64_t changed = 0;   // the inode's change, which no tool can set back: nanoseconds since the epoch
     bool regular = false;       // a regular file, not a directory, FIFO or device
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };

@@ -332,6 +332,32 @@ TEST_F(SaverRetries, AFileChangedInPlaceIsReadAgain)
     EXPECT_NE(wnd->m_hDib[SE], nullptr);
 }
 
+// Copied over in place by a tool that keeps the modification time (cp -p,
+// rsync -t, tar) and of the same size: the inode's change time tells.
+TEST_F(SaverRetries, AFileRestoredWithItsOldModificationTimeIsReadAgain)
+{
+    const std::string path = Picture("restored.bmp");
+    WriteSolidBmp(path, 40, 30, kGreen);
+    const std::string whole = testing_support::ReadFile(path);
+    std::string broken = "not a picture at all";
+    broken.resize(whole.size(), ' ');
+    testing_support::WriteFile(path, broken);
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    CSaverWnd* wnd = MakeWithEveryHeading(path);
+    ASSERT_NE(wnd, nullptr);
+    FirstPaint();
+    Paint();
+    ASSERT_EQ(wnd->m_hDib[SE], nullptr);
+
+    testing_support::WriteFile(path, whole);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    Paint();
+    EXPECT_EQ(wnd->m_pictureLoader.ReadCount(), 2u);
+    EXPECT_NE(wnd->m_hDib[SE], nullptr);
+}
+
 // A picture that would take the saver past its budget is not shown.
 TEST_F(SaverRetries, APictureOverTheBudgetIsNotShown)
 {
