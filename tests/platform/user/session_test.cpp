@@ -136,7 +136,15 @@ const Leftover kLeftovers[] = {
              g_leftWindow = CreateRecordingWindow(0, 0, 10, 10);
              ASSERT_TRUE(SetProp(g_leftWindow, "Left", reinterpret_cast<HANDLE>(&g_surface)));
          },
-     .check = [](HeadlessSession&) { EXPECT_EQ(GetProp(g_leftWindow, "Left"), nullptr); }},
+     .check =
+         [](HeadlessSession&) {
+             EXPECT_EQ(GetProp(g_leftWindow, "Left"), nullptr);
+             // The new session's first window takes the first handle again:
+             // were the old record's properties kept by handle, they would show here.
+             const HWND again = CreateRecordingWindow(0, 0, 10, 10);
+             ASSERT_EQ(again, g_leftWindow);
+             EXPECT_EQ(GetProp(again, "Left"), nullptr);
+         }},
 };
 
 class SessionLeftovers : public ::testing::TestWithParam<Leftover> {};
