@@ -16,6 +16,7 @@
 
 #include "formats/picture_path.h"
 #include "platform/kernel/kernel.h"
+#include "tests/support/largest_allocation.h"
 #include "tests/support/temp_dir.h"
 
 using testing_support::Put16;
@@ -122,7 +123,10 @@ TEST_P(PicturePathHuge, IsRefusedBeforeAnythingIsAllocated)
     TempDir dir;
     testing_support::WriteFile(dir / "picture", c.make());
     const DWORD blocks = GlobalBlockCount();
+    testing_support::ResetLargestAllocation();
     const PictureRead read = ReadPictureFile((dir / "picture").c_str());
+    // The file's own bytes are the most it takes; the pixels would be hundreds of MB.
+    EXPECT_LT(testing_support::LargestAllocation(), std::size_t{64} << 10);
     EXPECT_EQ(read.dib, nullptr);
     EXPECT_EQ(read.problem, c.problem) << DescribePictureProblem(read.problem);
     EXPECT_EQ(GlobalBlockCount(), blocks);

@@ -1,0 +1,58 @@
+// The C library's allocator stays the one that allocates and frees: this
+// only notes each request's size on the way in, so free needs no stand-in.
+#include "tests/support/largest_allocation.h"
+
+#include <atomic>
+
+extern "C" {
+void* __libc_malloc(std::size_t bytes);
+void* __libc_calloc(std::size_t count, std::size_t bytes);
+void* __libc_realloc(void* block, std::size_t bytes);
+}
+
+namespace {
+
+std::atomic<std::size_t> g_largest{0};
+
+void Note(std::size_t bytes)
+{
+    std::size_t seen = g_largest.load(std::memory_order_relaxed);
+    while (bytes > seen && !g_largest.compare_exchange_weak(seen, bytes, std::memory_order_relaxed)) {
+    }
+}
+
+}  // namespace
+
+extern "C" void* malloc(std::size_t bytes)
+{
+    Note(bytes);
+    return __libc_malloc(bytes);
+}
+
+extern "C" void* calloc(std::size_t count, std::size_t bytes)
+{
+    // An overflowing product is refused by the C library; note what it would be.
+    std::size_t total = 0;
+    Note(__builtin_mul_overflow(count, bytes, &total) ? static_cast<std::size_t>(-1) : total);
+    return __libc_calloc(count, bytes);
+}
+
+extern "C" void* realloc(void* block, std::size_t bytes)
+{
+    Note(bytes);
+    return __libc_realloc(block, bytes);
+}
+
+namespace testing_support {
+
+void ResetLargestAllocation()
+{
+    g_largest.store(0, std::memory_order_relaxed);
+}
+
+std::size_t LargestAllocation()
+{
+    return g_largest.load(std::memory_order_relaxed);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,15 @@
+// The largest single request a test binary made of malloc, calloc or
+// realloc since the last reset: whether a reader took memory for pixels it
+// refused, wherever it asked (GlobalAlloc, new, a library's own malloc).
+// Linked into a test binary, it stands in front of the C library's
+// allocator for the whole process.
+#pragma once
+
+#include <cstddef>
+
+namespace testing_support {
+
+void ResetLargestAllocation();
+std::size_t LargestAllocation();
+
+}  // namespace testing_support
