@@ -17,6 +17,7 @@
 #include "formats/image_library.h"
 #include "formats/jpeg_decode.h"
 #include "formats/library_dib.h"
+#include "formats/pcx_reader.h"
 #include "formats/png_decode.h"
 #include "platform/bitmap.h"
 #include "platform/kernel/kernel.h"
@@ -226,8 +227,7 @@ std::uint64_t MostBmpRows(const CPictureFile& file)
     return (data / 4 + 1) * 255 + data / 2;
 }
 
-// A PCX whose data cannot hold its lines even at the longest runs (63
-// bytes for two), or a 256-colour one without the palette at its end.
+// A PCX whose data cannot hold its lines even at the longest runs, or a 256-colour one without the palette at its end.
 PictureProblem CheckPcxData(const CPictureFile& file, const PictureSize& size)
 {
     BYTE header[68];
@@ -241,8 +241,8 @@ PictureProblem CheckPcxData(const CPictureFile& file, const PictureSize& size)
         (length < 128 + kPaletteTrailer || !file.ReadAt(length - kPaletteTrailer, &marker, 1) || marker != 12))
         return PictureProblem::Damaged;
     const std::uint64_t data = static_cast<std::uint64_t>(length) - 128 - (paletted ? kPaletteTrailer : 0);
-    return lineBytes * static_cast<std::uint64_t>(size.height) > (data + 1) / 2 * 63 ? PictureProblem::EndsInsideData
-                                                                                     : PictureProblem::None;
+    return PcxDataCanHold(data, lineBytes * static_cast<std::uint64_t>(size.height)) ? PictureProblem::None
+                                                                                    : PictureProblem::EndsInsideData;
 }
 
 // The most pixels a file of `length` bytes can stand for at its format's

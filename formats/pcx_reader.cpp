@@ -283,7 +283,7 @@ PictureProblem CheckPcxData(PcxContext& pcx, const PcxLayout& layout, const Pict
     pcx.nDataEnd = pcx.input.Length() - (layout.totalBits == 8 ? kPaletteTrailerSize : 0);
     const std::uint64_t data = pcx.nDataEnd - kHeaderSize;
     const std::uint64_t decoded = static_cast<std::uint64_t>(layout.lineLength) * layout.height;
-    if (decoded > (data + 1) / 2 * kLongestRun) return PictureProblem::EndsInsideData;
+    if (!PcxDataCanHold(data, decoded)) return PictureProblem::EndsInsideData;
     if (!FitsBlockLimit(GetPcxDibSize(layout), request)) return PictureProblem::TooLarge;
     return PictureProblem::None;
 }
@@ -341,6 +341,11 @@ PictureRead ReadPcxPicture(CPictureInput& file, const PictureRequest& request)
     read.dib = BuildPcxDib(pcx, request, problem);
     read.problem = problem;
     return read;
+}
+
+bool PcxDataCanHold(std::uint64_t dataBytes, std::uint64_t decodedBytes)
+{
+    return decodedBytes <= (dataBytes + 1) / 2 * kLongestRun;
 }
 
 BOOL GetPcxFileSize(LPCSTR path, SIZE* size)

@@ -6,6 +6,8 @@
 // another.
 #pragma once
 
+#include <cstdint>
+
 #include "picture/picture_reader.h"
 #include "platform/win16.h"
 
@@ -26,6 +28,11 @@ BOOL GetPcxFileSize(LPCSTR path, SIZE* size);
 // short for its rows even at the longest runs), TooLarge, NotFound or
 // CannotRead. Each of these is found before the block is allocated.
 HGLOBAL LoadPcxFile(LPCSTR path, PictureProblem* problem = nullptr);
+
+// Whether `dataBytes` of encoded data can decode to `decodedBytes` at all:
+// two bytes stand for a run of at most 63. A file that cannot is refused
+// before any memory is taken for its rows, whoever decodes it.
+bool PcxDataCanHold(std::uint64_t dataBytes, std::uint64_t decodedBytes);
 
 // The content test of the picture path: the maker's byte 10.
 bool IsPcxContent(const BYTE* head, DWORD length);
