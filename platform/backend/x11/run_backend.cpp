@@ -86,7 +86,8 @@ RunBackend::RunBackend(Display* display, const XWindowAttributes& root, const Pi
       m_scale{monitors.Scale()},
       m_start(static_cast<std::uint64_t>(
           std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-              .count()))
+              .count())),
+      m_watch(ConnectionNumber(display), m_signals.Descriptor())
 {
     m_gc = XCreateGC(m_display, m_root, 0, nullptr);
     m_sender.emplace(display, root.visual, root.depth, layout, m_scale.n);
@@ -195,7 +196,7 @@ TopLevelId RunBackend::CreateTopLevel(const TopLevelDesc& desc)
         }
     }
     ApplyCursor();
-    XFlush(m_display);
+    Flush();
     return id;
 }
 
@@ -253,7 +254,7 @@ void RunBackend::DestroyTopLevel(TopLevelId id)
     m_topLevels.erase(found);
     std::erase_if(m_pending, [id](const Event& event) { return event.target == id; });
     m_focus.Forget(id, Now());
-    XFlush(m_display);
+    Flush();
 }
 
 // The part of `rect` (the top-level's pixels) that the view shows.
@@ -290,7 +291,7 @@ void RunBackend::Present(TopLevelId id, std::span<const RECT> damage)
                 Show(found->second, view, rect);
         view.bOnlyBlack = false;
     }
-    XFlush(m_display);
+    Flush();
 }
 
 TopLevelId RunBackend::OwnerOf(Window window) const
@@ -332,7 +333,7 @@ void RunBackend::ApplyCursor()
                 XUndefineCursor(m_display, view.window);
         }
     // The grab names no cursor of its own, so the window's shows.
-    XFlush(m_display);
+    Flush();
 }
 
 POINT RunBackend::CursorPos() const
@@ -358,7 +359,7 @@ void RunBackend::SetCursorPos(POINT pt)
 {
     XWarpPointer(m_display, None, m_root, 0, 0, 0, 0, m_scale.PixelCentre(pt.x) + m_monitors.OriginX(),
                  m_scale.PixelCentre(pt.y) + m_monitors.OriginY());
-    XFlush(m_display);
+    Flush();
     m_ptCursor = pt;
     m_warps.Warped(pt, Now());
 }

@@ -2,7 +2,6 @@
 // them, and the saver's grab of the keyboard and the pointer.
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
-#include <poll.h>
 
 #include <algorithm>
 
@@ -26,31 +25,55 @@ bool RunBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
 {
     const std::uint64_t deadline = DeadlineAfter(Now(), timeoutMs);
     for (;;) {
-        if (!m_endCode && m_signals.Arrived()) m_endCode = 0;
+        if (!m_endCode && m_watch.Take(kSignalsWatched) && m_signals.Arrived()) m_endCode = 0;
         if (TakeReadyEvent(m_endCode, m_pending, m_focus, Now(), event)) return true;
         RetryGrab();
-        if (EventsWaiting(m_display)) {
-            XEvent raw;
-            XNextEvent(m_display, &raw);
+        if (XEvent raw; TakeRawEvent(raw)) {
             Event translated;
             if (Translate(raw, translated)) m_pending.push_back(std::move(translated));
             continue;
         }
         RaiseAgainIfDue();
-        const std::uint64_t now = Now();
-        if (now >= deadline) return false;
+        if (Now() >= deadline) {
+            // Unless the last look was a moment ago, what came since is
+            // handed out before the time is up.
+            m_watch.Look();
+            if (m_watch.AnyReadable()) continue;
+            return false;
+        }
         WaitForDisplay(std::min({deadline, m_focus.Deadline().value_or(kWaitForever),
                                  GrabDeadline().value_or(kWaitForever), RaiseDeadline().value_or(kWaitForever)}));
     }
 }
 
+// An event Xlib holds already, or one read from the connection when the
+// last look found it readable; the connection is read at no other time.
+bool RunBackend::TakeRawEvent(XEvent& raw)
+{
+    if (XEventsQueued(m_display, QueuedAlready) == 0 &&
+        !(m_watch.Take(kConnectionWatched) && XEventsQueued(m_display, QueuedAfterReading) > 0))
+        return false;
+    XNextEvent(m_display, &raw);
+    return true;
+}
+
 void RunBackend::WaitForDisplay(std::uint64_t until)
 {
-    XFlush(m_display);
+    if (NextRequest(m_display) != m_nFlushedBefore) {
+        Flush();
+        // The flush reads what the server has sent: events it queued are
+        // handed out before any wait.
+        if (XEventsQueued(m_display, QueuedAlready) > 0) return;
+    }
     // A hang-up shows as readable: Xlib then finds the connection gone and
     // ends the program with the display loss.
-    pollfd fds[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_signals.Descriptor(), POLLIN, 0}};
-    poll(fds, m_signals.Ready() ? 2 : 1, PollTimeout(Now(), until));
+    m_watch.Wait(PollTimeout(Now(), until));
+}
+
+void RunBackend::Flush()
+{
+    XFlush(m_display);
+    m_nFlushedBefore = NextRequest(m_display);
 }
 
 bool RunBackend::Translate(const XEvent& raw, Event& event)
@@ -219,7 +242,7 @@ void RunBackend::ReleaseGrab()
     if (!m_grabWindow) return;
     if (m_bKeyboardGrabbed) XUngrabKeyboard(m_display, CurrentTime);
     if (m_bPointerGrabbed) XUngrabPointer(m_display, CurrentTime);
-    XFlush(m_display);
+    Flush();
     m_grabWindow = 0;
     m_bKeyboardGrabbed = m_bPointerGrabbed = false;
 }
