@@ -13,6 +13,7 @@
 
 #include "platform/backend/cursor_image.h"
 #include "platform/backend/inked_bands.h"
+#include "platform/backend/joined_damage.h"
 #include "platform/backend/screen_rect.h"
 #include "platform/backend/x11/desktop_scale.h"
 #include "platform/backend/x11/display_connection.h"
@@ -281,10 +282,11 @@ void RunBackend::Present(TopLevelId id, std::span<const RECT> damage)
 {
     auto found = m_topLevels.find(id);
     if (found == m_topLevels.end()) return;
+    const std::vector<RECT> sent = JoinedDamage(damage);
     for (View& view : found->second.views) {
         // The first paint erases the whole screen: on a window that shows its
         // black background only the picture's rows go to the server.
-        for (const RECT& rect : damage)
+        for (const RECT& rect : sent)
             if (view.bOnlyBlack)
                 ShowOverBlack(found->second, view, rect);
             else
