@@ -9,14 +9,23 @@ namespace gdi {
 
 bool KeptDrawing::Matches(const KeptDrawingKey& key, std::span<const BYTE> source) const
 {
-    return m_remembered && m_key == key && m_source.size() == source.size() &&
-           std::memcmp(m_source.data(), source.data(), source.size()) == 0;
+    if (!m_remembered || !(m_key == key) || m_sourceBytes != source.size()) return false;
+    if (m_watch.Watching()) return m_sourceAt == source.data() && m_watch.Unwritten();
+    return std::memcmp(m_source.data(), source.data(), source.size()) == 0;
 }
 
 void KeptDrawing::Remember(const KeptDrawingKey& key, std::span<const BYTE> source)
 {
     m_key = key;
-    m_source.assign(source.begin(), source.end());
+    m_sourceAt = source.data();
+    m_sourceBytes = source.size();
+    // Watched before the bytes are read for the kept pixels, so that no
+    // write after that read goes unseen.
+    m_watch = kernel::WriteWatch::OfGlobalBytes(source.data(), source.size());
+    if (m_watch.Watching())
+        m_source = std::vector<BYTE>();
+    else
+        m_source.assign(source.begin(), source.end());
     m_remembered = true;
     m_refused = false;
     m_hasPixels = false;

@@ -4,7 +4,10 @@
 // lookup for every pixel. A drawing is served from here only when everything
 // that decides its pixels is what it was last time, the source bytes
 // included, so a picture changed in place, at the same address or not, is
-// drawn afresh. Internal to GDI.
+// drawn afresh. Source bytes in a large global block are watched for writes
+// (write_watch.h), which costs nothing per drawing: any write to the block,
+// through whatever pointer, ends the watch, and the next drawing converts
+// again. Other sources are kept as a copy and compared. Internal to GDI.
 #pragma once
 
 #include <array>
@@ -15,6 +18,7 @@
 
 #include "platform/gdi/device_rect.h"
 #include "platform/gdi/surface.h"
+#include "platform/kernel/write_watch.h"
 
 namespace gdi {
 
@@ -63,6 +67,10 @@ public:
 
 private:
     KeptDrawingKey m_key;
+    // The source as it was seen: watched where it lies, or copied.
+    const BYTE* m_sourceAt = nullptr;
+    std::size_t m_sourceBytes = 0;
+    kernel::WriteWatch m_watch;
     std::vector<BYTE> m_source;
     bool m_remembered = false;
     bool m_refused = false;

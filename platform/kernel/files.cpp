@@ -12,6 +12,7 @@
 
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/paths.h"
+#include "platform/kernel/write_watch.h"
 
 namespace {
 
@@ -145,6 +146,8 @@ LONG _lread(HFILE file, void* buffer, DWORD bytes)
     int fd = DescriptorOf(file);
     if (fd < 0 || (!buffer && bytes)) return -1;
     if (bytes > 0x7FFFFFFFu) bytes = 0x7FFFFFFFu;
+    // The system's write into a read-only page would fail, not fault.
+    kernel::EndWatchesOn(buffer, bytes);
     DWORD done = 0;
     while (done < bytes) {
         ssize_t got = ::read(fd, static_cast<char*>(buffer) + done, bytes - done);

@@ -3,25 +3,73 @@
 // never stale heap contents, in the part it did not fill. Only a caller that
 // fills every byte itself asks for an uncleared block, which saves clearing
 // large pictures twice.
+//
+// A large block has pages of its own, straight from the system (which hands
+// them out zero), so that a write watch can make them read-only without
+// touching anything beside the block (write_watch.h).
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/write_watch.h"
 
 namespace {
 
+// Blocks from this size on have pages of their own: pictures, whose rows a
+// drawing may keep converted while they stay unwritten.
+constexpr DWORD kOwnPagesBytes = 256 * 1024;
+
+std::size_t PageBytes()
+{
+    static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    return page;
+}
+
+BYTE* AllocateData(DWORD bytes, bool cleared, bool ownPages)
+{
+    if (ownPages) {
+        void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return pages == MAP_FAILED ? nullptr : static_cast<BYTE*>(pages);
+    }
+    return static_cast<BYTE*>(cleared ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1));
+}
+
+struct GlobalBlock;
+// The live blocks with pages of their own, for finding the one an address lies in.
+std::vector<const GlobalBlock*>& PagedBlocks()
+{
+    static std::vector<const GlobalBlock*> blocks;
+    return blocks;
+}
+
 struct GlobalBlock {
     GlobalBlock(DWORD bytes, bool cleared)
-        : size(bytes),
-          data(static_cast<BYTE*>(cleared ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1)))
+        : size(bytes), ownPages(bytes >= kOwnPagesBytes), data(AllocateData(bytes, cleared, ownPages))
     {
+        if (data && ownPages) PagedBlocks().push_back(this);
     }
-    ~GlobalBlock() { std::free(data); }
+    ~GlobalBlock()
+    {
+        if (!ownPages) {
+            std::free(data);
+            return;
+        }
+        if (!data) return;
+        std::erase(PagedBlocks(), this);
+        kernel::EndWatchesOn(data, size);
+        munmap(data, size);
+    }
     GlobalBlock(const GlobalBlock&) = delete;
     GlobalBlock& operator=(const GlobalBlock&) = delete;
 
     DWORD size;
+    bool ownPages;
     BYTE* data;
     int lockCount = 0;
 };
@@ -87,6 +135,19 @@ DWORD GlobalSize(HGLOBAL handle)
 void hmemcpy(void* destination, const void* source, LONG bytes)
 {
     if (bytes > 0) std::memmove(destination, source, static_cast<std::size_t>(bytes));
+}
+
+bool kernel::FindOwnPagesOfGlobalBytes(const void* bytes, std::size_t size, std::uintptr_t& begin, std::uintptr_t& end)
+{
+    const auto first = reinterpret_cast<std::uintptr_t>(bytes);
+    for (const GlobalBlock* block : PagedBlocks()) {
+        const auto base = reinterpret_cast<std::uintptr_t>(block->data);
+        if (first < base || first - base > block->size || size > block->size - (first - base)) continue;
+        begin = base;
+        end = base + (block->size + PageBytes() - 1) / PageBytes() * PageBytes();
+        return true;
+    }
+    return false;
 }
 
 DWORD GlobalBlockCount()

@@ -1,21 +1,29 @@
 // Drawing the same picture again: the second drawing is copied from the
 // pixels GDI kept of the first, and must be exactly what a fresh drawing
 // gives, wherever it lands and however it is clipped. Anything that changes
-// the pixels (the rows, the colour table, the band, the stretch) must show.
+// the pixels (the rows, the colour table, the band, the stretch) must show,
+// also for a picture in a global block, whose rows are watched, not compared.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <ostream>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
+#include "platform/kernel/kernel.h"
 #include "tests/support/surface_check.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_dib.h"
 
 using testing_dib::PatternDib;
 using testing_dib::PixelModel;
 using testing_dib::SurfaceMatches;
 using testing_dib::TestDib;
+using testing_support::TempDir;
+using testing_support::WriteFile;
 
 namespace {
 
@@ -222,5 +230,125 @@ TEST(KeptDrawingRuns, APictureTooLargeToKeepIsStillDrawnRightEveryTime)
             SurfaceMatches(canvas.surface, StretchModel(picture.model, left, 1, 5000, 6, 0, 0, 5000, 6), kUntouched));
     }
 }
+
+}  // namespace
+
+namespace {
+
+// A large picture in a global block, as the program holds its pictures: the
+// kept drawing then trusts a watch on the block instead of comparing bytes,
+// and every way of changing the rows must still be drawn.
+struct BlockPicture {
+    explicit BlockPicture(const TestDib& dib) : model(dib), header(dib.Header())
+    {
+        Fill(dib.Rows());
+    }
+    ~BlockPicture() { Release(); }
+    void Fill(const std::vector<std::uint8_t>& rows)
+    {
+        block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(rows.size()));
+        bits = static_cast<BYTE*>(GlobalLock(block));
+        std::memcpy(bits, rows.data(), rows.size());
+        GlobalUnlock(block);
+    }
+    void Release()
+    {
+        if (block) GlobalFree(block);
+        block = nullptr;
+    }
+    // Drawn 1:1 with its top-left at (left, top), between a lock and an unlock.
+    void Draw(HDC dc, int left, int top)
+    {
+        GlobalLock(block);
+        SetDIBitsToDevice(dc, left, top, model.width, model.height, 0, 0, 0, model.height, bits,
+                          reinterpret_cast<const BITMAPINFO*>(header.data()), DIB_RGB_COLORS);
+        GlobalUnlock(block);
+    }
+    PixelModel At(int left, int top) const
+    {
+        return [this, left, top](int x, int y) -> std::optional<std::uint32_t> {
+            const int column = x - left, row = y - top;
+            if (column < 0 || column >= model.width || row < 0 || row >= model.height) return std::nullopt;
+            return model.Expected(column, row);
+        };
+    }
+    TestDib model;
+    std::vector<std::uint8_t> header;
+    HGLOBAL block = nullptr;
+    BYTE* bits = nullptr;
+};
+
+// How the program changes the block's rows to what `rows` holds; the row
+// that changed lies at `offset`, `length` bytes long.
+struct BlockChange {
+    const char* name;
+    std::function<void(BlockPicture&, const std::vector<std::uint8_t>& rows, std::size_t offset, std::size_t length)>
+        apply;
+};
+void PrintTo(const BlockChange& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KeptDrawingOfABlock : public ::testing::TestWithParam<BlockChange> {};
+
+TEST_P(KeptDrawingOfABlock, ChangedRowsAreDrawnAfresh)
+{
+    constexpr int kLeft = -300, kTop = -200;
+    BlockPicture picture(PatternDib(640, 480, 24));
+    for (int frame = 0; frame < 3; ++frame) {  // seen, kept, drawn from what was kept
+        Canvas canvas;
+        picture.Draw(canvas.dc, kLeft + frame, kTop);
+        ASSERT_TRUE(SurfaceMatches(canvas.surface, picture.At(kLeft + frame, kTop), kUntouched)) << "frame " << frame;
+    }
+
+    // The pixel shown at (10, 12) of the canvas takes another colour.
+    const int column = 10 - kLeft, rowFromTop = 12 - kTop;
+    std::uint32_t& value = picture.model.values[static_cast<std::size_t>(rowFromTop * picture.model.width + column)];
+    value ^= 0x00808080;
+    const std::vector<std::uint8_t> rows = picture.model.Rows();
+    const std::size_t stride = picture.model.Stride();
+    const std::size_t offset = static_cast<std::size_t>(picture.model.height - 1 - rowFromTop) * stride;
+    GlobalLock(picture.block);
+    GetParam().apply(picture, rows, offset, stride);
+    GlobalUnlock(picture.block);
+
+    Canvas canvas;
+    picture.Draw(canvas.dc, kLeft, kTop);
+    EXPECT_EQ(canvas.surface.At(10, 12), value);
+    EXPECT_TRUE(SurfaceMatches(canvas.surface, picture.At(kLeft, kTop), kUntouched));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, KeptDrawingOfABlock,
+    ::testing::Values(
+        BlockChange{"stored through the locked pointer",
+                    [](BlockPicture& p, const std::vector<std::uint8_t>& rows, std::size_t offset, std::size_t length) {
+                        for (std::size_t i = offset; i < offset + length; ++i)
+                            if (p.bits[i] != rows[i]) p.bits[i] = rows[i];
+                    }},
+        BlockChange{"a row copied in with hmemcpy",
+                    [](BlockPicture& p, const std::vector<std::uint8_t>& rows, std::size_t offset, std::size_t length) {
+                        hmemcpy(p.bits + offset, rows.data() + offset, static_cast<LONG>(length));
+                    }},
+        BlockChange{"a row read from a file",
+                    [](BlockPicture& p, const std::vector<std::uint8_t>& rows, std::size_t offset, std::size_t length) {
+                        TempDir dir;
+                        WriteFile(dir / "row", std::vector<std::uint8_t>(rows.begin() + static_cast<long>(offset),
+                                                                        rows.begin() + static_cast<long>(offset + length)));
+                        OFSTRUCT info{};
+                        const HFILE file = OpenFile((dir / "row").c_str(), &info, OF_READ);
+                        ASSERT_NE(file, HFILE_ERROR);
+                        EXPECT_EQ(_lread(file, p.bits + offset, static_cast<DWORD>(length)),
+                                  static_cast<LONG>(length));
+                        _lclose(file);
+                    }},
+        BlockChange{"the block freed and another made, likely at the same address",
+                    [](BlockPicture& p, const std::vector<std::uint8_t>& rows, std::size_t, std::size_t) {
+                        GlobalUnlock(p.block);
+                        p.Release();
+                        p.Fill(rows);
+                        GlobalLock(p.block);
+                    }}));
 
 }  // namespace
