@@ -5,6 +5,23 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/surface.h"
+#include "platform/gdi/untouched_pages.h"
+
+namespace {
+
+// Black over a large part of a large surface: its pages that were never
+// touched need not be looked at (untouched_pages.h). Smaller fills, as
+// each frame makes, are not worth asking the system.
+gdi::UntouchedPages PagesKnownBlack(Surface& surface, const gdi::DeviceRect& area, std::uint32_t pixel)
+{
+    const std::size_t spanBytes =
+        static_cast<std::size_t>(area.bottom - area.top) * static_cast<std::size_t>(surface.width) * sizeof pixel;
+    if (pixel != 0 || spanBytes < gdi::kPagedPixelBytes) return {};
+    return gdi::UntouchedPages(surface.Row(static_cast<int>(area.top)) + area.left,
+                               surface.Row(static_cast<int>(area.bottom - 1)) + area.right);
+}
+
+}  // namespace
 
 BOOL FillRect(HDC dc, const RECT* rect, HBRUSH brush)
 {
@@ -17,17 +34,24 @@ BOOL FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     gdi::DeviceRect area = gdi::ClipToContext(*context, target);
     if (area.IsEmpty()) return TRUE;  // nothing to fill is not a failure
 
-    NoteWritten(*context, area.left, area.top, area.right, area.bottom);
     const std::uint32_t pixel = PixelFromColorRef(solid->color);
     Surface& surface = *context->surface;
+    const gdi::UntouchedPages knownBlack = PagesKnownBlack(surface, area, pixel);
     gdi::BlackPageRelease release(surface.pixels.data(), pixel == 0 ? surface.pixels.size() * sizeof pixel : 0);
+    auto changedTop = area.bottom, changedBottom = area.top;
     for (auto y = area.top; y < area.bottom; ++y) {
         std::uint32_t* row = surface.Row(static_cast<int>(y));
         // What has that colour already is not written: black that was never
         // drawn over stays pages the surface does not hold.
+        if (knownBlack.Holds(row + area.left, row + area.right)) continue;
         if (std::all_of(row + area.left, row + area.right, [pixel](std::uint32_t p) { return p == pixel; })) continue;
         std::fill(row + area.left, row + area.right, pixel);
         release.Add(row + area.left, row + area.right);
+        changedTop = std::min(changedTop, y);
+        changedBottom = y + 1;
     }
+    // Only the rows that changed need to reach the screen: the first erase
+    // of a black screen sends nothing.
+    if (changedTop < changedBottom) NoteWritten(*context, area.left, changedTop, area.right, changedBottom);
     return TRUE;
 }

@@ -110,7 +110,11 @@ void HackBackend::Present(TopLevelId id, std::span<const RECT> damage)
     if (found == m_topLevels.end() || WindowGone()) return;
     found->second.bVisible = true;  // USER presents only what shows
     const RECT& client = found->second.rcClient;
-    for (const RECT& rc : damage) {
+    const PixelBuffer& pixels = found->second.pixels;
+    const RECT whole{0, 0, ClampToShort(pixels.width), ClampToShort(pixels.height)};
+    const std::span<const RECT> shown = found->second.bShown ? damage : std::span<const RECT>(&whole, 1);
+    found->second.bShown = true;
+    for (const RECT& rc : shown) {
         RECT onScreen{
             static_cast<std::int16_t>(rc.left + client.left), static_cast<std::int16_t>(rc.top + client.top),
             static_cast<std::int16_t>(rc.right + client.left), static_cast<std::int16_t>(rc.bottom + client.top)};

@@ -53,6 +53,9 @@ private:
         RECT rcClient;
         PixelBuffer pixels;
         bool bVisible;
+        // Nothing of it was put on the window yet, which still shows what
+        // it showed before: the first present puts all of it, black included.
+        bool bShown = false;
     };
 
     // The window (hack_backend.cpp).
