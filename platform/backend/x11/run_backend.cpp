@@ -15,6 +15,7 @@
 #include "platform/backend/inked_bands.h"
 #include "platform/backend/joined_damage.h"
 #include "platform/backend/screen_rect.h"
+#include "platform/backend/x11/blank_cursor.h"
 #include "platform/backend/x11/desktop_scale.h"
 #include "platform/backend/x11/display_connection.h"
 #include "platform/backend/x11/run_session.h"
@@ -95,12 +96,7 @@ RunBackend::RunBackend(Display* display, const XWindowAttributes& root, const Pi
     m_ptCursor = AskPointer();
     int errorBase = 0;
     if (!XRRQueryExtension(m_display, &m_randrEvents, &errorBase)) m_randrEvents = -1;
-    // A cursor of one pixel that paints nothing.
-    char nothing = 0;
-    Pixmap blank = XCreateBitmapFromData(m_display, m_root, &nothing, 1, 1);
-    XColor black{};
-    m_invisibleCursor = XCreatePixmapCursor(m_display, blank, blank, &black, &black, 0, 0);
-    XFreePixmap(m_display, blank);
+    m_invisibleCursor = CreateBlankCursor(m_display, m_root);
 }
 
 RunBackend::~RunBackend()

@@ -97,6 +97,9 @@ bool RunBackend::Translate(const XEvent& raw, Event& event)
             const View* view = FindView(expose.window);
             auto found = m_topLevels.find(OwnerOf(expose.window));
             if (!view || found == m_topLevels.end()) return false;
+            // Nothing was put on the view yet: what it shows is its black
+            // background, and whatever was drawn since is still to be presented.
+            if (view->bOnlyBlack) return false;
             // The pixels are all still here; the server only lost its copy.
             const int left = view->offset.x + m_scale.ToUser(expose.x), top = view->offset.y + m_scale.ToUser(expose.y);
             const int right = view->offset.x + m_scale.SideToUser(expose.x + expose.width);
