@@ -77,6 +77,22 @@ INSTANTIATE_TEST_SUITE_P(Programs, LinkedLibraries, ::testing::Values(QUIRLO_PRO
                              return name;
                          });
 
+// Every start of the saver would map the shared C++ runtime and bind its
+// symbols; the program carries the runtime itself, but for the sanitizers'
+// builds, whose operator new must be the one every call reaches.
+TEST(CxxRuntime, IsInTheProgramButForTheSanitizersBuilds)
+{
+#ifdef QUIRLO_SHARED_CXX_RUNTIME
+    const bool bShared = true;
+#else
+    const bool bShared = false;
+#endif
+    const std::vector<std::string> needed = NeededLibraries(QUIRLO_PROGRAM);
+    ASSERT_TRUE(Holds(needed, "libc.so.6")) << ::testing::PrintToString(needed);
+    EXPECT_EQ(Holds(needed, "libstdc++.so"), bShared) << ::testing::PrintToString(needed);
+    EXPECT_EQ(Holds(needed, "libgcc_s.so"), bShared) << ::testing::PrintToString(needed);
+}
+
 // A 2 x 2 BMP of 24 bits, rows top-down: our DIB reader leaves it to the library.
 std::vector<std::uint8_t> TopDownBmp()
 {
