@@ -19,8 +19,9 @@ void HoldEndSignalsFromTheStart()
 }  // namespace
 
 // Run by the loader before any constructor of the program or its libraries
-// and before main: a signal sent the moment the process starts waits for the
-// backend instead of ending the program.
+// and before main. Started through the launcher, the program has them
+// blocked already from its exec on; started directly, a signal sent from now
+// on waits for the backend instead of ending the program.
 [[gnu::used, gnu::section(".preinit_array")]] void (*const kHoldEndSignalsFirst)() = HoldEndSignalsFromTheStart;
 
 CSaverApp theApp;

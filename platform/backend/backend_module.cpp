@@ -29,31 +29,27 @@ void* LoadEntry(const std::string& name, const char* entry, const std::string& w
         *error = "the program's own folder is unknown, so its " + what + " " + name + " is not found";
         return nullptr;
     }
-    std::string reasons;
-    for (const std::string& candidate : BackendModuleCandidates(programDir, name)) {
-        if (access(candidate.c_str(), F_OK) != 0) continue;
-        void* library = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* why = dlerror();
-            reasons = why ? why : candidate;
-            continue;
-        }
+    const std::string path = BackendModulePath(programDir, name);
+    std::string reason;
+    if (access(path.c_str(), F_OK) != 0) {
+        reason = "not found in " + programDir;
+    } else if (void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
         if (void* found = dlsym(library, entry)) return found;
-        reasons = candidate + " has no backend";
+        reason = path + " has no backend";
         dlclose(library);
+    } else {
+        const char* why = dlerror();
+        reason = why ? why : path;
     }
-    *error = "the " + what + " " + name + " cannot be loaded (" +
-             (reasons.empty() ? "not found beside the program nor in " + programDir + "/" QUIRLO_BACKEND_MODULE_DIR
-                              : reasons) +
-             ")";
+    *error = "the " + what + " " + name + " cannot be loaded (" + reason + ")";
     return nullptr;
 }
 
 }  // namespace
 
-std::vector<std::string> BackendModuleCandidates(const std::string& programDir, const std::string& name)
+std::string BackendModulePath(const std::string& programDir, const std::string& name)
 {
-    return {programDir + "/" + name, programDir + "/" QUIRLO_BACKEND_MODULE_DIR "/" + name};
+    return programDir + "/" + name;
 }
 
 std::unique_ptr<Backend> OpenBackendModule(const std::string& name, const char* entry, const std::string& what,

@@ -3,15 +3,14 @@
 // libwayland and xkbcommon for a compositor) are not linked into a run that
 // never calls them.
 //
-// A library is looked for beside the program (the build tree) and then in
-// the folder the libraries are installed in, relative to the program's own
-// folder. Every such library exports one function that opens its backend.
+// A library is looked for beside the program, in the program's private
+// folder, where the libraries are built and installed alike. Every such
+// library exports one function that opens its backend.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/backend/backend.h"
 
@@ -24,9 +23,8 @@ using BackendModuleEntry = backend::Backend* (*)(int scale, std::string* error);
 
 namespace backend {
 
-// Where the library `name` is looked for, first to last, for a program in
-// `programDir`.
-std::vector<std::string> BackendModuleCandidates(const std::string& programDir, const std::string& name);
+// Where the library `name` is looked for, for a program in `programDir`.
+std::string BackendModulePath(const std::string& programDir, const std::string& name);
 
 // Loads the library `name` (once, for the life of the program: a backend's
 // code must stay while any object of it lives) and opens the backend through

@@ -5,9 +5,9 @@
 
 namespace backend {
 
-std::vector<std::string> DesktopModuleCandidates(const std::string& programDir)
+std::string DesktopModulePath(const std::string& programDir)
 {
-    return BackendModuleCandidates(programDir, QUIRLO_DESKTOP_MODULE_NAME);
+    return BackendModulePath(programDir, QUIRLO_DESKTOP_MODULE_NAME);
 }
 
 std::unique_ptr<Backend> OpenDesktopModule(std::optional<int> scale, std::string* error)

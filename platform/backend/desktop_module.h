@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/backend/backend.h"
 
@@ -22,8 +21,7 @@ namespace backend {
 // when the library cannot be found or loaded, or the backend cannot open.
 std::unique_ptr<Backend> OpenDesktopModule(std::optional<int> scale, std::string* error);
 
-// Where the library is looked for, first to last, for a program in
-// `programDir`.
-std::vector<std::string> DesktopModuleCandidates(const std::string& programDir);
+// Where the library is looked for, for a program in `programDir`.
+std::string DesktopModulePath(const std::string& programDir);
 
 }  // namespace backend

@@ -55,6 +55,8 @@ void RestartProgram(int closeOnExecFd)
         std::fflush(nullptr);
         // By its own name, so that the process keeps its name ("exe" otherwise);
         // a program file replaced since the start is still reached by the link.
+        // That is the program itself, not the launcher: the end signals stay
+        // blocked through the exec.
         char self[4096];
         const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
         self[length > 0 ? length : 0] = '\0';

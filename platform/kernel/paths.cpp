@@ -144,11 +144,25 @@ std::string WindowsDirectory()
     return home + "/.config/quirlo";
 }
 
+std::string FollowRelativePath(std::string directory, const char* relative)
+{
+    while (std::strncmp(relative, "../", 3) == 0 || std::strcmp(relative, "..") == 0) {
+        directory = Parent(directory);
+        relative += relative[2] ? 3 : 2;
+    }
+    if (!*relative) return directory;
+    return directory == "/" ? directory + relative : directory + "/" + relative;
+}
+
 std::string SystemDirectory()
 {
-    std::string installed = Parent(ProgramDirectory()) + "/share/quirlo";
+    // The program lies in its private folder, <prefix>/lib/<arch>/quirlo
+    // when installed, <build>/lib/<arch>/quirlo in a build tree, whose top
+    // holds the default pictures.
+    const std::string prefix = FollowRelativePath(ProgramDirectory(), QUIRLO_PREFIX_FROM_PROGRAM);
+    std::string installed = FollowRelativePath(prefix, QUIRLO_DATA_FROM_PREFIX);
     if (IsDirectory(installed)) return installed;
-    return ProgramDirectory();
+    return prefix;
 }
 
 std::vector<std::string> SearchDirectories()

@@ -28,7 +28,12 @@ std::string ProgramDirectory();  // the folder that holds it
 std::string HomeDirectory();
 // ${XDG_CONFIG_HOME:-HOME/.config}/quirlo; empty when there is no home.
 std::string WindowsDirectory();
-std::string SystemDirectory();  // <prefix>/share/quirlo, or the program's folder in a build tree
+// `relative` ("../../..", "share/quirlo") taken from `directory`, each
+// leading ".." taking off one part.
+std::string FollowRelativePath(std::string directory, const char* relative);
+// <prefix>/share/quirlo, or the top of a build tree, where the launcher and
+// the default pictures are.
+std::string SystemDirectory();
 
 // Where OpenFile looks for a bare name, in order.
 std::vector<std::string> SearchDirectories();

@@ -35,8 +35,8 @@ protected:
         // the install rules and the project's package settings all the same:
         // the build is installed into a folder, and cpack packs that folder.
         const std::string stage = s_dir->path() + "/stage";
-        CommandRun installed =
-            RunProgram(QUIRLO_CMAKE, "--install " + Quoted(QUIRLO_BUILD_DIR) + " --strip --prefix " + Quoted(stage + "/usr"));
+        CommandRun installed = RunProgram(
+            QUIRLO_CMAKE, "--install " + Quoted(QUIRLO_BUILD_DIR) + " --strip --prefix " + Quoted(stage + "/usr"));
         if (installed.status != 0) {
             s_failure = "cmake --install failed: " + installed.output;
             return;
@@ -127,8 +127,9 @@ TEST_F(DebianPackageTest, HoldsTheProgramPicturesHackDescriptionDesktopEntryAndM
         "./usr/share/applications/screensavers/quirlo.desktop",
         "./usr/share/doc/quirlo/copyright",
         "./usr/share/doc/quirlo/changelog.gz",
-        "./usr/" QUIRLO_DESKTOP_MODULE_INSTALL_DIR "/libquirlo-desktop.so",
-        "./usr/" QUIRLO_DESKTOP_MODULE_INSTALL_DIR "/libquirlo-wayland.so",
+        "./usr/" QUIRLO_PRIVATE_DIR "/quirlo",
+        "./usr/" QUIRLO_PRIVATE_DIR "/libquirlo-desktop.so",
+        "./usr/" QUIRLO_PRIVATE_DIR "/libquirlo-wayland.so",
     };
     for (const char* path : expected)
         EXPECT_NE(listing.find(std::string(path) + "\n"), std::string::npos) << path << " is missing:\n" << listing;
@@ -174,10 +175,11 @@ TEST_F(DebianPackageTest, TheDesktopEntryOpensTheConfigurationWithTheIcon)
 
     // The hack description names the program's options as its widgets.
     std::string xml = testing_support::ReadFile(m_dir / "root/usr/share/xscreensaver/config/quirlo.xml");
-    for (const char* part : {"<screensaver name=\"quirlo\"", "<command arg=\"-root\"/>", "arg=\"-speed-x %\"",
-                             "arg=\"-speed-y %\"", "arg=\"-frame-rate %\"", "arg=\"-clear %\"", "arg-set=\"-trace\"",
-                             "arg-unset=\"-no-trace\"", "arg-set=\"-rubber\"", "arg-unset=\"-no-rubber\"",
-                             "<command arg=\"-no-profile\"/>", "type=\"spinbutton\" arg=\"-clear %\"", "<file id=\"picture-se\"", "arg=\"-picture-sw %\""})
+    for (const char* part :
+         {"<screensaver name=\"quirlo\"", "<command arg=\"-root\"/>", "arg=\"-speed-x %\"", "arg=\"-speed-y %\"",
+          "arg=\"-frame-rate %\"", "arg=\"-clear %\"", "arg-set=\"-trace\"", "arg-unset=\"-no-trace\"",
+          "arg-set=\"-rubber\"", "arg-unset=\"-no-rubber\"", "<command arg=\"-no-profile\"/>",
+          "type=\"spinbutton\" arg=\"-clear %\"", "<file id=\"picture-se\"", "arg=\"-picture-sw %\""})
         EXPECT_NE(xml.find(part), std::string::npos) << part;
 }
 
@@ -275,11 +277,11 @@ idle-activation-enabled=false
 
 TEST_F(DebianPackageTest, MatesScreenSaverShowsTheLogoAndEndsItWithStatus0)
 {
-    for (const char* program : {"mate-screensaver", "mate-screensaver-command", "dbus-run-session",
-                                "glib-compile-schemas", "unshare"})
+    for (const char* program :
+         {"mate-screensaver", "mate-screensaver-command", "dbus-run-session", "glib-compile-schemas", "unshare"})
         if (xtest::FindProgram(program).empty())
-            QUIRLO_SKIP_MISSING(program,
-                                " is missing (Debian packages mate-screensaver, dbus-daemon, libglib2.0-bin, util-linux)");
+            QUIRLO_SKIP_MISSING(
+                program, " is missing (Debian packages mate-screensaver, dbus-daemon, libglib2.0-bin, util-linux)");
     if (!std::filesystem::is_directory("/usr/libexec/xscreensaver"))
         QUIRLO_SKIP_MISSING("/usr/libexec/xscreensaver is missing (Debian package xscreensaver)");
     std::string why;
@@ -309,7 +311,8 @@ TEST_F(DebianPackageTest, MatesScreenSaverShowsTheLogoAndEndsItWithStatus0)
     const bool shown = xtest::WaitUntil(
         [&] { return testing_support::FileExists(m_dir / "refused") || xtest::InkOf(x->Grab()).count > 100; },
         std::chrono::seconds(10));
-    if (testing_support::FileExists(m_dir / "refused")) QUIRLO_SKIP_UNCURABLE("mounting in a namespace is refused here");
+    if (testing_support::FileExists(m_dir / "refused"))
+        QUIRLO_SKIP_UNCURABLE("mounting in a namespace is refused here");
     EXPECT_TRUE(shown) << "no logo on the screen\n"
                        << testing_support::ReadFile(m_dir / "host.log")
                        << testing_support::ReadFile(m_dir / "daemon.log");

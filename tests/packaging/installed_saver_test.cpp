@@ -62,7 +62,9 @@ protected:
             QUIRLO_CMAKE, "--install " + Quoted(QUIRLO_BUILD_DIR) + " --prefix " + Quoted(m_dir / "usr"));
         ASSERT_EQ(installed.status, 0) << installed.output;
         m_program = m_dir / "usr/bin/quirlo";
+        m_running = m_dir / "usr/" QUIRLO_PRIVATE_DIR "/quirlo";
         ASSERT_TRUE(std::filesystem::exists(m_program));
+        ASSERT_TRUE(std::filesystem::exists(m_running));
         ASSERT_TRUE(xtest::RunToEnd(AsDaemonUser({xtest::FindProgram("test"), "-x", m_program}), {}))
             << "the daemon's user cannot reach " << m_program << "; is the temporary folder ("
             << std::filesystem::temp_directory_path() << ") open to it?";
@@ -128,6 +130,7 @@ protected:
     testing_support::TempDir m_dir;
     bool m_asNobody = false;
     std::string m_program;
+    std::string m_running;  // the program the launcher m_program starts
     std::map<std::string, std::string> m_env;
     std::unique_ptr<ChildProcess> m_daemon;
 };
@@ -137,7 +140,7 @@ protected:
 TEST_F(InstalledSaverTest, TheDaemonRunsItAsItsHackAndStopsIt)
 {
     ASSERT_TRUE(Command("-activate"));
-    ASSERT_TRUE(xtest::WaitUntil([&] { return CountRunning(m_program) == 1; }, kPatience))
+    ASSERT_TRUE(xtest::WaitUntil([&] { return CountRunning(m_running) == 1; }, kPatience))
         << "the daemon did not start " << m_program << ": " << testing_support::ReadFile(m_dir / "daemon.log");
 
     // The logo, small, moving on a black screen.
@@ -152,7 +155,7 @@ TEST_F(InstalledSaverTest, TheDaemonRunsItAsItsHackAndStopsIt)
     EXPECT_LT(later.BoxArea(), long(kWidth) * kHeight / 10);
 
     ASSERT_TRUE(Command("-deactivate"));
-    EXPECT_TRUE(xtest::WaitUntil([&] { return CountRunning(m_program) == 0; }, std::chrono::seconds(1)))
+    EXPECT_TRUE(xtest::WaitUntil([&] { return CountRunning(m_running) == 0; }, std::chrono::seconds(1)))
         << "the hack still runs a second after the daemon was deactivated";
 }
 
@@ -181,7 +184,7 @@ TEST_F(NewUserTest, AfterTheOneCommandTheDaemonsListHasQuirloFirstAndRunsIt)
     EXPECT_NE(file.find("\t\t\t\tquirlo -root -no-profile\t"), std::string::npos) << file;
     EXPECT_NE(file.find("maze"), std::string::npos) << "the system's list comes along";
     ASSERT_TRUE(Command("-select", "1"));
-    ASSERT_TRUE(xtest::WaitUntil([&] { return CountRunning(m_program) == 1; }, kPatience))
+    ASSERT_TRUE(xtest::WaitUntil([&] { return CountRunning(m_running) == 1; }, kPatience))
         << "the daemon did not run quirlo: " << testing_support::ReadFile(m_dir / "daemon.log");
     EXPECT_TRUE(xtest::WaitUntil([&] { return InkOf(m_x->Grab()).count > 100; }, kPatience))
         << "the screen shows no logo: " << testing_support::ReadFile(m_dir / "daemon.log");

@@ -4,7 +4,8 @@
 // never loads it, while one showing a picture only the library reads does.
 // Nor do the programs link libwayland or xkbcommon, which only the Wayland
 // run's own library loads, nor FreeType and fontconfig, which GDI loads for
-// the first font (the saver's run draws no text).
+// the first font (the saver's run draws no text). The launcher users start
+// links nothing at all, so nothing is mapped before its first instruction.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -70,7 +71,7 @@ TEST_P(LinkedLibraries, NameLibpngButNoLibraryLoadedWhenNeeded)
         EXPECT_FALSE(Holds(needed, library)) << library << " in " << ::testing::PrintToString(needed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, LinkedLibraries, ::testing::Values(QUIRLO_PROGRAM, QUIRLO_CONVERT_PROGRAM),
+INSTANTIATE_TEST_SUITE_P(Programs, LinkedLibraries, ::testing::Values(QUIRLO_PROGRAM_ITSELF, QUIRLO_CONVERT_PROGRAM),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = std::filesystem::path(info.param).filename();
                              std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
@@ -87,11 +88,23 @@ TEST(CxxRuntime, IsInTheProgramButForTheSanitizersBuilds)
 #else
     const bool bShared = false;
 #endif
-    const std::vector<std::string> needed = NeededLibraries(QUIRLO_PROGRAM);
+    const std::vector<std::string> needed = NeededLibraries(QUIRLO_PROGRAM_ITSELF);
     ASSERT_TRUE(Holds(needed, "libc.so.6")) << ::testing::PrintToString(needed);
     EXPECT_EQ(Holds(needed, "libstdc++.so"), bShared) << ::testing::PrintToString(needed);
     EXPECT_EQ(Holds(needed, "libgcc_s.so"), bShared) << ::testing::PrintToString(needed);
 }
+
+#ifdef QUIRLO_STATIC_LAUNCHER
+TEST(Launcher, IsAStaticPieThatNeedsNoLibraryNorLoader)
+{
+    if (RunProgram("command", "-v readelf").status != 0) QUIRLO_SKIP_MISSING("readelf is missing (binutils)");
+    const CommandRun run = RunProgram("readelf", "-h -l -d " + Quoted(QUIRLO_PROGRAM));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("DYN (Position-Independent Executable file)"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("INTERP"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("(NEEDED)"), std::string::npos) << run.output;
+}
+#endif
 
 // A 2 x 2 BMP of 24 bits, rows top-down: our DIB reader leaves it to the library.
 std::vector<std::uint8_t> TopDownBmp()

@@ -10,13 +10,9 @@
 #include "tests/support/command_run.h"
 #include "tests/support/temp_dir.h"
 
-TEST(DesktopModuleTest, IsLookedForBesideTheProgramThenWhereItIsInstalled)
+TEST(DesktopModuleTest, IsLookedForBesideTheProgram)
 {
-    const std::vector<std::string> candidates = backend::DesktopModuleCandidates("/opt/q/bin");
-    ASSERT_EQ(candidates.size(), 2u);
-    EXPECT_EQ(candidates[0], "/opt/q/bin/libquirlo-desktop.so");
-    EXPECT_EQ(candidates[1].rfind("/opt/q/bin/../", 0), 0u) << candidates[1];
-    EXPECT_TRUE(candidates[1].ends_with("/quirlo/libquirlo-desktop.so")) << candidates[1];
+    EXPECT_EQ(backend::DesktopModulePath("/opt/q/lib/quirlo"), "/opt/q/lib/quirlo/libquirlo-desktop.so");
 }
 
 // A copy of the program without its library opens no dialog: it says why in
@@ -24,7 +20,7 @@ TEST(DesktopModuleTest, IsLookedForBesideTheProgramThenWhereItIsInstalled)
 TEST(DesktopModuleTest, AProgramWithoutItsLibrarySaysSoInOneLine)
 {
     testing_support::TempDir dir;
-    std::filesystem::copy_file(QUIRLO_PROGRAM, dir / "quirlo");
+    std::filesystem::copy_file(QUIRLO_PROGRAM_ITSELF, dir / "quirlo");
     testing_support::ScopedEnv config("XDG_CONFIG_HOME", dir / "config");
     testing_support::ScopedEnv display("DISPLAY", ":99");
     testing_support::CommandRun run = testing_support::RunProgram(dir / "quirlo", "/c");

@@ -3,13 +3,15 @@
 # it: the configuration dialog on SDL's Wayland driver, the saver's run over
 # the layer shell, and through XWayland on X. One case a run:
 #   on_sway.sh CASE
-# QUIRLO_PROGRAM names the built program, QUIRLO_SWAY_KEYS the typing
-# client. Exit 77 skips a case that lacks a tool, except under CI=true,
-# where that is a failure.
+# QUIRLO_PROGRAM names the built launcher, QUIRLO_PRIVATE_DIR the folder
+# beside it that holds the program, QUIRLO_SWAY_KEYS the typing client.
+# Exit 77 skips a case that lacks a tool, except under CI=true, where that
+# is a failure.
 set -uo pipefail
 
 case_name=${1:?which case}
 program=${QUIRLO_PROGRAM:?the program under test}
+: "${QUIRLO_PRIVATE_DIR:?the folder of the program beside the launcher}"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 missing() {
@@ -28,13 +30,16 @@ command -v swayidle >/dev/null || [[ $case_name != idle* ]] || missing "swayidle
 . "$(dirname "${BASH_SOURCE[0]}")/../../../support/wayland/sway_session.sh"
 trap 'sway_stop >/dev/null 2>&1' EXIT
 
-# The program, its desktop and Wayland libraries and its pictures where the test user
-# reaches them (the build tree may lie in a folder only root enters).
+# The launcher, the program's private folder (the program, its desktop and
+# Wayland libraries) and its pictures where the test user reaches them, laid
+# out as in the build tree (which may lie in a folder only root enters).
 install_program() {
   local dir=$SWAY_RUN/program
-  mkdir -p "$dir"
-  cp "$program" "$(dirname "$program")"/libquirlo-desktop.so "$(dirname "$program")"/libquirlo-wayland.so \
-    "$(dirname "$program")"/QRLO2_*.BMP "$dir/"
+  local built
+  built=$(dirname "$program")
+  mkdir -p "$dir/$QUIRLO_PRIVATE_DIR"
+  cp "$program" "$built"/QRLO2_*.BMP "$dir/"
+  cp "$built/$QUIRLO_PRIVATE_DIR"/{quirlo,libquirlo-desktop.so,libquirlo-wayland.so} "$dir/$QUIRLO_PRIVATE_DIR/"
   chmod -R a+rX "$dir"
   quirlo=$dir/quirlo
 }
