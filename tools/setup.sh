@@ -13,7 +13,7 @@ set -euo pipefail
 build_packages=(
   cmake g++ make pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev libgif-dev
-  libpng-dev libjpeg62-turbo-dev libsdl2-dev libsdl2-image-dev libx11-dev libxext-dev libxfixes-dev libxrandr-dev libfreetype-dev libfontconfig-dev
+  libpng-dev libjpeg62-turbo-dev libsdl2-dev libsdl2-image-dev libx11-dev libxext-dev libxfixes-dev libxrandr-dev libxtst-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core fonts-wine
   file dpkg-dev
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev

@@ -1,4 +1,5 @@
-// The thread that turns an end signal into an SDL event.
+// The end signals read on the backend's own thread, or turned into an SDL
+// event by a thread of their own.
 #include "platform/backend/sdl/end_signal_watch.h"
 
 #include <SDL.h>
@@ -10,15 +11,17 @@
 
 namespace backend {
 
-EndSignalWatch::EndSignalWatch() : m_stopFd(::eventfd(0, EFD_CLOEXEC))
-{
-    if (m_signals.Ready() && m_stopFd >= 0) m_thread = std::thread([this] { Watch(); });
-}
-
 EndSignalWatch::~EndSignalWatch()
 {
     Stop();
     if (m_stopFd >= 0) ::close(m_stopFd);
+}
+
+void EndSignalWatch::WakeSdlsWait()
+{
+    if (m_thread.joinable() || !m_signals.Ready()) return;
+    if (m_stopFd < 0) m_stopFd = ::eventfd(0, EFD_CLOEXEC);
+    if (m_stopFd >= 0) m_thread = std::thread([this] { Watch(); });
 }
 
 void EndSignalWatch::Stop()
@@ -27,6 +30,18 @@ void EndSignalWatch::Stop()
     const std::uint64_t one = 1;
     [[maybe_unused]] ssize_t written = ::write(m_stopFd, &one, sizeof one);
     m_thread.join();
+}
+
+bool EndSignalWatch::Arrived()
+{
+    // While the thread runs, the descriptor is the thread's alone to read.
+    if (!m_bArrived && !m_thread.joinable()) m_bArrived = m_signals.Arrived();
+    return m_bArrived.load();
+}
+
+int EndSignalWatch::Descriptor() const
+{
+    return m_bArrived || m_thread.joinable() ? -1 : m_signals.Descriptor();
 }
 
 void EndSignalWatch::Watch()

@@ -138,6 +138,10 @@ SdlBackend::SdlBackend(const MonitorLayout& monitors)
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
     m_ptCursor = OnScreen(x, y);
+
+    const char* driver = SDL_GetCurrentVideoDriver();
+    m_bOwnWait = driver && SDL_strcmp(driver, "x11") == 0;
+    if (!m_bOwnWait) m_endSignals.WakeSdlsWait();
 }
 
 SdlBackend::~SdlBackend()

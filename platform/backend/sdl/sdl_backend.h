@@ -30,6 +30,7 @@
 #include "platform/backend/sdl/end_signal_watch.h"
 #include "platform/backend/sdl/input_grab.h"
 #include "platform/backend/sdl/monitor_watch.h"
+#include "platform/backend/sdl/x11_event_wait.h"
 #include "platform/backend/warp_filter.h"
 
 namespace backend::sdl {
@@ -110,7 +111,10 @@ private:
     bool TranslateText(const SDL_TextInputEvent& text, Event& event);
     bool TranslateWindowEvent(const SDL_WindowEvent& change, Event& event);
     bool TranslateMonitorChange(const SDL_SysWMmsg& message, Event& event);
+    // The next of SDL's events before `until`; false when none came (or an
+    // end signal did).
     bool WaitRaw(SDL_Event* raw, std::uint64_t until);
+    bool WaitInSdl(SDL_Event* raw, std::uint64_t until);
     std::optional<POINT> ScreenPoint(Uint32 windowId, int x, int y) const;
 
     // A position on the desktop as a point of the screen, kept on it.
@@ -135,6 +139,8 @@ private:
     InputGrab m_grab;
     MonitorWatch m_monitorWatch;  // while the saver covers the monitors
     EndSignalWatch m_endSignals;  // SIGTERM, SIGINT and SIGHUP end the program with status 0
+    bool m_bOwnWait = false;      // on X11 the backend waits itself, never in SDL (x11_event_wait.h)
+    X11EventWait m_xWait;
     WarpFilter m_warps;
     POINT m_ptCursor{0, 0};                // where the last motion or our last move put it
     SDL_Keycode m_lastKey = SDLK_UNKNOWN;  // the key pressed since the last text, if no modifier

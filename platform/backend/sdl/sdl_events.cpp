@@ -54,6 +54,21 @@ bool SdlBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
 
 bool SdlBackend::WaitRaw(SDL_Event* raw, std::uint64_t until)
 {
+    if (!m_bOwnWait) return WaitInSdl(raw, until);
+    for (;;) {
+        if (SDL_PollEvent(raw) == 1) return true;
+        // What our own calls into SDL queued after its last look at the
+        // display is taken on the next look.
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) continue;
+        const std::uint64_t now = Now();
+        if (now >= until) return false;
+        if (m_xWait.Wait(m_endSignals.Descriptor(), PollTimeout(now, until)) != X11EventWait::Woken::Display)
+            return false;
+    }
+}
+
+bool SdlBackend::WaitInSdl(SDL_Event* raw, std::uint64_t until)
+{
     // SDL wants a real event to fill even when the wait runs out.
     if (until == kWaitForever) return SDL_WaitEvent(raw) == 1;
     std::uint64_t now = Now();

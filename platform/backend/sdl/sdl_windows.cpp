@@ -99,6 +99,7 @@ TopLevelId SdlBackend::CreateTopLevel(const TopLevelDesc& desc)
 {
     std::vector<View> views = MakeViews(desc);
     if (views.empty()) return 0;
+    if (m_bOwnWait) m_xWait.Attach(views.front().window);
     const bool fullScreen = CoversScreen(desc, m_screen);
     TopLevelId owner = NewestVisible();
     SDL_Window* ownerWindow = owner && !fullScreen ? m_topLevels.at(owner).views.front().window : nullptr;
