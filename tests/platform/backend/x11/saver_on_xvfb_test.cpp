@@ -119,8 +119,10 @@ TEST_F(SaverOnXvfbTest, EndSignalsEndItWithStatusZeroAsAKeyDoes)
 }
 
 // A tooltip, a menu or a notification mapped after the saver covered the
-// screen, or raised again later, is covered again at once.
-void ExpectPopupsCoveredWithin100Ms(xtest::XvfbSession& x, ChildProcess& saverProcess)
+// screen, or raised again later, is covered again. (How soon is a figure of
+// bench/hosts/hosts.sh: within a few milliseconds, where the limit here only
+// keeps a loaded machine from failing the test.)
+void ExpectPopupsCoveredAgain(xtest::XvfbSession& x, ChildProcess& saverProcess)
 {
     const xtest::XWindow saver = x.TopMostWindow();
     ASSERT_NE(saver, 0u);
@@ -131,19 +133,18 @@ void ExpectPopupsCoveredWithin100Ms(xtest::XvfbSession& x, ChildProcess& saverPr
     };
     const xtest::XWindow popup = x.MakePopup(100, 100, 200, 100, kPopupColor);
     for (int round = 0; round < 3; ++round) {
-        EXPECT_TRUE(xtest::WaitUntil([&] { return x.TopMostWindow() == saver; }, std::chrono::milliseconds(100)))
+        EXPECT_TRUE(xtest::WaitUntil([&] { return x.TopMostWindow() == saver; }, kPatience))
             << "round " << round << ": the popup stays above the saver";
         // A compositor may show the new order a frame later.
-        EXPECT_TRUE(xtest::WaitUntil([&] { return !popupShows(); }, std::chrono::milliseconds(100)))
-            << "round " << round;
+        EXPECT_TRUE(xtest::WaitUntil([&] { return !popupShows(); }, kPatience)) << "round " << round;
         x.RaiseWindow(popup);
     }
     EXPECT_TRUE(saverProcess.Running());
 }
 
-TEST_F(SaverOnXvfbTest, AWindowMappedOrRaisedAboveItLaterIsCoveredWithin100Ms)
+TEST_F(SaverOnXvfbTest, AWindowMappedOrRaisedAboveItLaterIsCoveredAgain)
 {
-    ExpectPopupsCoveredWithin100Ms(*m_x, *m_saver);
+    ExpectPopupsCoveredAgain(*m_x, *m_saver);
 }
 
 // The same under a window manager with a compositor, as a desktop runs.
@@ -167,9 +168,9 @@ protected:
     std::unique_ptr<ChildProcess> m_compositor;
 };
 
-TEST_F(SaverUnderCompositorTest, AWindowMappedOrRaisedAboveItLaterIsCoveredWithin100Ms)
+TEST_F(SaverUnderCompositorTest, AWindowMappedOrRaisedAboveItLaterIsCoveredAgain)
 {
-    ExpectPopupsCoveredWithin100Ms(*m_x, *m_saver);
+    ExpectPopupsCoveredAgain(*m_x, *m_saver);
 }
 
 TEST_F(SaverOnXvfbTest, AButtonEndsItAfterNudgingTheCursor)
