@@ -13,8 +13,7 @@ std::uint64_t MonotonicMicroseconds()
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
 }
 
-DescriptorWatch::DescriptorWatch(int first, int second, MicrosecondClock clock)
-    : m_fds{first, second}, m_clock(clock)
+DescriptorWatch::DescriptorWatch(int first, int second, MicrosecondClock clock) : m_fds{first, second}, m_clock(clock)
 {
 }
 

@@ -90,7 +90,10 @@ void WaitForWork()
         return;
     }
     std::uint64_t timeout = backend::kWaitForever;
-    if (std::optional<std::uint64_t> due = NextTimerDue()) timeout = *due > Now() ? *due - Now() : 0;
+    if (std::optional<std::uint64_t> due = NextTimerDue()) {
+        const std::uint64_t now = Now();
+        timeout = *due > now ? *due - now : 0;
+    }
     backend::Event event;
     if (backend->NextEvent(event, timeout)) HandleBackendEvent(event);
 }

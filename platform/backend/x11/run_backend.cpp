@@ -219,12 +219,12 @@ void RunBackend::NoteStacking(const XEvent& raw)
     }
 }
 
-void RunBackend::RaiseAgainIfDue()
+void RunBackend::RaiseAgainIfDue(std::uint64_t now)
 {
     constexpr std::uint64_t kRaiseEveryMs = 20;
-    if (!m_bRaiseDue || Now() < m_nextRaiseAt) return;
+    if (!m_bRaiseDue || now < m_nextRaiseAt) return;
     m_bRaiseDue = false;
-    m_nextRaiseAt = Now() + kRaiseEveryMs;
+    m_nextRaiseAt = now + kRaiseEveryMs;
     for (const auto& [id, topLevel] : m_topLevels)
         if (topLevel.bFullScreen)
             for (const View& view : topLevel.views)

@@ -23,26 +23,28 @@ constexpr std::uint64_t kGrabRetryEveryMs = 50;
 
 bool RunBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
 {
-    const std::uint64_t deadline = DeadlineAfter(Now(), timeoutMs);
-    for (;;) {
+    // The clock is read once a round: the messages around a tick ask here many times.
+    std::uint64_t now = Now();
+    const std::uint64_t deadline = DeadlineAfter(now, timeoutMs);
+    for (;; now = Now()) {
         if (!m_endCode && m_watch.Take(kSignalsWatched) && m_signals.Arrived()) m_endCode = 0;
-        if (TakeReadyEvent(m_endCode, m_pending, m_focus, Now(), event)) return true;
-        RetryGrab();
+        if (TakeReadyEvent(m_endCode, m_pending, m_focus, now, event)) return true;
+        RetryGrab(now);
         if (XEvent raw; TakeRawEvent(raw)) {
             Event translated;
             if (Translate(raw, translated)) m_pending.push_back(std::move(translated));
             continue;
         }
-        RaiseAgainIfDue();
-        if (Now() >= deadline) {
+        RaiseAgainIfDue(now);
+        if (now >= deadline) {
             // Unless the last look was a moment ago, what came since is
             // handed out before the time is up.
             m_watch.Look();
             if (m_watch.AnyReadable()) continue;
             return false;
         }
-        WaitForDisplay(std::min({deadline, m_focus.Deadline().value_or(kWaitForever),
-                                 GrabDeadline().value_or(kWaitForever), RaiseDeadline().value_or(kWaitForever)}));
+        WaitForDisplay(now, std::min({deadline, m_focus.Deadline().value_or(kWaitForever),
+                                      GrabDeadline().value_or(kWaitForever), RaiseDeadline().value_or(kWaitForever)}));
     }
 }
 
@@ -57,7 +59,7 @@ bool RunBackend::TakeRawEvent(XEvent& raw)
     return true;
 }
 
-void RunBackend::WaitForDisplay(std::uint64_t until)
+void RunBackend::WaitForDisplay(std::uint64_t now, std::uint64_t until)
 {
     if (NextRequest(m_display) != m_nFlushedBefore) {
         Flush();
@@ -67,7 +69,7 @@ void RunBackend::WaitForDisplay(std::uint64_t until)
     }
     // A hang-up shows as readable: Xlib then finds the connection gone and
     // ends the program with the display loss.
-    m_watch.Wait(PollTimeout(Now(), until));
+    m_watch.Wait(PollTimeout(now, until));
 }
 
 void RunBackend::Flush()
@@ -212,12 +214,11 @@ void RunBackend::StartGrab(Window window)
     m_grabWindow = window;
     m_grabGiveUpAt = Now() + kGrabPatienceMs;
     m_nextGrabTry = Now();
-    RetryGrab();
+    RetryGrab(m_nextGrabTry);
 }
 
-void RunBackend::RetryGrab()
+void RunBackend::RetryGrab(std::uint64_t now)
 {
-    const std::uint64_t now = Now();
     if (!m_grabWindow || (m_bKeyboardGrabbed && m_bPointerGrabbed) || now < m_nextGrabTry || now > m_grabGiveUpAt)
         return;
     // Owner events: over our own windows (each monitor's part of the saver)

@@ -79,7 +79,7 @@ private:
     // and at most every kRaiseEveryMs, so that a client that raises its own
     // window in turn does not start a busy race.
     void NoteStacking(const XEvent& raw);
-    void RaiseAgainIfDue();
+    void RaiseAgainIfDue(std::uint64_t now);
     std::optional<std::uint64_t> RaiseDeadline() const;
 
     // Input (run_events.cpp).
@@ -90,7 +90,7 @@ private:
     bool TranslateFocus(const XFocusChangeEvent& change, Event& event);
     bool IsMonitorChange(const XEvent& raw) const;
     bool TakeRawEvent(XEvent& raw);
-    void WaitForDisplay(std::uint64_t until);
+    void WaitForDisplay(std::uint64_t now, std::uint64_t until);
     // Sends the requests made so far, noting where they end.
     void Flush();
     POINT OnScreen(int desktopX, int desktopY) const;
@@ -98,7 +98,7 @@ private:
     // The grab (run_events.cpp): tried at once, then every 50 ms for a
     // second while another program holds what is missing.
     void StartGrab(Window window);
-    void RetryGrab();
+    void RetryGrab(std::uint64_t now);
     void ReleaseGrab();
     std::optional<std::uint64_t> GrabDeadline() const;
 

@@ -29,9 +29,11 @@ class JoinedDamageTest : public ::testing::TestWithParam<JoinCase> {};
 const JoinCase kCases[] = {
     // A 96x80 picture moved by 20 across and 10 down from (100,50): the
     // strip beside its old place, the one above it, then the picture.
-    {"a moved picture and its strips", {{100, 50, 120, 130}, {100, 50, 196, 60}, {120, 60, 216, 140}},
+    {"a moved picture and its strips",
+     {{100, 50, 120, 130}, {100, 50, 196, 60}, {120, 60, 216, 140}},
      "(100,50)-(216,140) "},
-    {"the same moving up and to the left", {{196, 50, 216, 130}, {120, 120, 216, 130}, {100, 40, 196, 120}},
+    {"the same moving up and to the left",
+     {{196, 50, 216, 130}, {120, 120, 216, 130}, {100, 40, 196, 120}},
      "(100,40)-(216,130) "},
     {"two side by side", {{0, 0, 10, 10}, {10, 0, 20, 10}}, "(0,0)-(20,10) "},
     {"one inside another, either way round", {{5, 5, 8, 8}, {0, 0, 100, 100}, {20, 20, 30, 30}}, "(0,0)-(100,100) "},
@@ -60,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Damage, JoinedDamageTest, ::testing::ValuesIn(kCases));
 // Whatever is joined, every pixel of the damage is still sent.
 TEST(JoinedDamage, CoversEveryDamagedPixel)
 {
-    const std::vector<RECT> damage = {{0, 0, 50, 5},   {45, 0, 60, 40}, {200, 200, 210, 260},
-                                      {205, 250, 300, 262}, {7, 30, 9, 31}, {100, 0, 101, 1}};
+    const std::vector<RECT> damage = {{0, 0, 50, 5},        {45, 0, 60, 40}, {200, 200, 210, 260},
+                                      {205, 250, 300, 262}, {7, 30, 9, 31},  {100, 0, 101, 1}};
     const std::vector<RECT> sent = backend::JoinedDamage(damage);
     for (const RECT& r : damage)
         for (int y = r.top; y < r.bottom; ++y)
