@@ -1,13 +1,16 @@
 // The saver as a user runs it, beside its floor: the built program with
 // "/s" and the floor program (floor_saver.cpp: the same picture moved by the
-// same steps with one shared-memory put a frame) each run for a while on an
-// Xvfb of their own at 1920x1080 and 7680x4320, with the default pictures
-// and with a 2048x1536 picture of 24 bits. Counted for each: the CPU of the
-// program and of the X server (percent of one core, from their /proc times
-// over the measured seconds), and the program's peak resident memory.
-// "x_floor" is ours (program and server) over the floor's. The run takes
-// QUIRLO_BENCH_SECONDS seconds a program (5 unless set), after one second
-// for the start; it needs Xvfb. QUIRLO_BENCH_PROGRAM may name another build.
+// same steps with one shared-memory put a frame) run at the same time, each
+// on an Xvfb of its own, at 1920x1080 and 7680x4320, with the default
+// pictures and with a 2048x1536 picture of 24 bits. Running both at once
+// lets both see the same load on a shared machine. Counted for each: the
+// CPU of the program and of its X server (percent of one core, from the
+// scheduler's account over the measured seconds), and the program's peak
+// resident memory. The ratios are ours over the floor's: "client_x_floor"
+// the programs alone, "server_x_floor" their servers, "x_floor" program and
+// server together, "MiB_x_floor" the peak memory. The run takes
+// QUIRLO_BENCH_SECONDS seconds (5 unless set), after one second for the
+// start; it needs Xvfb. QUIRLO_BENCH_PROGRAM may name another build.
 //
 // The start of both is measured too: from the fork of the program to the
 // moment an X client polling the screen's top-left corner (where both show
@@ -123,8 +126,9 @@ Server StartServer(int width, int height, bool bBlackRoot = false)
     int fds[2];
     Server server;
     if (pipe(fds) != 0) return server;
-    std::vector<std::string> argv{"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
-                                  std::to_string(width) + "x" + std::to_string(height) + "x24"};
+    std::vector<std::string> argv{
+        "Xvfb", "-displayfd", "3", "-nolisten",
+        "tcp",  "-screen",    "0", std::to_string(width) + "x" + std::to_string(height) + "x24"};
     if (bBlackRoot) argv.push_back("-br");
     server.process = std::make_unique<Child>(argv, std::vector<std::string>{}, fds[1]);
     close(fds[1]);
@@ -143,23 +147,40 @@ struct Figures {
     bool ok = false;
 };
 
-Figures Measure(const Server& server, const std::vector<std::string>& argv, const std::string& configHome)
+// A program running on its own server, measured over the same seconds as the others.
+class Measured {
+public:
+    Measured(const Server& server, const std::vector<std::string>& argv, const std::string& configHome)
+        : m_server(server),
+          m_program(argv, {"DISPLAY=" + server.display, "XDG_CONFIG_HOME=" + configHome, "GDK_SCALE=1"})
+    {
+    }
+    bool Running() const { return m_program.Running(); }
+    void Begin()
+    {
+        m_clientBefore = CpuNanoseconds(m_program.Pid());
+        m_serverBefore = CpuNanoseconds(m_server.process->Pid());
+    }
+    Figures End(double spentNanoseconds) const
+    {
+        Figures figures;
+        figures.clientPercent = 100.0 * (CpuNanoseconds(m_program.Pid()) - m_clientBefore) / spentNanoseconds;
+        figures.serverPercent = 100.0 * (CpuNanoseconds(m_server.process->Pid()) - m_serverBefore) / spentNanoseconds;
+        figures.peakMiB = PeakMiB(m_program.Pid());
+        figures.ok = m_program.Running();
+        return figures;
+    }
+
+private:
+    const Server& m_server;
+    Child m_program;
+    double m_clientBefore = 0;
+    double m_serverBefore = 0;
+};
+
+double Ratio(double ours, double floor)
 {
-    Figures figures;
-    Child program(argv, {"DISPLAY=" + server.display, "XDG_CONFIG_HOME=" + configHome, "GDK_SCALE=1"});
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    if (!program.Running()) return figures;
-    const double clientBefore = CpuNanoseconds(program.Pid());
-    const double serverBefore = CpuNanoseconds(server.process->Pid());
-    const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(MeasuredSeconds()));
-    const double clientAfter = CpuNanoseconds(program.Pid()), serverAfter = CpuNanoseconds(server.process->Pid());
-    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-    figures.clientPercent = 100.0 * (clientAfter - clientBefore) / spent.count();
-    figures.serverPercent = 100.0 * (serverAfter - serverBefore) / spent.count();
-    figures.peakMiB = PeakMiB(program.Pid());
-    figures.ok = program.Running();
-    return figures;
+    return ours / std::max(floor, 1e-9);
 }
 
 void Put(std::vector<char>& bytes, std::uint32_t value, int size)
@@ -216,26 +237,36 @@ void SaverBesideFloor(benchmark::State& state, int width, int height, bool bBigP
         settings = SettingsFolder(scratch, picture);
     }
     for (auto _ : state) {
-        Server server = StartServer(width, height);
-        if (server.display.empty()) {
+        Server oursServer = StartServer(width, height), floorServer = StartServer(width, height);
+        if (oursServer.display.empty() || floorServer.display.empty()) {
             state.SkipWithError("Xvfb did not start");
             break;
         }
-        const Figures ours = Measure(server, {OurProgram(), "/s"}, settings);
-        const Figures floor = Measure(server, {QUIRLO_FLOOR_PROGRAM, picture}, settings);
+        Measured oursRun(oursServer, {OurProgram(), "/s"}, settings);
+        Measured floorRun(floorServer, {QUIRLO_FLOOR_PROGRAM, picture}, settings);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        oursRun.Begin();
+        floorRun.Begin();
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(MeasuredSeconds()));
+        const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+        const Figures ours = oursRun.End(spent.count()), floor = floorRun.End(spent.count());
         if (!ours.ok || !floor.ok) {
             state.SkipWithError(!ours.ok ? "the saver ended early" : "the floor ended early");
             break;
         }
-        state.SetIterationTime(MeasuredSeconds() * 2.0);
+        state.SetIterationTime(MeasuredSeconds());
         state.counters["ours_client_%"] = ours.clientPercent;
         state.counters["ours_server_%"] = ours.serverPercent;
         state.counters["floor_client_%"] = floor.clientPercent;
         state.counters["floor_server_%"] = floor.serverPercent;
+        state.counters["client_x_floor"] = Ratio(ours.clientPercent, floor.clientPercent);
+        state.counters["server_x_floor"] = Ratio(ours.serverPercent, floor.serverPercent);
         state.counters["x_floor"] =
-            (ours.clientPercent + ours.serverPercent) / std::max(floor.clientPercent + floor.serverPercent, 1e-9);
+            Ratio(ours.clientPercent + ours.serverPercent, floor.clientPercent + floor.serverPercent);
         state.counters["ours_MiB"] = ours.peakMiB;
         state.counters["floor_MiB"] = floor.peakMiB;
+        state.counters["MiB_x_floor"] = Ratio(ours.peakMiB, floor.peakMiB);
     }
     fs::remove_all(scratch);
 }
@@ -321,7 +352,19 @@ void StartBesideFloor(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(StartBesideFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SaverBesideFloor, Default1080, 1920, 1080, false)->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(SaverBesideFloor, Big24Bit1080, 1920, 1080, true)->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(SaverBesideFloor, Default4320, 7680, 4320, false)->Iterations(1)->UseManualTime();
-BENCHMARK_CAPTURE(SaverBesideFloor, Big24Bit4320, 7680, 4320, true)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(SaverBesideFloor, Default1080, 1920, 1080, false)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(SaverBesideFloor, Big24Bit1080, 1920, 1080, true)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(SaverBesideFloor, Default4320, 7680, 4320, false)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(SaverBesideFloor, Big24Bit4320, 7680, 4320, true)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
