@@ -28,6 +28,7 @@
 #include <span>
 #include <string>
 
+#include "platform/kernel/shared_pages.h"
 #include "platform/win16.h"
 
 namespace backend {
@@ -41,6 +42,10 @@ struct PixelBuffer {
     const std::uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
+    // The part of the pixels that shared pages hold too, where USER's
+    // surface says so at the time of a Present (for a backend whose display
+    // can read those pages straight); null for none.
+    const kernel::SharedCopy* sharedCopy = nullptr;
 };
 
 struct TopLevelDesc {

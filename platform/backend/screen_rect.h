@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "platform/win16.h"
@@ -24,6 +25,16 @@ inline RECT Intersect(const RECT& a, const RECT& b)
 {
     RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
     return IsEmpty(r) ? RECT{0, 0, 0, 0} : r;
+}
+
+// What `outer` covers beside `inner` (which lies inside it): the band above,
+// the band below, and the parts left and right over inner's rows; some may be
+// empty.
+inline std::array<RECT, 4> PartsAround(const RECT& outer, const RECT& inner)
+{
+    return {RECT{outer.left, outer.top, outer.right, inner.top}, RECT{outer.left, inner.bottom, outer.right, outer.bottom},
+            RECT{outer.left, inner.top, inner.left, inner.bottom},
+            RECT{inner.right, inner.top, outer.right, inner.bottom}};
 }
 
 }  // namespace backend

@@ -50,6 +50,20 @@ DeviceContext* LookUpDC(HDC dc)
     return Contexts().Find(HandleValue(dc));
 }
 
+namespace {
+
+// Whatever writes over a kept picture's shared copy ends it: the display
+// must take those pixels from the surface again.
+void EndSharedCopyUnder(Surface& surface, const RECT& area)
+{
+    const RECT& shared = surface.sharedCopy.area;
+    if (surface.sharedCopy.pages && shared.left < area.right && area.left < shared.right && shared.top < area.bottom &&
+        area.top < shared.bottom)
+        surface.sharedCopy = kernel::SharedCopy();
+}
+
+}  // namespace
+
 void NoteWritten(DeviceContext& context, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom)
 {
     // The clip lies within the surface, and so within 16-bit coordinates.
@@ -61,6 +75,7 @@ void NoteWritten(DeviceContext& context, std::int64_t left, std::int64_t top, st
     if (right <= left || bottom <= top) return;
     const RECT area{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
                     static_cast<std::int16_t>(bottom)};
+    if (context.surface) EndSharedCopyUnder(*context.surface, area);
     std::vector<RECT>& written = context.written;
     for (const RECT& known : written)
         if (known.left <= area.left && known.top <= area.top && known.right >= area.right &&

@@ -304,6 +304,7 @@ bool DrawKept(DeviceContext& context, const DibSource& dib, const Placement& pla
             RECT{0, 0, static_cast<std::int16_t>(pixelsKept.width), static_cast<std::int16_t>(pixelsKept.height)};
         const Placement shifted{horizontal, vertical, -covered.left, -covered.top};
         DrawArea(keeper, dib, shifted, gdi::DeviceRect{0, 0, pixelsKept.width, pixelsKept.height});
+        kept.ShareMadePixels();
     }
     kept.CopyTo(*context.surface, placement.destLeft, placement.destTop, area);
     return true;

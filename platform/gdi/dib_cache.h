@@ -13,11 +13,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "platform/gdi/device_rect.h"
 #include "platform/gdi/surface.h"
+#include "platform/kernel/shared_pages.h"
 #include "platform/kernel/write_watch.h"
 
 namespace gdi {
@@ -47,6 +49,9 @@ public:
     // every frame would cost several times what showing it does.
     static constexpr std::size_t kLargestSourceBytes = std::size_t{64} << 20;
     static constexpr std::size_t kLargestPixels = std::size_t{1} << 24;
+    // Kept pixels from this size on are shared with the display: below it, a
+    // copy costs less than the server's attaching a segment of them.
+    static constexpr std::size_t kSmallestSharedBytes = 256 * 1024;
 
     // True when this drawing, source bytes included, is the one remembered.
     bool Matches(const KeptDrawingKey& key, std::span<const BYTE> source) const;
@@ -61,8 +66,13 @@ public:
     // destination columns and rows that it covers when nothing clips it (in
     // destination offsets, (0, 0) at the destination's top-left).
     Surface& MakePixels(const DeviceRect& covered);
+    // Moves the pixels just made into pages shared with the display, where
+    // they are large enough to be worth showing from there; they stay where
+    // they are when no shared memory can be had.
+    void ShareMadePixels();
     // Copies the kept pixels that fall inside `area` (device coordinates of
-    // `surface`) with the destination's top-left at (destLeft, destTop).
+    // `surface`) with the destination's top-left at (destLeft, destTop); with
+    // shared pixels, the surface notes the part as their copy.
     void CopyTo(Surface& surface, std::int64_t destLeft, std::int64_t destTop, const DeviceRect& area) const;
 
 private:
@@ -76,7 +86,10 @@ private:
     bool m_refused = false;
     bool m_hasPixels = false;
     DeviceRect m_covered;
-    Surface m_pixels;
+    int m_width = 0;
+    int m_height = 0;
+    Surface m_pixels;                                   // while made, or when not shared
+    std::shared_ptr<const kernel::SharedPages> m_shared;  // rows of m_width pixels
 };
 
 // The one kept drawing of the session (gdi_state.h).

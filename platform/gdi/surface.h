@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/pixel_store.h"
+#include "platform/kernel/shared_pages.h"
 #include "platform/win16.h"
 
 // A surface of 32-bit pixels 0x00RRGGBB, row 0 at the top. Its black costs
@@ -27,6 +28,9 @@ struct Surface {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t, gdi::PixelAllocator<std::uint32_t>> pixels;
+    // The part that a kept picture's shared pages hold too, until anything
+    // is written over it (NoteWritten): a display may show it from there.
+    kernel::SharedCopy sharedCopy;
 };
 
 constexpr std::uint32_t PixelFromColorRef(COLORREF color)

@@ -34,7 +34,8 @@ backend::TopLevelDesc DescribeTopLevel(const WindowRecord& record)
     desc.bVisible = (record.style & WS_VISIBLE) != 0;
     desc.bCaption = (record.style & WS_CAPTION) == WS_CAPTION;
     desc.title = record.text;
-    desc.pixels = backend::PixelBuffer{record.surface->pixels.data(), record.surface->width, record.surface->height};
+    desc.pixels = backend::PixelBuffer{record.surface->pixels.data(), record.surface->width, record.surface->height,
+                                       &record.surface->sharedCopy};
     if (record.caption)
         desc.caption =
             backend::PixelBuffer{record.caption->pixels.data(), record.caption->width, record.caption->height};

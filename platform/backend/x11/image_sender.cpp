@@ -90,6 +90,7 @@ ImageSender::ImageSender(Display* display, Visual* visual, int depth, const Pixe
 
 ImageSender::~ImageSender()
 {
+    DetachCopySegment();
     DetachSegment();
 }
 
@@ -122,6 +123,55 @@ bool ImageSender::AttachSegment(std::size_t bytes)
     m_segmentBytes = bytes;
     m_segmentUsed = 0;
     m_unread.clear();
+    return true;
+}
+
+bool ImageSender::AttachCopySegment(const kernel::SharedCopy& copy)
+{
+    if (m_copySegment.shmaddr && m_copySegment.shmid == copy.segment) return true;
+    if (copy.segment == m_refusedCopySegment) return false;
+    // The one before goes first: the server reads in order, so the puts
+    // made from it are done by the time it lets go.
+    DetachCopySegment();
+    XShmSegmentInfo segment{};
+    segment.shmid = copy.segment;
+    segment.shmaddr = reinterpret_cast<char*>(const_cast<std::uint32_t*>(copy.pixels));
+    segment.readOnly = True;
+    g_bAttachFailed = false;
+    XSync(m_display, False);
+    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(NoteAttachFailure);
+    const bool attached = XShmAttach(m_display, &segment) && (XSync(m_display, False), !g_bAttachFailed);
+    XSetErrorHandler(previous);
+    if (!attached) {
+        m_refusedCopySegment = copy.segment;
+        return false;
+    }
+    m_copySegment = segment;
+    return true;
+}
+
+void ImageSender::DetachCopySegment()
+{
+    if (!m_copySegment.shmaddr) return;
+    XShmDetach(m_display, &m_copySegment);
+    m_copySegment = XShmSegmentInfo{};
+}
+
+bool ImageSender::PutSharedCopy(Drawable drawable, GC gc, const kernel::SharedCopy& copy, int left, int top,
+                                int width, int height, int x, int y)
+{
+    if (!m_bShared || !m_bNative || m_scale != 1 || !copy.pages || width <= 0 || height <= 0) return false;
+    if (left < 0 || top < 0 || left + width > copy.stride || top + height > copy.rows) return false;
+    if (!AttachCopySegment(copy)) return false;
+    XImage* image = XShmCreateImage(m_display, m_visual, static_cast<unsigned>(m_depth), ZPixmap,
+                                    m_copySegment.shmaddr, &m_copySegment, static_cast<unsigned>(copy.stride),
+                                    static_cast<unsigned>(copy.rows));
+    if (!image) return false;
+    image->byte_order = m_layout.bMsbFirst ? MSBFirst : LSBFirst;
+    image->bytes_per_line = copy.stride * 4;
+    XShmPutImage(m_display, drawable, gc, image, left, top, x, y, static_cast<unsigned>(width),
+                 static_cast<unsigned>(height), False);
+    Forget(image);
     return true;
 }
 

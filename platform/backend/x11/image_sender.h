@@ -15,7 +15,10 @@
 // ring behind is waited for. A rectangle too large for the ring grows it
 // only when it keeps coming (a picture sent on every frame), not for one
 // that comes once or twice (the screen erased and exposed at the start, a
-// clear), which goes through in bands instead. Without shared memory, rows
+// clear), which goes through in bands instead. A part of the source that a
+// kept picture's shared pages hold too goes from those pages: the server
+// attaches them once and reads them as often as they are shown, with no copy
+// on our side and no wait, since they never change. Without shared memory, rows
 // of the backend's own 0x00RRGGBB in 32 bits go to the server straight from
 // USER's buffer, and any other visual or scale is converted a band at a time
 // into a small buffer that is reused.
@@ -29,6 +32,7 @@
 #include <vector>
 
 #include "platform/backend/x11/pixel_layout.h"
+#include "platform/kernel/shared_pages.h"
 
 namespace backend::x11 {
 
@@ -62,6 +66,15 @@ public:
     void Put(Drawable drawable, GC gc, const SourcePixels& source, int left, int top, int width, int height, int x,
              int y);
 
+    // Puts width by height pixels of a shared copy from (left, top) of its
+    // pages at device pixel (x, y), the server reading them straight from
+    // the pages (attached once for as long as the copy's segment is the one
+    // shown). False, having sent nothing, where that cannot be done: no
+    // shared memory, a visual or a scale that wants the pixels converted, a
+    // segment the server could not attach.
+    bool PutSharedCopy(Drawable drawable, GC gc, const kernel::SharedCopy& copy, int left, int top, int width,
+                       int height, int x, int y);
+
     // Takes the server's word that it has read a part of the segment; true
     // when the event was that word (the caller then drops it).
     bool TakeCompletion(const XEvent& event);
@@ -73,6 +86,8 @@ private:
     };
 
     bool AttachSegment(std::size_t bytes);
+    bool AttachCopySegment(const kernel::SharedCopy& copy);
+    void DetachCopySegment();
     void DetachSegment();
     void EnsureRoom(std::size_t rectangleBytes);
     std::size_t Reserve(std::size_t bytes);
@@ -101,6 +116,8 @@ private:
     std::size_t m_putsSinceTooLarge = SIZE_MAX;  // since a rectangle last wanted a larger ring
     int m_tooLargeInARow = 0;                    // such rectangles, each soon after the last
     std::deque<Sent> m_unread;                   // parts the server has not said it read, oldest first
+    XShmSegmentInfo m_copySegment{};             // a shared copy's segment the server has attached
+    int m_refusedCopySegment = -1;               // one it could not attach, not asked again
 };
 
 }  // namespace backend::x11

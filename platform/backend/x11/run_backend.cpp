@@ -263,6 +263,27 @@ void RunBackend::Show(const TopLevel& topLevel, const View& view, RECT rect)
     RECT rc = Intersect(rect, shown);
     if (IsEmpty(rc)) return;
     const PixelBuffer& pixels = topLevel.pixels;
+    // The part a kept picture's shared pages hold goes from there; the rest
+    // (the strips the picture uncovered, joined to it) from USER's buffer.
+    if (pixels.sharedCopy && pixels.sharedCopy->pages) {
+        const kernel::SharedCopy& copy = *pixels.sharedCopy;
+        const RECT inner = Intersect(rc, copy.area);
+        if (!IsEmpty(inner) &&
+            m_sender->PutSharedCopy(view.window, m_gc, copy, copy.left + (inner.left - copy.area.left),
+                                    copy.top + (inner.top - copy.area.top), inner.right - inner.left,
+                                    inner.bottom - inner.top, m_scale.ToDevice(inner.left - view.offset.x),
+                                    m_scale.ToDevice(inner.top - view.offset.y))) {
+            for (const RECT& around : PartsAround(rc, inner))
+                PutFromBuffer(pixels, view, around);
+            return;
+        }
+    }
+    PutFromBuffer(pixels, view, rc);
+}
+
+void RunBackend::PutFromBuffer(const PixelBuffer& pixels, const View& view, const RECT& rc)
+{
+    if (IsEmpty(rc)) return;
     m_sender->Put(view.window, m_gc, SourcePixels{pixels.pixels, pixels.width, pixels.height}, rc.left, rc.top,
                   rc.right - rc.left, rc.bottom - rc.top, m_scale.ToDevice(rc.left - view.offset.x),
                   m_scale.ToDevice(rc.top - view.offset.y));

@@ -352,3 +352,79 @@ INSTANTIATE_TEST_SUITE_P(
                     }}));
 
 }  // namespace
+
+namespace {
+
+// What a surface says its kept picture's shared pages hold must be, pixel
+// for pixel, what the surface holds there; anything drawn over that part
+// ends the claim, and drawing elsewhere keeps it.
+::testing::AssertionResult SharedCopyMatchesSurface(const Surface& surface)
+{
+    const kernel::SharedCopy& copy = surface.sharedCopy;
+    for (int y = copy.area.top; y < copy.area.bottom; ++y)
+        for (int x = copy.area.left; x < copy.area.right; ++x) {
+            const std::uint32_t shared = copy.pixels[static_cast<std::size_t>(copy.top + y - copy.area.top) *
+                                                         static_cast<std::size_t>(copy.stride) +
+                                                     static_cast<std::size_t>(copy.left + x - copy.area.left)];
+            if (shared != surface.At(x, y))
+                return ::testing::AssertionFailure() << "at (" << x << ", " << y << ")";
+        }
+    return ::testing::AssertionSuccess();
+}
+
+struct OverDrawing {
+    const char* name;
+    RECT filled;
+    bool endsTheCopy;
+};
+void PrintTo(const OverDrawing& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SharedKeptPicture : public ::testing::TestWithParam<OverDrawing> {};
+
+TEST_P(SharedKeptPicture, IsClaimedOnlyWhileTheSurfaceHoldsIt)
+{
+    BlockPicture picture(PatternDib(400, 300, 24));  // 480 kB of kept pixels
+    Surface surface(500, 400, kUntouched);
+    HDC dc = CreateSurfaceDC(surface);
+    for (int frame = 0; frame < 3; ++frame)
+        picture.Draw(dc, -50 + 10 * frame, 20);
+    const kernel::SharedCopy& copy = surface.sharedCopy;
+    ASSERT_TRUE(copy.pages);
+    EXPECT_GE(copy.segment, 0);
+    EXPECT_EQ(copy.area.left, 0);  // clipped at the surface's left edge
+    EXPECT_EQ(copy.area.right, 370);  // the last drawing's left edge lies at -30
+    EXPECT_EQ(copy.area.top, 20);
+    EXPECT_EQ(copy.area.bottom, 320);
+    EXPECT_TRUE(SharedCopyMatchesSurface(surface));
+
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    FillRect(dc, &GetParam().filled, brush);
+    DeleteObject(brush);
+    EXPECT_EQ(static_cast<bool>(surface.sharedCopy.pages), !GetParam().endsTheCopy);
+    if (surface.sharedCopy.pages) {
+        EXPECT_TRUE(SharedCopyMatchesSurface(surface));
+    }
+    DeleteSurfaceDC(dc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fills, SharedKeptPicture,
+                         ::testing::Values(OverDrawing{"over its middle", RECT{100, 100, 120, 110}, true},
+                                           OverDrawing{"over one corner pixel", RECT{369, 319, 380, 330}, true},
+                                           OverDrawing{"just beside it", RECT{370, 20, 400, 320}, false},
+                                           OverDrawing{"just below it", RECT{0, 320, 500, 400}, false}));
+
+TEST(SharedKeptPicture, ASmallPictureIsNotShared)
+{
+    BlockPicture picture(PatternDib(100, 80, 24));
+    Surface surface(200, 200);
+    HDC dc = CreateSurfaceDC(surface);
+    for (int frame = 0; frame < 3; ++frame)
+        picture.Draw(dc, frame, frame);
+    EXPECT_FALSE(surface.sharedCopy.pages);
+    DeleteSurfaceDC(dc);
+}
+
+}  // namespace
