@@ -1,17 +1,11 @@
 // A cursor of one transparent pixel, asked of the server directly.
 #include "platform/backend/x11/blank_cursor.h"
 
-#include <X11/Xlibint.h>
+#include "platform/backend/x11/raw_request.h"
 
 namespace backend::x11 {
 
 namespace {
-
-// What Xlib does after each request: in synchronous mode, wait for it.
-void AfterRequest(Display* display)
-{
-    if (display->synchandler) display->synchandler(display);
-}
 
 Pixmap CreateOnePixelBitmap(Display* display, Window root)
 {

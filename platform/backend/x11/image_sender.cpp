@@ -25,14 +25,20 @@ constexpr std::size_t kLargestSegment = 72 * 1024 * 1024;
 constexpr std::size_t kSoonAfterPuts = 16;
 constexpr int kTooLargeToGrow = 4;
 
-// Whether a request failed while the attach was tried: a display on another
-// machine cannot reach our memory. Xlib reports errors process-wide.
+// Whether the attach failed: a display on another machine cannot reach our
+// memory. Xlib reports errors process-wide; those of other requests, which
+// may arrive while the attach is waited for, go to the handler before.
 bool g_bAttachFailed = false;
+unsigned long g_attachSerial = 0;
+int (*g_otherErrors)(Display*, XErrorEvent*) = nullptr;
 
-int NoteAttachFailure(Display*, XErrorEvent*)
+int NoteAttachFailure(Display* display, XErrorEvent* error)
 {
-    g_bAttachFailed = true;
-    return 0;
+    if (error->serial == g_attachSerial) {
+        g_bAttachFailed = true;
+        return 0;
+    }
+    return g_otherErrors ? g_otherErrors(display, error) : 0;
 }
 
 XImage* ImageOver(Display* display, Visual* visual, int depth, char* data, int width, int height, int bytesPerLine,
@@ -107,10 +113,10 @@ bool ImageSender::AttachSegment(std::size_t bytes)
     segment.shmaddr = static_cast<char*>(address);
     segment.readOnly = True;
     g_bAttachFailed = false;
-    XSync(m_display, False);
-    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(NoteAttachFailure);
+    g_attachSerial = NextRequest(m_display);
+    g_otherErrors = XSetErrorHandler(NoteAttachFailure);
     const bool attached = XShmAttach(m_display, &segment) && (XSync(m_display, False), !g_bAttachFailed);
-    XSetErrorHandler(previous);
+    XSetErrorHandler(g_otherErrors);
     // Marked for removal at once: it goes when the server and we let go of
     // it, however the program ends.
     shmctl(segment.shmid, IPC_RMID, nullptr);

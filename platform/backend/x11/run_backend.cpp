@@ -4,7 +4,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/randr.h>
 // X.h names a constant CursorShape; the backend's struct of that name wins.
 #undef CursorShape
 
@@ -18,6 +18,7 @@
 #include "platform/backend/x11/blank_cursor.h"
 #include "platform/backend/x11/desktop_scale.h"
 #include "platform/backend/x11/display_connection.h"
+#include "platform/backend/x11/randr_requests.h"
 #include "platform/backend/x11/run_session.h"
 
 namespace backend::x11 {
@@ -34,21 +35,33 @@ int IgnoreError(Display*, XErrorEvent*)
 }
 
 // The monitors RandR names, else the whole screen as one.
-std::optional<MonitorLayout> DisplayMonitors(Display* display, Window root, const XWindowAttributes& rootAttributes,
-                                             int scale)
+std::optional<MonitorLayout> DisplayMonitors(Display* display, const std::optional<RandrCodes>& randr, Window root,
+                                             const XWindowAttributes& rootAttributes, int scale)
 {
     std::vector<DesktopRect> rects;
-    int eventBase = 0, errorBase = 0;
-    if (XRRQueryExtension(display, &eventBase, &errorBase)) {
-        int count = 0;
-        if (XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count)) {
-            for (int i = 0; i < count; ++i)
-                rects.push_back(DesktopRect{monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height});
-            XRRFreeMonitors(monitors);
-        }
-    }
+    if (randr)
+        for (const RandrMonitor& monitor : ActiveMonitors(display, *randr, root))
+            rects.push_back(DesktopRect{monitor.x, monitor.y, monitor.width, monitor.height});
     if (rects.empty()) rects.push_back(DesktopRect{0, 0, rootAttributes.width, rootAttributes.height});
     return MonitorLayout::FromMonitors(rects, scale);
+}
+
+// The root window as the connection's set-up describes it: its size, depth
+// and visual are the screen's, so asking the server costs a round trip for
+// nothing.
+XWindowAttributes RootAsSetUp(Display* display)
+{
+    Screen* screen = DefaultScreenOfDisplay(display);
+    XWindowAttributes root{};
+    root.root = RootWindowOfScreen(screen);
+    root.width = WidthOfScreen(screen);
+    root.height = HeightOfScreen(screen);
+    root.depth = DefaultDepthOfScreen(screen);
+    root.visual = DefaultVisualOfScreen(screen);
+    root.screen = screen;
+    root.c_class = InputOutput;
+    root.map_state = IsViewable;
+    return root;
 }
 
 }  // namespace
@@ -59,8 +72,7 @@ std::unique_ptr<Backend> OpenRunBackend(std::optional<int> scale, std::string* e
     if (!display) return nullptr;
     XSetErrorHandler(IgnoreError);
     Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, root, &attributes);
+    const XWindowAttributes attributes = RootAsSetUp(display);
     const PixelLayout layout = LayoutOf(display, attributes);
     // Every pixel is drawn in 24-bit colour; fewer than 15 bits would show
     // nothing or nonsense, and a palette visual takes no such pixels.
@@ -69,23 +81,26 @@ std::unique_ptr<Backend> OpenRunBackend(std::optional<int> scale, std::string* e
         XCloseDisplay(display);
         return nullptr;
     }
-    std::optional<MonitorLayout> monitors = DisplayMonitors(display, root, attributes, DesktopScaleOf(display, scale));
+    const std::optional<RandrCodes> randr = OpenRandr(display);
+    std::optional<MonitorLayout> monitors =
+        DisplayMonitors(display, randr, root, attributes, DesktopScaleOf(display, scale));
     if (!monitors) {
         *error = "cannot open a display: it names no monitor with an area";
         XCloseDisplay(display);
         return nullptr;
     }
-    return std::make_unique<RunBackend>(display, attributes, layout, *monitors);
+    return std::make_unique<RunBackend>(display, attributes, layout, *monitors, randr);
 }
 
 RunBackend::RunBackend(Display* display, const XWindowAttributes& root, const PixelLayout& layout,
-                       const MonitorLayout& monitors)
+                       const MonitorLayout& monitors, const std::optional<RandrCodes>& randr)
     : m_display(display),
       m_root(root.root),
       m_visual(root.visual),
       m_depth(root.depth),
       m_monitors(monitors),
       m_scale{monitors.Scale()},
+      m_randr(randr),
       m_start(static_cast<std::uint64_t>(
           std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
               .count())),
@@ -93,9 +108,6 @@ RunBackend::RunBackend(Display* display, const XWindowAttributes& root, const Pi
 {
     m_gc = XCreateGC(m_display, m_root, 0, nullptr);
     m_sender.emplace(display, root.visual, root.depth, layout, m_scale.n);
-    m_ptCursor = AskPointer();
-    int errorBase = 0;
-    if (!XRRQueryExtension(m_display, &m_randrEvents, &errorBase)) m_randrEvents = -1;
     m_invisibleCursor = CreateBlankCursor(m_display, m_root);
 }
 
@@ -136,8 +148,10 @@ RunBackend::View RunBackend::MakeView(const RECT& desktopRect, POINT offset, boo
                                 CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
     if (!view.window) return view;
     XStoreName(m_display, view.window, title.c_str());
-    Atom deleteWindow = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(m_display, view.window, &deleteWindow, 1);
+    // Both atoms in one round trip; Xlib keeps them for the next window.
+    char* names[] = {const_cast<char*>("WM_PROTOCOLS"), const_cast<char*>("WM_DELETE_WINDOW")};
+    Atom atoms[2] = {};
+    if (XInternAtoms(m_display, names, 2, False, atoms)) XSetWMProtocols(m_display, view.window, &atoms[1], 1);
     return view;
 }
 
@@ -173,8 +187,10 @@ TopLevelId RunBackend::CreateTopLevel(const TopLevelDesc& desc)
     if (desc.bVisible) {
         for (View& view : stored.views)
             XMapRaised(m_display, view.window);
-        // Mapped by the time the server answers, so the focus can be given.
-        XSync(m_display, False);
+        // A window manager may map a framed window later: it is mapped by
+        // the time the server answers, so the focus can be given. The
+        // server maps the saver's own windows before it reads the focus.
+        if (!stored.bFullScreen) XSync(m_display, False);
         XSetInputFocus(m_display, stored.views.front().window, RevertToParent, CurrentTime);
         if (stored.bFullScreen) {
             // A window that appears under the cursor is told where the
@@ -187,9 +203,9 @@ TopLevelId RunBackend::CreateTopLevel(const TopLevelDesc& desc)
             StartGrab(stored.views.front().window);
             // Tooltips, menus and notifications mapped later must not stay above the saver.
             XSelectInput(m_display, m_root, SubstructureNotifyMask);
-            if (m_randrEvents >= 0)
-                XRRSelectInput(m_display, m_root,
-                               RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+            if (m_randr)
+                SelectRandrInput(m_display, *m_randr, m_root,
+                                 RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
         }
     }
     ApplyCursor();
@@ -244,7 +260,7 @@ void RunBackend::DestroyTopLevel(TopLevelId id)
     for (View& view : found->second.views) {
         if (view.window == m_grabWindow) {
             ReleaseGrab();
-            if (m_randrEvents >= 0) XRRSelectInput(m_display, m_root, 0);
+            if (m_randr) SelectRandrInput(m_display, *m_randr, m_root, 0);
         }
         XDestroyWindow(m_display, view.window);
     }

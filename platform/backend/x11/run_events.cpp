@@ -1,7 +1,7 @@
 // The run backend's input: X events as the backend's, the wait between
 // them, and the saver's grab of the keyboard and the pointer.
 #include <X11/Xutil.h>
-#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/randr.h>
 
 #include <algorithm>
 
@@ -139,8 +139,8 @@ bool RunBackend::Translate(const XEvent& raw, Event& event)
 
 bool RunBackend::IsMonitorChange(const XEvent& raw) const
 {
-    if (m_randrEvents < 0 || !m_grabWindow) return false;
-    return raw.type == m_randrEvents + RRScreenChangeNotify || raw.type == m_randrEvents + RRNotify;
+    if (!m_randr || !m_grabWindow) return false;
+    return raw.type == m_randr->firstEvent + RRScreenChangeNotify || raw.type == m_randr->firstEvent + RRNotify;
 }
 
 bool RunBackend::TranslateKey(const XKeyEvent& key, Event& event)

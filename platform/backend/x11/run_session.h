@@ -20,6 +20,7 @@
 #include "platform/backend/program_focus.h"
 #include "platform/backend/warp_filter.h"
 #include "platform/backend/x11/image_sender.h"
+#include "platform/backend/x11/randr_requests.h"
 
 namespace backend::x11 {
 
@@ -27,7 +28,7 @@ class RunBackend final : public Backend {
 public:
     // The monitors are laid out at the scale the backend shows them at.
     RunBackend(Display* display, const XWindowAttributes& root, const PixelLayout& layout,
-               const MonitorLayout& monitors);
+               const MonitorLayout& monitors, const std::optional<RandrCodes>& randr);
     ~RunBackend() override;
     RunBackend(const RunBackend&) = delete;
     RunBackend& operator=(const RunBackend&) = delete;
@@ -111,7 +112,7 @@ private:
     std::optional<ImageSender> m_sender;  // let go of before the display closes
     MonitorLayout m_monitors;
     DisplayScale m_scale;
-    int m_randrEvents = -1;  // RandR's first event code; -1 without RandR
+    std::optional<RandrCodes> m_randr;  // without RandR, none
     std::uint64_t m_start;
 
     std::map<TopLevelId, TopLevel> m_topLevels;

@@ -60,7 +60,8 @@ bool WaitUntil(const std::function<bool()>& done, Clock::duration within)
     }
 }
 
-std::unique_ptr<XvfbSession> XvfbSession::Start(int width, int height, std::string* why, int depth)
+std::unique_ptr<XvfbSession> XvfbSession::Start(int width, int height, std::string* why, int depth,
+                                                const std::vector<std::string>& serverOptions)
 {
     std::string server = FindProgram("Xvfb");
     if (server.empty()) {
@@ -69,7 +70,9 @@ std::unique_ptr<XvfbSession> XvfbSession::Start(int width, int height, std::stri
     }
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     // -noreset: the server stays as it is when a test's last client goes.
-    return Launch({server, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, "", why);
+    std::vector<std::string> argv{server, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    argv.insert(argv.end(), serverOptions.begin(), serverOptions.end());
+    return Launch(argv, "", why);
 }
 
 std::unique_ptr<XvfbSession> XvfbSession::StartXorg(const std::string& configFile, const std::string& logFile,

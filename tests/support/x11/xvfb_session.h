@@ -55,10 +55,12 @@ bool WaitUntil(const std::function<bool()>& done, Clock::duration within);
 
 class XvfbSession {
 public:
-    // A new Xvfb with one screen of the size and depth, and the test's own
+    // A new Xvfb with one screen of the size and depth (and the server
+    // options given, such as "-extension", "RANDR"), and the test's own
     // connection to it. Null, with the reason, when it cannot be had (the
     // test then skips).
-    static std::unique_ptr<XvfbSession> Start(int width, int height, std::string* why, int depth = 24);
+    static std::unique_ptr<XvfbSession> Start(int width, int height, std::string* why, int depth = 24,
+                                              const std::vector<std::string>& serverOptions = {});
     // A real X server over the dummy video driver, with the configuration
     // file, where RandR can make monitors; null with the reason like Start.
     static std::unique_ptr<XvfbSession> StartXorg(const std::string& configFile, const std::string& logFile,

@@ -400,6 +400,36 @@ TEST(SixteenBitDisplayTest, ShowsTheMovingLogoOnBlack)
     EXPECT_TRUE(saver.Running()) << testing_support::ReadFile(scratch / "saver.log");
 }
 
+// A server without RandR names no monitors: its one screen is covered.
+TEST(WithoutRandrTest, TheWholeScreenIsOneMonitorWithTheMovingLogo)
+{
+    std::string why;
+    std::unique_ptr<XvfbSession> x = XvfbSession::Start(kWidth, kHeight, &why, 24, {"-extension", "RANDR"});
+    if (!x) QUIRLO_SKIP_MISSING("no virtual X display without RandR here: ", why);
+    testing_support::TempDir scratch;
+    ChildProcess saver({QUIRLO_PROGRAM, "/s"}, {{"DISPLAY", x->DisplayName()}, {"XDG_CONFIG_HOME", scratch.path()}},
+                       scratch / "saver.log");
+    ASSERT_TRUE(saver.Started());
+    Ink first;
+    ASSERT_TRUE(xtest::WaitUntil([&] { return (first = InkOf(x->Grab())).count > 100; }, kPatience))
+        << testing_support::ReadFile(scratch / "saver.log");
+    Ink later;
+    EXPECT_TRUE(xtest::WaitUntil([&] { return !(later = InkOf(x->Grab())).SameBox(first); }, kPatience))
+        << "the logo did not move";
+    bool bCovered = false;
+    EXPECT_TRUE(xtest::WaitUntil(
+        [&] {
+            for (xtest::XWindow window : x->MappedWindows()) {
+                const xtest::Geometry g = x->GeometryOf(window);
+                bCovered = bCovered || (g.x == 0 && g.y == 0 && g.width == kWidth && g.height == kHeight);
+            }
+            return bCovered;
+        },
+        kPatience))
+        << "no window of the saver covers the screen";
+    EXPECT_TRUE(saver.Running()) << testing_support::ReadFile(scratch / "saver.log");
+}
+
 // What the saver's logo looks like on a screen: the size of its ink, the
 // most frequent over a few looks (a look can fall between the rectangles of
 // one frame), and the steps its left edge makes.
