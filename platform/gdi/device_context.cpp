@@ -75,7 +75,11 @@ void NoteWritten(DeviceContext& context, std::int64_t left, std::int64_t top, st
     if (right <= left || bottom <= top) return;
     const RECT area{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
                     static_cast<std::int16_t>(bottom)};
-    if (context.surface) EndSharedCopyUnder(*context.surface, area);
+    if (context.surface) {
+        EndSharedCopyUnder(*context.surface, area);
+        context.surface->blackPages.NoteWritten(context.surface->Rows(),
+                                                gdi::PixelArea{area.left, area.top, area.right, area.bottom});
+    }
     std::vector<RECT>& written = context.written;
     for (const RECT& known : written)
         if (known.left <= area.left && known.top <= area.top && known.right >= area.right &&
@@ -92,6 +96,11 @@ void NoteWritten(DeviceContext& context, std::int64_t left, std::int64_t top, st
     for (const RECT& known : written)
         UnionRect(&bounds, &bounds, &known);
     written.assign(1, bounds);
+}
+
+void EndSurfacePaint(Surface& surface)
+{
+    surface.blackPages.EndPaint(surface.Rows());
 }
 
 int SetStretchBltMode(HDC dc, int mode)

@@ -37,7 +37,6 @@ BOOL FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     const std::uint32_t pixel = PixelFromColorRef(solid->color);
     Surface& surface = *context->surface;
     const gdi::UntouchedPages knownBlack = PagesKnownBlack(surface, area, pixel);
-    gdi::BlackPageRelease release(surface.pixels.data(), pixel == 0 ? surface.pixels.size() * sizeof pixel : 0);
     auto changedTop = area.bottom, changedBottom = area.top;
     for (auto y = area.top; y < area.bottom; ++y) {
         std::uint32_t* row = surface.Row(static_cast<int>(y));
@@ -46,7 +45,6 @@ BOOL FillRect(HDC dc, const RECT* rect, HBRUSH brush)
         if (knownBlack.Holds(row + area.left, row + area.right)) continue;
         if (std::all_of(row + area.left, row + area.right, [pixel](std::uint32_t p) { return p == pixel; })) continue;
         std::fill(row + area.left, row + area.right, pixel);
-        release.Add(row + area.left, row + area.right);
         changedTop = std::min(changedTop, y);
         changedBottom = y + 1;
     }

@@ -23,6 +23,20 @@ bool IsAllZero(const unsigned char* page, std::size_t bytes)
     return page[0] == 0 && std::memcmp(page, page + 1, bytes - 1) == 0;
 }
 
+// The pages a row's pixels from `left` to `right` lie on, last one included.
+struct PageSpan {
+    std::size_t first;
+    std::size_t last;
+};
+
+PageSpan RowPages(const PixelRows& block, int y, int left, int right)
+{
+    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(block.width);
+    const std::size_t from = (row + static_cast<std::size_t>(left)) * sizeof(std::uint32_t);
+    const std::size_t to = (row + static_cast<std::size_t>(right)) * sizeof(std::uint32_t);
+    return {from / PageBytes(), (to - 1) / PageBytes()};
+}
+
 }  // namespace
 
 void* AllocateZeroedPixels(std::size_t bytes)
@@ -45,52 +59,128 @@ void FreePixels(void* block, std::size_t bytes)
         munmap(block, bytes);
 }
 
-BlackPageRelease::BlackPageRelease(const void* block, std::size_t blockBytes)
-    : m_base(reinterpret_cast<std::uintptr_t>(block)), m_bytes(blockBytes < kPagedPixelBytes ? 0 : blockBytes)
-{
-}
+// Black pages of one block, adjacent ones given back together in one call
+// to the system.
+class PageRelease {
+public:
+    explicit PageRelease(const PixelRows& block) : m_base(reinterpret_cast<std::uintptr_t>(block.pixels)) {}
+    ~PageRelease() { Flush(); }
+    PageRelease(const PageRelease&) = delete;
+    PageRelease& operator=(const PageRelease&) = delete;
 
-BlackPageRelease::~BlackPageRelease()
-{
-    Flush();
-}
-
-void BlackPageRelease::Add(const void* first, const void* end)
-{
-    if (m_bytes == 0 || first >= end) return;
-    const std::size_t page = PageBytes();
-    // The block came from mmap: its pages start at its base.
-    const auto from = reinterpret_cast<std::uintptr_t>(first), to = reinterpret_cast<std::uintptr_t>(end);
-    const std::uintptr_t low = (from - m_base) / page * page + m_base;
-    const std::uintptr_t high = std::min(m_base + m_bytes, (to - m_base + page - 1) / page * page + m_base);
-    for (std::uintptr_t at = std::max(low, m_lastLooked); at < high; at += page)
-        Look(at, from - sizeof(std::uint32_t), to);
-}
-
-// The pixels just outside the span are looked at first: where a picture
-// still stands beside a black strip, its page is kept at once.
-void BlackPageRelease::Look(std::uintptr_t at, std::uintptr_t before, std::uintptr_t after)
-{
-    const std::size_t page = PageBytes();
-    m_lastLooked = at + page;
-    auto inked = [&](std::uintptr_t pixel) {
-        return pixel >= at && pixel + sizeof(std::uint32_t) <= at + page &&
-               pixel + sizeof(std::uint32_t) <= m_base + m_bytes && *reinterpret_cast<const std::uint32_t*>(pixel) != 0;
-    };
-    const bool black = at + page <= m_base + m_bytes && !inked(before) && !inked(after) &&
-                       IsAllZero(reinterpret_cast<const unsigned char*>(at), page);
-    if (!black) return;
-    if (m_runEnd != at) {
-        Flush();
-        m_runStart = at;
+    void Add(std::size_t page)
+    {
+        if (m_end != page) {
+            Flush();
+            m_first = page;
+        }
+        m_end = page + 1;
     }
-    m_runEnd = at + page;
+
+private:
+    void Flush()
+    {
+        // The block came from mmap: its pages start at its base.
+        if (m_end > m_first)
+            madvise(reinterpret_cast<void*>(m_base + m_first * PageBytes()), (m_end - m_first) * PageBytes(),
+                    MADV_DONTNEED);
+        m_first = m_end = 0;
+    }
+
+    std::uintptr_t m_base;
+    std::size_t m_first = 0;
+    std::size_t m_end = 0;
+};
+
+bool BlackPageSweep::Sweeps(const PixelRows& block) const
+{
+    return block.pixels && block.width > 0 && block.count * sizeof(std::uint32_t) >= kPagedPixelBytes;
 }
 
-void BlackPageRelease::Flush()
+void BlackPageSweep::NoteWritten(const PixelRows& block, const PixelArea& area)
 {
-    if (m_runEnd > m_runStart) madvise(reinterpret_cast<void*>(m_runStart), m_runEnd - m_runStart, MADV_DONTNEED);
-    m_runStart = m_runEnd = 0;
+    if (!Sweeps(block) || area.right <= area.left || area.bottom <= area.top) return;
+    const std::size_t pages = (block.count * sizeof(std::uint32_t) + PageBytes() - 1) / PageBytes();
+    if (m_lastPaint.size() != pages) m_lastPaint.assign(pages, 0);
+    const auto stamp = static_cast<std::uint8_t>(m_paint);
+    for (int y = area.top; y < area.bottom; ++y) {
+        const PageSpan span = RowPages(block, y, area.left, area.right);
+        std::fill(m_lastPaint.begin() + static_cast<std::ptrdiff_t>(span.first),
+                  m_lastPaint.begin() + static_cast<std::ptrdiff_t>(span.last + 1), stamp);
+        m_pagesNoted += span.last - span.first + 1;
+    }
+    if (!m_pending.empty()) {
+        const Written& last = m_pending.back();
+        const PixelArea& known = last.area;
+        if (last.paint == m_paint && known.left <= area.left && known.top <= area.top && known.right >= area.right &&
+            known.bottom >= area.bottom)
+            return;
+    }
+    m_pending.push_back(Written{area, m_paint, area.top});
+}
+
+void BlackPageSweep::EndPaint(const PixelRows& block)
+{
+    ++m_paint;
+    if (!Sweeps(block)) {
+        m_pending.clear();
+        return;
+    }
+    // A paint looks at a fixed number of pages, and one more for each page
+    // written and not looked at yet: the sweep's work follows the drawing's
+    // own, and what was written is looked at however much it was.
+    std::size_t budget = kPagesPerPaint + m_pagesNoted;
+    std::size_t looked = 0;
+    PageRelease release(block);
+    while (!m_pending.empty() && looked < budget && m_paint - m_pending.front().paint > kPaintsKept) {
+        Written& written = m_pending.front();
+        looked += SweepRows(block, written, budget - looked, release);
+        if (written.nextRow < written.area.bottom) break;
+        m_pending.pop_front();
+    }
+    m_pagesNoted -= std::min(m_pagesNoted, looked);
+}
+
+// Looks at the rows of `written` from its next one on, whole rows until at
+// least `budget` pages were looked at; the number looked at.
+std::size_t BlackPageSweep::SweepRows(const PixelRows& block, Written& written, std::size_t budget,
+                                      PageRelease& release)
+{
+    const PixelArea& area = written.area;
+    const auto stamp = static_cast<std::uint8_t>(written.paint);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(block.pixels);
+    const std::size_t pageBytes = PageBytes();
+    std::size_t looked = 0;
+    std::size_t lastLooked = SIZE_MAX;  // a page two rows share is looked at once
+    while (written.nextRow < area.bottom && looked < budget) {
+        const int y = written.nextRow++;
+        const PageSpan span = RowPages(block, y, area.left, area.right);
+        // The row's written pixels and the two beside them are where ink
+        // is most likely: looked at first, they keep a page that a picture
+        // still stands on without reading the rest of it.
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(block.width);
+        const std::size_t nearFirst = row + static_cast<std::size_t>(std::max(area.left - 1, 0));
+        const std::size_t nearEnd = row + std::min<std::size_t>(static_cast<std::size_t>(area.right) + 1,
+                                                                static_cast<std::size_t>(block.width));
+        for (std::size_t page = span.first; page <= span.last; ++page) {
+            if (page == lastLooked) continue;
+            lastLooked = page;
+            ++looked;
+            // Written again since: that later writing has the page looked at.
+            if (m_lastPaint[page] != stamp) continue;
+            // Looked at since its last writing: the other areas of that
+            // paint pass it by.
+            m_lastPaint[page] = static_cast<std::uint8_t>(stamp - 1);
+            const std::size_t pagePixels = pageBytes / sizeof(std::uint32_t);
+            const std::size_t first = std::max(nearFirst, page * pagePixels);
+            const std::size_t end = std::min({nearEnd, (page + 1) * pagePixels, block.count});
+            if (std::any_of(block.pixels + first, block.pixels + std::max(first, end),
+                            [](std::uint32_t pixel) { return pixel != 0; }))
+                continue;
+            if (IsAllZero(bytes + page * pageBytes, pageBytes)) release.Add(page);
+        }
+    }
+    return looked;
 }
 
 }  // namespace gdi

@@ -24,6 +24,7 @@ struct Surface {
         return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     }
     std::uint32_t At(int x, int y) const { return Row(y)[x]; }
+    gdi::PixelRows Rows() const { return {pixels.data(), pixels.size(), width}; }
 
     int width = 0;
     int height = 0;
@@ -31,6 +32,7 @@ struct Surface {
     // The part that a kept picture's shared pages hold too, until anything
     // is written over it (NoteWritten): a display may show it from there.
     kernel::SharedCopy sharedCopy;
+    gdi::BlackPageSweep blackPages;  // what drawing wrote, looked at for black pages
 };
 
 constexpr std::uint32_t PixelFromColorRef(COLORREF color)
@@ -66,6 +68,10 @@ struct DeviceContext {
 // cut to the clip; an empty one is ignored). Many small rectangles become
 // their bounding box, so the list stays short.
 void NoteWritten(DeviceContext& context, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
+
+// Ends a paint on `surface`: pages that the drawing of the paints before
+// left all black are given back (gdi::BlackPageSweep).
+void EndSurfacePaint(Surface& surface);
 
 // A device context on `surface` whose logical (0, 0) lies at device `origin`,
 // drawing only inside `clip` (device coordinates, cut to the surface).

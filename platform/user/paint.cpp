@@ -171,6 +171,7 @@ void EndPaint(HWND window, const PAINTSTRUCT* paint)
         // Only what the paint really wrote is shown: an update area that
         // covers the screen costs nothing where nothing was drawn.
         if (top) top->damage.insert(top->damage.end(), dc->written.begin(), dc->written.end());
+        if (top && top->surface.get() == dc->surface) EndSurfacePaint(*top->surface);
     }
     DeleteSurfaceDC(paint->hdc);
 }

@@ -1,12 +1,14 @@
 // A large surface holds memory for what is drawn on it, not for its size:
-// black that was never drawn over and pages a black fill leaves all black
-// are not resident, and the pixels read as they were drawn all along.
+// black that was never drawn over costs nothing at any size, pages that
+// drawing of any kind leaves all black are given back within a bounded
+// number of paints, and the pixels read as they were drawn all along.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
@@ -40,56 +42,239 @@ std::size_t ResidentPages(const Surface& surface)
     return SIZE_MAX;
 }
 
-void Fill(HDC dc, RECT rect, COLORREF color)
+// One paint on the surface: a device context that the drawing goes
+// through, and the paint's end, as USER's EndPaint makes it.
+class Paint {
+public:
+    explicit Paint(Surface& surface) : m_surface(surface), m_dc(CreateSurfaceDC(surface)) {}
+    ~Paint()
+    {
+        DeleteSurfaceDC(m_dc);
+        EndSurfacePaint(m_surface);
+    }
+    Paint(const Paint&) = delete;
+    Paint& operator=(const Paint&) = delete;
+
+    void Fill(RECT rect, COLORREF color)
+    {
+        HBRUSH brush = CreateSolidBrush(color);
+        FillRect(m_dc, &rect, brush);
+        DeleteObject(brush);
+    }
+    // A picture of 24 bits, every pixel `color`, drawn with its top-left at (x, y).
+    void Picture(int x, int y, int width, int height, COLORREF color)
+    {
+        BITMAPINFO info{};
+        info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+        const int stride = (width * 3 + 3) / 4 * 4;
+        std::vector<BYTE> bits(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column) {
+                BYTE* pixel = bits.data() + row * stride + column * 3;
+                pixel[0] = GetBValue(color);
+                pixel[1] = GetGValue(color);
+                pixel[2] = GetRValue(color);
+            }
+        EXPECT_EQ(SetDIBitsToDevice(m_dc, x, y, width, height, 0, 0, 0, height, bits.data(), &info, DIB_RGB_COLORS),
+                  height);
+    }
+
+private:
+    Surface& m_surface;
+    HDC m_dc;
+};
+
+// Paints that draw nothing, enough for everything written before to be
+// looked at by the sweep.
+void PaintsUntilLookedAt(Surface& surface)
 {
-    HBRUSH brush = CreateSolidBrush(color);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
+    for (std::uint32_t i = 0; i < gdi::BlackPageSweep::kPaintsKept + 1; ++i)
+        Paint idle(surface);
 }
 
-TEST(PixelStore, BlackCostsNoMemoryAndComesBackWhenDrawnOver)
+RECT Whole(const Surface& surface)
+{
+    return RECT{0, 0, static_cast<std::int16_t>(surface.width), static_cast<std::int16_t>(surface.height)};
+}
+
+struct ScreenSize {
+    int width;
+    int height;
+};
+
+class BlackAtAnySize : public testing::TestWithParam<ScreenSize> {};
+
+TEST_P(BlackAtAnySize, CostsNoMemoryErasedOrDrawnOnAndCleared)
+{
+    Surface surface(GetParam().width, GetParam().height);
+    EXPECT_LT(ResidentPages(surface), 4u) << "a new surface is the system's zero pages";
+    {
+        Paint first(surface);
+        first.Fill(Whole(surface), RGB(0, 0, 0));
+    }
+    PaintsUntilLookedAt(surface);
+    EXPECT_LT(ResidentPages(surface), 4u) << "erasing black over black writes nothing";
+
+    // A picture of 100 x 100 holds about a page a row wherever it stands.
+    {
+        Paint picture(surface);
+        picture.Picture(surface.width - 150, surface.height - 150, 100, 100, RGB(200, 10, 10));
+    }
+    PaintsUntilLookedAt(surface);
+    EXPECT_GE(ResidentPages(surface), 100u);
+    EXPECT_LE(ResidentPages(surface), 210u) << "only the rows the picture stands on";
+    EXPECT_EQ(surface.At(surface.width - 100, surface.height - 100), PixelRgb(200, 10, 10));
+    {
+        Paint erase(surface);
+        erase.Fill(Whole(surface), RGB(0, 0, 0));
+    }
+    PaintsUntilLookedAt(surface);
+    EXPECT_LT(ResidentPages(surface), 4u) << "the picture's pages went back";
+    EXPECT_EQ(surface.At(surface.width - 100, surface.height - 100), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelStore, BlackAtAnySize,
+                         testing::Values(ScreenSize{1024, 1024}, ScreenSize{1920, 1080}, ScreenSize{7680, 4320}),
+                         [](const testing::TestParamInfo<ScreenSize>& size) {
+                             return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+                         });
+
+TEST(PixelStore, BlackPagesGoBackWithinTheKeptPaintsAndInkedOnesStay)
 {
     // 4000 x 1000 pixels: 16 MB, a row of 16000 bytes almost four pages.
     Surface surface(4000, 1000);
-    HDC dc = CreateSurfaceDC(surface);
-    EXPECT_LT(ResidentPages(surface), 4u) << "a new surface is the system's zero pages";
-    EXPECT_EQ(surface.At(3999, 999), 0u);
-
-    Fill(dc, RECT{0, 0, 4000, 1000}, RGB(0, 0, 0));
-    EXPECT_LT(ResidentPages(surface), 4u) << "erasing black over black writes nothing";
-
-    Fill(dc, RECT{100, 100, 200, 300}, RGB(255, 255, 255));
-    const std::size_t drawn = ResidentPages(surface);
-    EXPECT_GE(drawn, 200u) << "each of the 200 rows drawn holds a page";
-    EXPECT_EQ(surface.At(150, 200), 0xFFFFFFu);
+    {
+        Paint paint(surface);
+        paint.Fill(RECT{100, 100, 200, 300}, RGB(255, 255, 255));
+    }
+    EXPECT_GE(ResidentPages(surface), 200u) << "each of the 200 rows drawn holds a page";
 
     // A black strip over the left half keeps the pages the rest still inks.
-    Fill(dc, RECT{100, 100, 150, 300}, RGB(0, 0, 0));
+    {
+        Paint paint(surface);
+        paint.Fill(RECT{100, 100, 150, 300}, RGB(0, 0, 0));
+    }
+    PaintsUntilLookedAt(surface);
     EXPECT_EQ(surface.At(120, 200), 0u);
     EXPECT_EQ(surface.At(170, 200), 0xFFFFFFu) << "the other half stays";
     EXPECT_GE(ResidentPages(surface), 200u);
 
-    // The rest made black: the pages go back, and read black.
-    Fill(dc, RECT{150, 100, 200, 300}, RGB(0, 0, 0));
+    // The rest made black: kept for the paints that follow, then given back.
+    {
+        Paint paint(surface);
+        paint.Fill(RECT{150, 100, 200, 300}, RGB(0, 0, 0));
+    }
+    EXPECT_GE(ResidentPages(surface), 200u) << "a page turned black is kept for a few paints";
+    PaintsUntilLookedAt(surface);
     EXPECT_LT(ResidentPages(surface), 4u) << "pages left all black are given back";
     EXPECT_EQ(surface.At(170, 200), 0u);
-    EXPECT_EQ(surface.At(100, 100), 0u);
+    EXPECT_FALSE(surface.blackPages.Pending());
 
     // Drawn again after: the page is there to hold it.
-    Fill(dc, RECT{10, 10, 11, 11}, RGB(1, 2, 3));
+    {
+        Paint paint(surface);
+        paint.Fill(RECT{10, 10, 11, 11}, RGB(1, 2, 3));
+    }
     EXPECT_EQ(surface.At(10, 10), PixelRgb(1, 2, 3));
-    DeleteSurfaceDC(dc);
+}
+
+TEST(PixelStore, APageInkedAgainBeforeItIsLookedAtKeepsItsPixels)
+{
+    Surface surface(2000, 1000);
+    {
+        Paint paint(surface);
+        paint.Fill(RECT{0, 0, 2000, 50}, RGB(0, 80, 0));
+    }
+    {
+        Paint paint(surface);
+        paint.Fill(RECT{0, 0, 2000, 50}, RGB(0, 0, 0));
+    }
+    {
+        // Back before the black paint's pages are looked at, and drawn
+        // differently: by a picture, in the middle of the band.
+        Paint paint(surface);
+        paint.Picture(900, 20, 200, 10, RGB(5, 6, 7));
+    }
+    PaintsUntilLookedAt(surface);
+    EXPECT_EQ(surface.At(1000, 25), PixelRgb(5, 6, 7));
+    EXPECT_EQ(surface.At(900, 20), PixelRgb(5, 6, 7));
+    EXPECT_EQ(surface.At(1099, 29), PixelRgb(5, 6, 7));
+    EXPECT_EQ(surface.At(100, 25), 0u);
+    EXPECT_GE(ResidentPages(surface), 10u) << "the picture's rows hold their pages";
+    EXPECT_LE(ResidentPages(surface), 25u) << "the rest of the band went back";
+}
+
+TEST(PixelStore, InkDrawnEarlierAwayFromABlackFillKeepsThePage)
+{
+    // Rows of 1024 pixels are a page each: a dot drawn in one paint, a black
+    // fill at the other end of its row in a later one.
+    Surface surface(1024, 1024);
+    {
+        Paint paint(surface);
+        paint.Fill(RECT{1000, 500, 1001, 501}, RGB(9, 9, 9));
+        paint.Fill(RECT{0, 500, 10, 501}, RGB(200, 200, 200));
+    }
+    {
+        Paint paint(surface);
+        paint.Fill(RECT{0, 500, 10, 501}, RGB(0, 0, 0));
+    }
+    PaintsUntilLookedAt(surface);
+    EXPECT_EQ(surface.At(1000, 500), PixelRgb(9, 9, 9));
+    EXPECT_EQ(ResidentPages(surface), 1u);
+}
+
+TEST(PixelStore, APictureThatPaintsPagesBlackGivesThemBack)
+{
+    // Not a black fill but a picture with black pixels over what was drawn:
+    // every kind of drawing is looked at.
+    Surface surface(2048, 1024);
+    {
+        Paint paint(surface);
+        paint.Picture(0, 0, 512, 256, RGB(250, 250, 0));
+    }
+    EXPECT_GE(ResidentPages(surface), 128u);
+    {
+        Paint paint(surface);
+        paint.Picture(0, 0, 512, 256, RGB(0, 0, 0));
+    }
+    PaintsUntilLookedAt(surface);
+    EXPECT_LT(ResidentPages(surface), 4u);
+    EXPECT_EQ(surface.At(300, 100), 0u);
+}
+
+TEST(PixelStore, ATrailFillsPagesAndAClearGivesThemAllBack)
+{
+    // A trail as the saver leaves it: a picture stepped across the screen
+    // and never erased, then the screen cleared to black in one fill.
+    Surface surface(1920, 1080);
+    for (int step = 0; step < 90; ++step) {
+        Paint paint(surface);
+        paint.Picture(step * 20, step * 11, 64, 64, RGB(10, 200, 30));
+    }
+    PaintsUntilLookedAt(surface);
+    const std::size_t trail = ResidentPages(surface);
+    EXPECT_GE(trail, 90u * 11) << "every row the trail crossed holds a page";
+    EXPECT_EQ(surface.At(20 * 45 + 3, 11 * 45 + 3), PixelRgb(10, 200, 30)) << "the trail stays";
+    {
+        Paint clear(surface);
+        clear.Fill(RECT{0, 0, 1920, 1080}, RGB(0, 0, 0));
+    }
+    PaintsUntilLookedAt(surface);
+    EXPECT_FALSE(surface.blackPages.Pending());
+    EXPECT_LT(ResidentPages(surface), 4u) << "the clear gave back all " << trail << " pages";
 }
 
 TEST(PixelStore, ASmallSurfaceAndAnotherColourStayAsDrawn)
 {
     Surface small(10, 10, 0x00ABCDEF);
     EXPECT_EQ(small.At(9, 9), 0x00ABCDEFu) << "a surface made in a colour has it";
-    HDC dc = CreateSurfaceDC(small);
-    Fill(dc, RECT{0, 0, 10, 5}, RGB(0, 0, 0));
+    {
+        Paint paint(small);
+        paint.Fill(RECT{0, 0, 10, 5}, RGB(0, 0, 0));
+    }
+    PaintsUntilLookedAt(small);
     EXPECT_EQ(small.At(3, 3), 0u);
     EXPECT_EQ(small.At(3, 7), 0x00ABCDEFu);
-    DeleteSurfaceDC(dc);
 
     Surface moved = std::move(small);
     EXPECT_EQ(moved.At(3, 7), 0x00ABCDEFu);
