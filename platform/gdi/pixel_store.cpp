@@ -59,37 +59,77 @@ void FreePixels(void* block, std::size_t bytes)
         munmap(block, bytes);
 }
 
-// Black pages of one block, adjacent ones given back together in one call
-// to the system.
+// Black pages of one block, given back together at the end of a sweep:
+// pages a few apart (the same columns of rows one under the other) go back
+// in one call to the system with the pages between them, where those hold
+// no memory or only black, which the system's residency map tells without
+// touching them.
 class PageRelease {
 public:
-    explicit PageRelease(const PixelRows& block) : m_base(reinterpret_cast<std::uintptr_t>(block.pixels)) {}
+    PageRelease(const PixelRows& block, std::vector<std::size_t>& pages)
+        : m_bytes(reinterpret_cast<const unsigned char*>(block.pixels)), m_pages(pages)
+    {
+        m_pages.clear();
+    }
     ~PageRelease() { Flush(); }
     PageRelease(const PageRelease&) = delete;
     PageRelease& operator=(const PageRelease&) = delete;
 
-    void Add(std::size_t page)
-    {
-        if (m_end != page) {
-            Flush();
-            m_first = page;
-        }
-        m_end = page + 1;
-    }
+    void Add(std::size_t page) { m_pages.push_back(page); }
 
 private:
+    // Pages between two black ones that are looked at to join them, at most.
+    static constexpr std::size_t kLongestGap = 8;
+
     void Flush()
     {
-        // The block came from mmap: its pages start at its base.
-        if (m_end > m_first)
-            madvise(reinterpret_cast<void*>(m_base + m_first * PageBytes()), (m_end - m_first) * PageBytes(),
-                    MADV_DONTNEED);
-        m_first = m_end = 0;
+        std::sort(m_pages.begin(), m_pages.end());
+        m_pages.erase(std::unique(m_pages.begin(), m_pages.end()), m_pages.end());
+        for (std::size_t at = 0; at < m_pages.size();) {
+            std::size_t end = at + 1;  // pages a gap this short or shorter apart
+            while (end < m_pages.size() && m_pages[end] - m_pages[end - 1] <= kLongestGap + 1)
+                ++end;
+            ReleaseCluster(at, end);
+            at = end;
+        }
     }
 
-    std::uintptr_t m_base;
-    std::size_t m_first = 0;
-    std::size_t m_end = 0;
+    // Gives back the pages from m_pages[at] to m_pages[end - 1], in as few
+    // runs as the pages between them allow.
+    void ReleaseCluster(std::size_t at, std::size_t end)
+    {
+        const std::size_t first = m_pages[at];
+        const std::size_t last = m_pages[end - 1];
+        m_resident.assign(last - first + 1, 0);
+        // The block came from mmap: its pages start at its base.
+        if (last > first && mincore(const_cast<unsigned char*>(m_bytes + first * PageBytes()),
+                                    (last - first + 1) * PageBytes(), m_resident.data()) != 0)
+            m_resident.assign(last - first + 1, 1);  // unknown: each gap page is looked at
+        std::size_t runStart = first;
+        for (std::size_t i = at + 1; i < end; ++i) {
+            if (!GapIsBlack(m_pages[i - 1] + 1, m_pages[i], first)) {
+                Release(runStart, m_pages[i - 1] + 1);
+                runStart = m_pages[i];
+            }
+        }
+        Release(runStart, last + 1);
+    }
+
+    bool GapIsBlack(std::size_t from, std::size_t to, std::size_t first) const
+    {
+        for (std::size_t page = from; page < to; ++page)
+            if ((m_resident[page - first] & 1) && !IsAllZero(m_bytes + page * PageBytes(), PageBytes())) return false;
+        return true;
+    }
+
+    void Release(std::size_t from, std::size_t to) const
+    {
+        madvise(const_cast<unsigned char*>(m_bytes + from * PageBytes()), (to - from) * PageBytes(), MADV_DONTNEED);
+    }
+
+    const unsigned char* m_bytes;
+    std::vector<std::size_t>& m_pages;
+    std::vector<unsigned char> m_resident;
 };
 
 bool BlackPageSweep::Sweeps(const PixelRows& block) const
@@ -131,7 +171,7 @@ void BlackPageSweep::EndPaint(const PixelRows& block)
     // own, and what was written is looked at however much it was.
     std::size_t budget = kPagesPerPaint + m_pagesNoted;
     std::size_t looked = 0;
-    PageRelease release(block);
+    PageRelease release(block, m_black);
     while (!m_pending.empty() && looked < budget && m_paint - m_pending.front().paint > kPaintsKept) {
         Written& written = m_pending.front();
         looked += SweepRows(block, written, budget - looked, release);

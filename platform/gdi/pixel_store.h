@@ -73,6 +73,7 @@ private:
     std::vector<std::uint8_t> m_lastPaint;
     std::uint32_t m_paint = 0;
     std::size_t m_pagesNoted = 0;  // written and not looked at yet
+    std::vector<std::size_t> m_black;  // a sweep's black pages, its room kept
 };
 
 // An allocator whose memory starts zero, and that writes an element only
