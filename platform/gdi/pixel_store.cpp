@@ -66,16 +66,22 @@ void FreePixels(void* block, std::size_t bytes)
 // touching them.
 class PageRelease {
 public:
-    PageRelease(const PixelRows& block, std::vector<std::size_t>& pages)
-        : m_bytes(reinterpret_cast<const unsigned char*>(block.pixels)), m_pages(pages)
+    PageRelease(const PixelRows& block, std::vector<PageRun>& runs)
+        : m_bytes(reinterpret_cast<const unsigned char*>(block.pixels)), m_runs(runs)
     {
-        m_pages.clear();
+        m_runs.clear();
     }
     ~PageRelease() { Flush(); }
     PageRelease(const PageRelease&) = delete;
     PageRelease& operator=(const PageRelease&) = delete;
 
-    void Add(std::size_t page) { m_pages.push_back(page); }
+    void Add(std::size_t page)
+    {
+        if (m_runs.empty() || m_runs.back().end != page)
+            m_runs.push_back(PageRun{page, page + 1});
+        else
+            ++m_runs.back().end;
+    }
 
 private:
     // Pages between two black ones that are looked at to join them, at most.
@@ -83,36 +89,46 @@ private:
 
     void Flush()
     {
-        std::sort(m_pages.begin(), m_pages.end());
-        m_pages.erase(std::unique(m_pages.begin(), m_pages.end()), m_pages.end());
-        for (std::size_t at = 0; at < m_pages.size();) {
-            std::size_t end = at + 1;  // pages a gap this short or shorter apart
-            while (end < m_pages.size() && m_pages[end] - m_pages[end - 1] <= kLongestGap + 1)
+        // Areas of a paint may overlap and come in any order.
+        std::sort(m_runs.begin(), m_runs.end(), [](PageRun a, PageRun b) { return a.first < b.first; });
+        std::size_t kept = 0;
+        for (const PageRun& run : m_runs) {
+            if (kept > 0 && run.first <= m_runs[kept - 1].end)
+                m_runs[kept - 1].end = std::max(m_runs[kept - 1].end, run.end);
+            else
+                m_runs[kept++] = run;
+        }
+        m_runs.resize(kept);
+        for (std::size_t at = 0; at < m_runs.size();) {
+            std::size_t end = at + 1;  // runs a gap this short or shorter apart
+            while (end < m_runs.size() && m_runs[end].first - m_runs[end - 1].end <= kLongestGap)
                 ++end;
             ReleaseCluster(at, end);
             at = end;
         }
     }
 
-    // Gives back the pages from m_pages[at] to m_pages[end - 1], in as few
-    // runs as the pages between them allow.
+    // Gives back the runs from m_runs[at] to m_runs[end - 1], joined where
+    // the pages between them allow.
     void ReleaseCluster(std::size_t at, std::size_t end)
     {
-        const std::size_t first = m_pages[at];
-        const std::size_t last = m_pages[end - 1];
-        m_resident.assign(last - first + 1, 0);
-        // The block came from mmap: its pages start at its base.
-        if (last > first && mincore(const_cast<unsigned char*>(m_bytes + first * PageBytes()),
-                                    (last - first + 1) * PageBytes(), m_resident.data()) != 0)
-            m_resident.assign(last - first + 1, 1);  // unknown: each gap page is looked at
+        const std::size_t first = m_runs[at].first;
+        if (end - at > 1) {
+            const std::size_t pages = m_runs[end - 1].end - first;
+            m_resident.assign(pages, 1);  // unknown: each page between is looked at
+            // The block came from mmap: its pages start at its base.
+            if (mincore(const_cast<unsigned char*>(m_bytes + first * PageBytes()), pages * PageBytes(),
+                        m_resident.data()) != 0)
+                m_resident.assign(pages, 1);
+        }
         std::size_t runStart = first;
         for (std::size_t i = at + 1; i < end; ++i) {
-            if (!GapIsBlack(m_pages[i - 1] + 1, m_pages[i], first)) {
-                Release(runStart, m_pages[i - 1] + 1);
-                runStart = m_pages[i];
+            if (!GapIsBlack(m_runs[i - 1].end, m_runs[i].first, first)) {
+                Release(runStart, m_runs[i - 1].end);
+                runStart = m_runs[i].first;
             }
         }
-        Release(runStart, last + 1);
+        Release(runStart, m_runs[end - 1].end);
     }
 
     bool GapIsBlack(std::size_t from, std::size_t to, std::size_t first) const
@@ -128,7 +144,7 @@ private:
     }
 
     const unsigned char* m_bytes;
-    std::vector<std::size_t>& m_pages;
+    std::vector<PageRun>& m_runs;
     std::vector<unsigned char> m_resident;
 };
 
@@ -171,7 +187,7 @@ void BlackPageSweep::EndPaint(const PixelRows& block)
     // own, and what was written is looked at however much it was.
     std::size_t budget = kPagesPerPaint + m_pagesNoted;
     std::size_t looked = 0;
-    PageRelease release(block, m_black);
+    PageRelease release(block, m_blackRuns);
     while (!m_pending.empty() && looked < budget && m_paint - m_pending.front().paint > kPaintsKept) {
         Written& written = m_pending.front();
         looked += SweepRows(block, written, budget - looked, release);

@@ -36,14 +36,20 @@ struct PixelArea {
     int bottom = 0;
 };
 
+// Pages from `first` up to `end` of a block.
+struct PageRun {
+    std::size_t first;
+    std::size_t end;
+};
+
 // Gives back the pages of a large block that drawing left all black, a few
 // paints after the drawing: a page a picture leaves and comes back to
 // within those paints is not given back and taken again, the work of a
 // paint is bounded by what was drawn, and any drawing that turns a page
-// black is caught, as every drawing notes what it wrote. Only a page that reads all zero goes
-// back, and the system hands it back as zero when it is next touched, so
-// the pixels read as they were drawn. Blocks smaller than kPagedPixelBytes
-// are left alone.
+// black is caught, as every drawing notes what it wrote. Only a page that
+// reads all zero goes back, and the system hands it back as zero when it is
+// next touched, so the pixels read as they were drawn. Blocks smaller than
+// kPagedPixelBytes are left alone.
 class BlackPageSweep {
 public:
     // Paints after the one that wrote a page before it is looked at.
@@ -73,7 +79,7 @@ private:
     std::vector<std::uint8_t> m_lastPaint;
     std::uint32_t m_paint = 0;
     std::size_t m_pagesNoted = 0;  // written and not looked at yet
-    std::vector<std::size_t> m_black;  // a sweep's black pages, its room kept
+    std::vector<PageRun> m_blackRuns;  // a sweep's black pages, its room kept
 };
 
 // An allocator whose memory starts zero, and that writes an element only
