@@ -50,9 +50,11 @@ bool RunBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
 
 // An event Xlib holds already, or one read from the connection when the
 // last look found it readable; the connection is read at no other time.
+// The queue's length is read as it stands: the run has one thread, so no
+// lock of the display is needed for it.
 bool RunBackend::TakeRawEvent(XEvent& raw)
 {
-    if (XEventsQueued(m_display, QueuedAlready) == 0 &&
+    if (QLength(m_display) == 0 &&
         !(m_watch.Take(kConnectionWatched) && XEventsQueued(m_display, QueuedAfterReading) > 0))
         return false;
     XNextEvent(m_display, &raw);
@@ -65,7 +67,7 @@ void RunBackend::WaitForDisplay(std::uint64_t now, std::uint64_t until)
         Flush();
         // The flush reads what the server has sent: events it queued are
         // handed out before any wait.
-        if (XEventsQueued(m_display, QueuedAlready) > 0) return;
+        if (QLength(m_display) > 0) return;
     }
     // A hang-up shows as readable: Xlib then finds the connection gone and
     // ends the program with the display loss.
