@@ -13,8 +13,11 @@ std::uint64_t MonotonicMicroseconds()
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
 }
 
-DescriptorWatch::DescriptorWatch(int first, int second, MicrosecondClock clock) : m_fds{first, second}, m_clock(clock)
+DescriptorWatch::DescriptorWatch(std::initializer_list<int> fds, MicrosecondClock clock) : m_clock(clock)
 {
+    std::size_t i = 0;
+    for (int fd : fds)
+        if (i < kMostWatched) m_fds[i++] = fd;
 }
 
 void DescriptorWatch::Wait(int timeoutMs)

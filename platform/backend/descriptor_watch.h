@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 namespace backend {
 
@@ -24,11 +25,11 @@ std::uint64_t MonotonicMicroseconds();
 class DescriptorWatch {
 public:
     static constexpr std::uint64_t kFreshForUs = 1000;
-    static constexpr std::size_t kMostWatched = 2;
+    static constexpr std::size_t kMostWatched = 3;
 
-    // Watches the descriptors given, in that order; a negative one is left
-    // out (and never readable).
-    explicit DescriptorWatch(int first, int second = -1, MicrosecondClock clock = MonotonicMicroseconds);
+    // Watches the descriptors given (at most kMostWatched), each known by
+    // its place in the list; a negative one is left out (and never readable).
+    explicit DescriptorWatch(std::initializer_list<int> fds, MicrosecondClock clock = MonotonicMicroseconds);
 
     // Polls for at most timeoutMs (-1: until one is readable).
     void Wait(int timeoutMs);
@@ -43,7 +44,7 @@ public:
 private:
     void Poll(int timeoutMs);
 
-    int m_fds[kMostWatched];
+    int m_fds[kMostWatched] = {-1, -1, -1};
     bool m_bReadable[kMostWatched] = {};
     MicrosecondClock m_clock;
     bool m_bLooked = false;

@@ -2,7 +2,6 @@
 #include "platform/backend/x11/display_connection.h"
 
 #include <X11/Xlib.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -29,15 +28,6 @@ void EndOnDisplayLoss()
     // end the program silently by SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(EndProgram);
-}
-
-bool EventsWaiting(Display* display)
-{
-    if (XEventsQueued(display, QueuedAlready) > 0) return true;
-    pollfd connection{ConnectionNumber(display), POLLIN, 0};
-    // A hang-up counts as readable: the read then finds the connection gone.
-    if (poll(&connection, 1, 0) <= 0) return false;
-    return XEventsQueued(display, QueuedAfterReading) > 0;
 }
 
 Display* OpenDisplay(std::string* error)

@@ -18,9 +18,4 @@ _XDisplay* OpenDisplay(std::string* error);
 // on the way out (settings among them) is written.
 void EndOnDisplayLoss();
 
-// Whether an event can be taken without waiting. The connection is read only
-// when Xlib's queue is empty and the kernel says it holds bytes, so asking
-// between frames costs no read that returns nothing.
-bool EventsWaiting(_XDisplay* display);
-
 }  // namespace backend::x11

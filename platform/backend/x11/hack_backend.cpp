@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/backend/joined_damage.h"
 #include "platform/backend/screen_rect.h"
 #include "platform/backend/x11/desktop_scale.h"
 #include "platform/backend/x11/display_connection.h"
@@ -76,7 +77,8 @@ HackBackend::HackBackend(Display* display, Window window, const XWindowAttribute
       m_window(window),
       m_scale{scale},
       m_screen(m_scale.ToUser(SIZE{ToSide(attributes.width), ToSide(attributes.height)})),
-      m_start(std::chrono::steady_clock::now())
+      m_start(std::chrono::steady_clock::now()),
+      m_watch({ConnectionNumber(display), m_signals.Descriptor(), m_reset.Descriptor()})
 {
     m_windowSize = SIZE{ToSide(attributes.width), ToSide(attributes.height)};
     m_gc = XCreateGC(m_display, m_window, 0, nullptr);
@@ -114,13 +116,13 @@ void HackBackend::Present(TopLevelId id, std::span<const RECT> damage)
     const RECT whole{0, 0, ClampToShort(pixels.width), ClampToShort(pixels.height)};
     const std::span<const RECT> shown = found->second.bShown ? damage : std::span<const RECT>(&whole, 1);
     found->second.bShown = true;
-    for (const RECT& rc : shown) {
-        RECT onScreen{
-            static_cast<std::int16_t>(rc.left + client.left), static_cast<std::int16_t>(rc.top + client.top),
-            static_cast<std::int16_t>(rc.right + client.left), static_cast<std::int16_t>(rc.bottom + client.top)};
+    for (const RECT& rc : JoinedDamage(shown)) {
+        RECT onScreen{static_cast<std::int16_t>(rc.left + client.left), static_cast<std::int16_t>(rc.top + client.top),
+                      static_cast<std::int16_t>(rc.right + client.left),
+                      static_cast<std::int16_t>(rc.bottom + client.top)};
         Show(found->second, onScreen);
     }
-    XFlush(m_display);
+    Flush();
 }
 
 // Puts the part of `screenRect` that the top-level covers on the window.

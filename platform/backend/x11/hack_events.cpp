@@ -1,11 +1,8 @@
 // The hack backend's events: the wait that watches the display and the end
 // signals together, the window's size changes, exposures and end.
-#include <poll.h>
-
 #include <algorithm>
 
 #include "platform/backend/ready_events.h"
-#include "platform/backend/x11/display_connection.h"
 #include "platform/backend/x11/hack_session.h"
 
 namespace backend::x11 {
@@ -61,46 +58,70 @@ bool HackBackend::Watch()
 
 bool HackBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
 {
-    const std::uint64_t deadline = DeadlineAfter(Now(), timeoutMs);
-    for (;;) {
+    // As in the run's wait: the descriptors are looked at once for the
+    // messages around a tick, and the clock is read once a round.
+    std::uint64_t now = Now();
+    const std::uint64_t deadline = DeadlineAfter(now, timeoutMs);
+    for (;; now = Now()) {
         if (std::optional<int> status = EndStatus()) return End(event, *status);
-        if (m_reset.Take()) {
+        if (m_watch.Take(kResetWatched) && m_reset.Take()) {
             // The walk starts again from its beginning on a cleared window, in
             // the same process: the locker sees its saver go on.
             XSync(m_display, False);
             RestartProgram(ConnectionNumber(m_display));
         }
-        while (EventsWaiting(m_display)) {
-            XEvent raw;
-            XNextEvent(m_display, &raw);
+        for (XEvent raw; TakeRawEvent(raw);)
             Take(raw);
-        }
         if (std::optional<int> status = EndStatus()) return End(event, *status);
-        if (m_pendingSize && Now() >= m_followSizeAt) {
+        if (m_pendingSize && now >= m_followSizeAt) {
             const SIZE size = *m_pendingSize;
             m_pendingSize.reset();
             if (Resized(size, event)) return true;
         }
-        if (Now() >= deadline) return false;
-        WaitForDisplay(m_pendingSize ? std::min(deadline, m_followSizeAt) : deadline);
+        if (now >= deadline) {
+            m_watch.Look();
+            if (m_watch.AnyReadable()) continue;
+            return false;
+        }
+        WaitForDisplay(now, m_pendingSize ? std::min(deadline, m_followSizeAt) : deadline);
     }
 }
 
 std::optional<int> HackBackend::EndStatus()
 {
-    if (!m_ended && (m_signals.Arrived() || g_bWindowGone)) m_ended = 0;
+    if (!m_ended && ((m_watch.Take(kSignalsWatched) && m_signals.Arrived()) || g_bWindowGone)) m_ended = 0;
     return m_ended;
 }
 
-void HackBackend::WaitForDisplay(std::uint64_t until)
+// An event Xlib holds already, or one read from the connection when the
+// last look found it readable (the hack has one thread: the queue's length
+// needs no lock of the display).
+bool HackBackend::TakeRawEvent(XEvent& raw)
 {
-    XFlush(m_display);
-    pollfd fds[3] = {{ConnectionNumber(m_display), POLLIN, 0},
-                     {m_signals.Descriptor(), POLLIN, 0},
-                     {m_reset.Descriptor(), POLLIN, 0}};
+    if (QLength(m_display) == 0 &&
+        !(m_watch.Take(kConnectionWatched) && XEventsQueued(m_display, QueuedAfterReading) > 0))
+        return false;
+    XNextEvent(m_display, &raw);
+    return true;
+}
+
+void HackBackend::WaitForDisplay(std::uint64_t now, std::uint64_t until)
+{
+    if (NextRequest(m_display) != m_nFlushedBefore) {
+        Flush();
+        // The flush reads what the server has sent: events it queued are
+        // handed out before any wait.
+        if (QLength(m_display) > 0) return;
+    }
     // A hang-up shows as readable: Xlib then finds the connection gone and
     // ends the program with the display loss.
-    poll(fds, 3, PollTimeout(Now(), until));
+    m_watch.Wait(PollTimeout(now, until));
+}
+
+void HackBackend::Flush()
+{
+    XFlush(m_display);
+    m_nFlushedBefore = NextRequest(m_display);
 }
 
 void HackBackend::Take(const XEvent& raw)

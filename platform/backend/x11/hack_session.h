@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/descriptor_watch.h"
 #include "platform/backend/display_scale.h"
 #include "platform/backend/end_signals.h"
 #include "platform/backend/reset_signal.h"
@@ -63,7 +64,10 @@ private:
 
     // Events (hack_events.cpp).
     std::optional<int> EndStatus();
-    void WaitForDisplay(std::uint64_t until);
+    bool TakeRawEvent(XEvent& raw);
+    void WaitForDisplay(std::uint64_t now, std::uint64_t until);
+    // Sends the requests made so far, noting where they end.
+    void Flush();
     void Take(const XEvent& raw);
     bool Resized(SIZE windowSize, Event& event);
 
@@ -76,6 +80,11 @@ private:
     std::chrono::steady_clock::time_point m_start;
     EndSignals m_signals;
     ResetSignal m_reset;  // a locker's SIGUSR1 starts the saver again from the beginning
+    // The connection, the end signals and the reset signal, in that order.
+    DescriptorWatch m_watch;
+    static constexpr std::size_t kConnectionWatched = 0, kSignalsWatched = 1, kResetWatched = 2;
+    // The serial of the first request not yet flushed when the last flush was made.
+    unsigned long m_nFlushedBefore = 0;
     std::optional<int> m_ended;
     // The window's newest size, followed once it has held for kSizeSettleMs.
     static constexpr std::uint64_t kSizeSettleMs = 200;

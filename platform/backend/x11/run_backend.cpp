@@ -104,7 +104,7 @@ RunBackend::RunBackend(Display* display, const XWindowAttributes& root, const Pi
       m_start(static_cast<std::uint64_t>(
           std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
               .count())),
-      m_watch(ConnectionNumber(display), m_signals.Descriptor())
+      m_watch({ConnectionNumber(display), m_signals.Descriptor()})
 {
     m_gc = XCreateGC(m_display, m_root, 0, nullptr);
     m_sender.emplace(display, root.visual, root.depth, layout, m_scale.n);

@@ -38,7 +38,7 @@ protected:
 
 TEST_F(DescriptorWatchTest, EachReadableDescriptorIsReportedOncePerPoll)
 {
-    backend::DescriptorWatch watch(m_first[0], m_second[0], TestClock);
+    backend::DescriptorWatch watch({m_first[0], m_second[0]}, TestClock);
     watch.Wait(0);
     EXPECT_FALSE(watch.AnyReadable());
     EXPECT_FALSE(watch.Take(0));
@@ -54,11 +54,12 @@ TEST_F(DescriptorWatchTest, EachReadableDescriptorIsReportedOncePerPoll)
     watch.Wait(0);
     EXPECT_TRUE(watch.Take(1)) << "nothing was read, so the next poll finds it again";
     EXPECT_FALSE(watch.Take(2)) << "no third descriptor";
+    EXPECT_FALSE(watch.Take(backend::DescriptorWatch::kMostWatched));
 }
 
 TEST_F(DescriptorWatchTest, ALookWithinTheFreshTimeOfTheLastPollDoesNotPollAgain)
 {
-    backend::DescriptorWatch watch(m_first[0], m_second[0], TestClock);
+    backend::DescriptorWatch watch({m_first[0], m_second[0]}, TestClock);
     watch.Wait(0);
     Send(m_first[1]);
     g_nowUs += backend::DescriptorWatch::kFreshForUs - 1;
@@ -77,7 +78,7 @@ TEST_F(DescriptorWatchTest, ALookWithinTheFreshTimeOfTheLastPollDoesNotPollAgain
 TEST_F(DescriptorWatchTest, TheFirstLookPollsAndALookIsFreshFromItsOwnEnd)
 {
     Send(m_first[1]);
-    backend::DescriptorWatch watch(m_first[0], -1, TestClock);
+    backend::DescriptorWatch watch({m_first[0]}, TestClock);
     watch.Look();
     EXPECT_TRUE(watch.Take(0)) << "nothing was looked at before";
     g_nowUs += backend::DescriptorWatch::kFreshForUs;
@@ -90,7 +91,7 @@ TEST_F(DescriptorWatchTest, TheFirstLookPollsAndALookIsFreshFromItsOwnEnd)
 
 TEST_F(DescriptorWatchTest, AWaitEndsWhenADescriptorBecomesReadableAndAHangUpCountsAsReadable)
 {
-    backend::DescriptorWatch watch(m_first[0], m_second[0], TestClock);
+    backend::DescriptorWatch watch({m_first[0], m_second[0]}, TestClock);
     Send(m_first[1]);
     watch.Wait(-1);  // returns at once: the bytes are there
     EXPECT_TRUE(watch.Take(0));
@@ -101,11 +102,12 @@ TEST_F(DescriptorWatchTest, AWaitEndsWhenADescriptorBecomesReadableAndAHangUpCou
     EXPECT_TRUE(watch.Take(1)) << "the writer has gone: the reader finds out by reading";
 }
 
-TEST_F(DescriptorWatchTest, ALeftOutDescriptorIsNeverReadable)
+TEST_F(DescriptorWatchTest, ALeftOutDescriptorIsNeverReadableAndTheOthersKeepTheirPlaces)
 {
-    backend::DescriptorWatch watch(-1, m_second[0], TestClock);
-    Send(m_second[1]);
+    backend::DescriptorWatch watch({-1, m_second[0], m_first[0]}, TestClock);
+    Send(m_first[1]);
     watch.Wait(0);
     EXPECT_FALSE(watch.Take(0));
-    EXPECT_TRUE(watch.Take(1));
+    EXPECT_FALSE(watch.Take(1));
+    EXPECT_TRUE(watch.Take(2)) << "the third in the list";
 }
