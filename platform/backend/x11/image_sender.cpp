@@ -41,6 +41,7 @@ int NoteAttachFailure(Display* display, XErrorEvent* error)
     return g_otherErrors ? g_otherErrors(display, error) : 0;
 }
 
+
 XImage* ImageOver(Display* display, Visual* visual, int depth, char* data, int width, int height, int bytesPerLine,
                   bool msbFirst)
 {
@@ -62,6 +63,16 @@ bool Overlap(std::size_t begin, std::size_t end, std::size_t otherBegin, std::si
 }
 
 }  // namespace
+
+bool AttachToServer(Display* display, XShmSegmentInfo* segment)
+{
+    g_bAttachFailed = false;
+    g_attachSerial = NextRequest(display);
+    g_otherErrors = XSetErrorHandler(NoteAttachFailure);
+    const bool attached = XShmAttach(display, segment) && (XSync(display, False), !g_bAttachFailed);
+    XSetErrorHandler(g_otherErrors);
+    return attached;
+}
 
 PixelLayout LayoutOf(Display* display, const XWindowAttributes& attributes)
 {
@@ -112,11 +123,7 @@ bool ImageSender::AttachSegment(std::size_t bytes)
     }
     segment.shmaddr = static_cast<char*>(address);
     segment.readOnly = True;
-    g_bAttachFailed = false;
-    g_attachSerial = NextRequest(m_display);
-    g_otherErrors = XSetErrorHandler(NoteAttachFailure);
-    const bool attached = XShmAttach(m_display, &segment) && (XSync(m_display, False), !g_bAttachFailed);
-    XSetErrorHandler(g_otherErrors);
+    const bool attached = AttachToServer(m_display, &segment);
     // Marked for removal at once: it goes when the server and we let go of
     // it, however the program ends.
     shmctl(segment.shmid, IPC_RMID, nullptr);
@@ -143,11 +150,7 @@ bool ImageSender::AttachCopySegment(const kernel::SharedCopy& copy)
     segment.shmid = copy.segment;
     segment.shmaddr = reinterpret_cast<char*>(const_cast<std::uint32_t*>(copy.pixels));
     segment.readOnly = True;
-    g_bAttachFailed = false;
-    XSync(m_display, False);
-    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(NoteAttachFailure);
-    const bool attached = XShmAttach(m_display, &segment) && (XSync(m_display, False), !g_bAttachFailed);
-    XSetErrorHandler(previous);
+    const bool attached = AttachToServer(m_display, &segment);
     if (!attached) {
         m_refusedCopySegment = copy.segment;
         return false;

@@ -39,6 +39,11 @@ namespace backend::x11 {
 // How an image of the window's depth lays out its pixels on this display.
 PixelLayout LayoutOf(Display* display, const XWindowAttributes& attributes);
 
+// Whether the server took the segment (a display on another machine cannot
+// reach our memory): one round trip. Errors of other requests that arrive
+// meanwhile go to the error handler there was.
+bool AttachToServer(Display* display, XShmSegmentInfo* segment);
+
 // A buffer of pixels, rows of `width`, top first.
 struct SourcePixels {
     const std::uint32_t* pixels = nullptr;

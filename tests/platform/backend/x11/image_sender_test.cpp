@@ -5,6 +5,9 @@
 // After the test framework: Xlib's macros would rename its parts.
 #include <X11/Xutil.h>
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
 #include <vector>
 
 #include "platform/backend/x11/image_sender.h"
@@ -13,6 +16,7 @@
 
 namespace {
 
+using backend::x11::AttachToServer;
 using backend::x11::ImageSender;
 using backend::x11::LayoutOf;
 using backend::x11::PixelConverter;
@@ -226,3 +230,61 @@ TEST(ImageSenderRing, PutsPastTheRingStayRight)
     }
     XCloseDisplay(display);
 }
+
+namespace {
+
+int g_othersSeen = 0;
+
+int CountOtherError(Display*, XErrorEvent*)
+{
+    ++g_othersSeen;
+    return 0;
+}
+
+// A segment of our own, or one the server cannot find; an error of another
+// request sent just before the attach is the handler's there was, and does
+// not make a good attach a failed one.
+TEST(SegmentAttach, FailsOnlyForASegmentTheServerCannotTakeAndLeavesOtherErrorsToTheirHandler)
+{
+    std::string why;
+    std::unique_ptr<xtest::XvfbSession> x = xtest::XvfbSession::Start(64, 64, &why);
+    if (!x) QUIRLO_SKIP_MISSING("no virtual X display here: ", why);
+    Display* display = XOpenDisplay(x->DisplayName().c_str());
+    ASSERT_NE(display, nullptr);
+    XSetErrorHandler(CountOtherError);
+
+    struct Case {
+        const char* what;
+        bool bOwnSegment;
+        bool bOtherErrorBefore;
+        bool attached;
+    };
+    for (const Case& c : {Case{"our segment", true, false, true}, Case{"our segment after a bad request", true, true, true},
+                          Case{"a segment that is gone", false, false, false},
+                          Case{"a segment that is gone after a bad request", false, true, false}}) {
+        g_othersSeen = 0;
+        XShmSegmentInfo segment{};
+        segment.shmid = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+        ASSERT_GE(segment.shmid, 0);
+        segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+        segment.readOnly = True;
+        shmctl(segment.shmid, IPC_RMID, nullptr);
+        if (!c.bOwnSegment) {
+            shmdt(segment.shmaddr);  // the last hold on it: the system removes it
+            segment.shmaddr = nullptr;
+        }
+        if (c.bOtherErrorBefore) XMapWindow(display, 0x7FFFFFF);  // no such window: BadWindow, later
+        EXPECT_EQ(AttachToServer(display, &segment), c.attached) << c.what;
+        XSync(display, False);
+        EXPECT_EQ(g_othersSeen, c.bOtherErrorBefore ? 1 : 0) << c.what;
+        if (c.attached) {
+            XShmDetach(display, &segment);
+            XSync(display, False);
+        }
+        if (segment.shmaddr) shmdt(segment.shmaddr);
+    }
+    XSetErrorHandler(nullptr);
+    XCloseDisplay(display);
+}
+
+}  // namespace
