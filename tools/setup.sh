@@ -19,12 +19,13 @@ build_packages=(
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
 )
 # What ./check adds: X servers, window managers and the tools the tests drive
-# them with; the daemon whose hack the saver is; the picture tools that write
-# the tests' samples; clang and its sanitizer runtime for the fuzzers.
+# them with; the daemon whose hack the saver is, and its pacman hack (the
+# running saver's peer for memory); the picture tools that write the tests'
+# samples; clang and its sanitizer runtime for the fuzzers.
 check_packages=(
   xvfb xserver-xorg-core xserver-xorg-video-dummy x11-utils x11-apps x11-xkb-utils x11-xserver-utils xdotool
   openbox icewm
-  xscreensaver
+  xscreensaver xscreensaver-data-extra
   dbus-x11
   imagemagick netpbm
   clang libclang-rt-14-dev

@@ -8,7 +8,9 @@
 // scheduler's account over the measured seconds), and the program's peak
 // resident memory. The ratios are ours over the floor's: "client_x_floor"
 // the programs alone, "server_x_floor" their servers, "x_floor" program and
-// server together, "MiB_x_floor" the peak memory. The run takes
+// server together, "MiB_x_floor" the peak memory. Beside them, on a third
+// Xvfb, XScreenSaver's pacman hack (`-root`) as the peer for memory:
+// "pacman_MiB" is its peak, "MiB_x_pacman" ours over it. The run takes
 // QUIRLO_BENCH_SECONDS seconds (5 unless set), after one second for the
 // start; it needs Xvfb. QUIRLO_BENCH_PROGRAM may name another build.
 //
@@ -225,6 +227,8 @@ std::string SettingsFolder(const fs::path& scratch, const std::string& picture)
     return folder.string();
 }
 
+constexpr const char* kPacman = "/usr/libexec/xscreensaver/pacman";
+
 void SaverBesideFloor(benchmark::State& state, int width, int height, bool bBigPicture)
 {
     const fs::path scratch = fs::temp_directory_path() / ("quirlo-run-bench-" + std::to_string(getpid()));
@@ -238,12 +242,14 @@ void SaverBesideFloor(benchmark::State& state, int width, int height, bool bBigP
     }
     for (auto _ : state) {
         Server oursServer = StartServer(width, height), floorServer = StartServer(width, height);
-        if (oursServer.display.empty() || floorServer.display.empty()) {
+        Server pacmanServer = StartServer(width, height);
+        if (oursServer.display.empty() || floorServer.display.empty() || pacmanServer.display.empty()) {
             state.SkipWithError("Xvfb did not start");
             break;
         }
         Measured oursRun(oursServer, {OurProgram(), "/s"}, settings);
         Measured floorRun(floorServer, {QUIRLO_FLOOR_PROGRAM, picture}, settings);
+        Measured pacmanRun(pacmanServer, {kPacman, "-root"}, settings);
         std::this_thread::sleep_for(std::chrono::seconds(1));
         oursRun.Begin();
         floorRun.Begin();
@@ -251,8 +257,13 @@ void SaverBesideFloor(benchmark::State& state, int width, int height, bool bBigP
         std::this_thread::sleep_for(std::chrono::seconds(MeasuredSeconds()));
         const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
         const Figures ours = oursRun.End(spent.count()), floor = floorRun.End(spent.count());
+        const Figures pacman = pacmanRun.End(spent.count());
         if (!ours.ok || !floor.ok) {
             state.SkipWithError(!ours.ok ? "the saver ended early" : "the floor ended early");
+            break;
+        }
+        if (!pacman.ok) {
+            state.SkipWithError("pacman did not run (Debian package xscreensaver-data-extra)");
             break;
         }
         state.SetIterationTime(MeasuredSeconds());
@@ -267,6 +278,8 @@ void SaverBesideFloor(benchmark::State& state, int width, int height, bool bBigP
         state.counters["ours_MiB"] = ours.peakMiB;
         state.counters["floor_MiB"] = floor.peakMiB;
         state.counters["MiB_x_floor"] = Ratio(ours.peakMiB, floor.peakMiB);
+        state.counters["pacman_MiB"] = pacman.peakMiB;
+        state.counters["MiB_x_pacman"] = Ratio(ours.peakMiB, pacman.peakMiB);
     }
     fs::remove_all(scratch);
 }
