@@ -5,6 +5,10 @@
 #include <signal.h>       // the signal numbers alone
 #include <sys/syscall.h>  // the system call numbers alone
 
+#if !defined(__x86_64__) || !defined(__LP64__)
+#error "the freestanding launcher knows x86-64 alone; build the C library's (QUIRLO_FREESTANDING_LAUNCHER=OFF)"
+#endif
+
 #include "app/launcher/launch.h"
 #include "app/launcher/system_calls.h"
 
