@@ -2,7 +2,8 @@
 // and in the build tree's, hands it the same arguments and environment with
 // the end signals already blocked, blocks them before it opens or maps
 // anything, and says in one line why it cannot start a program that is not
-// there or cannot run.
+// there or cannot run. Both kinds of launcher where both are built: the
+// freestanding one of x86-64 and the C library's of the other architectures.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ptrace.h>
@@ -28,6 +29,31 @@ using testing_support::Quoted;
 using testing_support::RunProgram;
 using testing_support::TempDir;
 
+// A launcher built.
+struct Kind {
+    const char* name;
+    const char* path;
+    bool freestanding;
+};
+
+void PrintTo(const Kind& kind, std::ostream* out)
+{
+    *out << kind.name;
+}
+
+std::vector<Kind> Kinds()
+{
+#ifdef QUIRLO_FREESTANDING_LAUNCHER
+    std::vector<Kind> kinds{{"freestanding", QUIRLO_PROGRAM, true}};
+#else
+    std::vector<Kind> kinds{{"libc", QUIRLO_PROGRAM, false}};
+#endif
+#ifdef QUIRLO_LIBC_LAUNCHER
+    kinds.push_back({"libc", QUIRLO_LIBC_LAUNCHER, false});
+#endif
+    return kinds;
+}
+
 // Where the launcher and the program lie under a folder: installed (the
 // launcher in bin) or as in the build tree (the launcher at the top).
 struct Layout {
@@ -45,29 +71,35 @@ std::vector<Layout> Layouts()
     return {{"installed", QUIRLO_INSTALL_BINDIR "/quirlo"}, {"build_tree", "quirlo"}};
 }
 
-// A copy of the launcher laid out under `dir`, and where it looks for the
-// program, which is a copy of `program` (none when empty).
+// A copy of the launcher `kind` laid out under `dir`, and where it looks for
+// the program, which is a copy of `program` (none when empty).
 struct Laid {
     std::string launcher;
     std::string program;
 };
 
-Laid LayOut(const std::string& dir, const Layout& layout, const std::string& program)
+Laid LayOutLauncher(const std::string& dir, const Kind& kind, const Layout& layout, const std::string& program)
 {
     Laid laid{dir + "/" + layout.launcher, dir + "/" QUIRLO_PRIVATE_DIR "/quirlo"};
     std::filesystem::create_directories(std::filesystem::path(laid.launcher).parent_path());
-    std::filesystem::copy_file(QUIRLO_PROGRAM, laid.launcher);
+    std::filesystem::copy_file(kind.path, laid.launcher);
     std::filesystem::create_directories(std::filesystem::path(laid.program).parent_path());
     if (!program.empty()) std::filesystem::copy_file(program, laid.program);
     return laid;
 }
 
-class LauncherLayout : public testing::TestWithParam<Layout> {};
+class LauncherLayout : public testing::TestWithParam<std::tuple<Kind, Layout>> {
+protected:
+    Laid LayOut(const std::string& dir, const std::string& program)
+    {
+        return LayOutLauncher(dir, std::get<0>(GetParam()), std::get<1>(GetParam()), program);
+    }
+};
 
 TEST_P(LauncherLayout, StartsTheProgramWithItsArgumentsEnvironmentAndTheEndSignalsBlocked)
 {
     TempDir dir;
-    const Laid laid = LayOut(dir.path(), GetParam(), QUIRLO_LAUNCH_PROBE);
+    const Laid laid = LayOut(dir.path(), QUIRLO_LAUNCH_PROBE);
     const CommandRun run = RunProgram("env", "QUIRLO_PROBE='a b' " + Quoted(laid.launcher) + " /s '' 'two words' -x");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "argument [" + laid.launcher +
@@ -87,7 +119,7 @@ TEST_P(LauncherLayout, StartsTheProgramWithItsArgumentsEnvironmentAndTheEndSigna
 TEST_P(LauncherLayout, FindsTheProgramWhenStartedThroughALink)
 {
     TempDir dir;
-    const Laid laid = LayOut(dir.path(), GetParam(), QUIRLO_LAUNCH_PROBE);
+    const Laid laid = LayOut(dir.path(), QUIRLO_LAUNCH_PROBE);
     std::filesystem::create_directories(dir / "elsewhere");
     std::filesystem::create_symlink(laid.launcher, dir / "elsewhere/quirlo");
     const CommandRun run = RunProgram(dir / "elsewhere/quirlo", "");
@@ -109,7 +141,7 @@ TEST_P(LauncherLayout, SaysInOneLineWhyTheProgramCannotStart)
     for (const Case& c : {Case{"missing", false, "the program is missing (neither "},
                           Case{"not executable", true, ": permission denied"}}) {
         TempDir dir;
-        const Laid laid = LayOut(dir.path(), GetParam(), c.present ? QUIRLO_LAUNCH_PROBE : "");
+        const Laid laid = LayOut(dir.path(), c.present ? QUIRLO_LAUNCH_PROBE : "");
         if (c.present) std::filesystem::permissions(laid.program, std::filesystem::perms(0644));
         const CommandRun run = RunProgram(laid.launcher, "/s");
         EXPECT_EQ(run.status, 1) << c.what << ": " << run.output;
@@ -121,8 +153,11 @@ TEST_P(LauncherLayout, SaysInOneLineWhyTheProgramCannotStart)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, LauncherLayout, testing::ValuesIn(Layouts()),
-                         [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(KindsAndLayouts, LauncherLayout,
+                         testing::Combine(testing::ValuesIn(Kinds()), testing::ValuesIn(Layouts())),
+                         [](const testing::TestParamInfo<std::tuple<Kind, Layout>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 // Whether the set at `address` in the traced process holds the three end signals.
 bool HoldsTheEndSignals(pid_t pid, unsigned long address)
@@ -148,14 +183,16 @@ bool OpensAFile(unsigned long long number)
 // SIGTERM, SIGINT and SIGHUP before it opens any file (the dynamic loader's
 // first act, which takes about a millisecond and a half for the program's
 // libraries); without a C library, the block is its very first call.
-TEST(Launcher, BlocksTheEndSignalsBeforeItOpensAnything)
+class LauncherKind : public testing::TestWithParam<Kind> {};
+
+TEST_P(LauncherKind, BlocksTheEndSignalsBeforeItOpensAnything)
 {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
         char* const argv[] = {const_cast<char*>("quirlo"), const_cast<char*>("--help"), nullptr};
-        execv(QUIRLO_PROGRAM, argv);
+        execv(GetParam().path, argv);
         _exit(127);
     }
     int status = 0;
@@ -185,9 +222,12 @@ TEST(Launcher, BlocksTheEndSignalsBeforeItOpensAnything)
     ASSERT_TRUE(blocked);
     EXPECT_EQ(std::count_if(before.begin(), before.end(), OpensAFile), 0)
         << "system calls before the block: " << testing::PrintToString(before);
-#ifdef QUIRLO_FREESTANDING_LAUNCHER
-    EXPECT_TRUE(before.empty()) << "system calls before the block: " << testing::PrintToString(before);
-#endif
+    if (GetParam().freestanding) {
+        EXPECT_TRUE(before.empty()) << "system calls before the block: " << testing::PrintToString(before);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LauncherKind, testing::ValuesIn(Kinds()),
+                         [](const testing::TestParamInfo<Kind>& info) { return std::string(info.param.name); });
 
 }  // namespace
