@@ -9,11 +9,9 @@
 #include "platform/bitmap.h"
 #include "platform/kernel/kernel.h"
 
-// jpeglib.h needs the standard I/O declarations before it.
-#include <cstdio>
+#include "formats/jpeg_library.h"
 
 #include <jerror.h>
-#include <jpeglib.h>
 
 #include <csetjmp>
 #include <cstddef>
@@ -72,7 +70,7 @@ void ReadRows(JpegDecoder& decoder, BYTE* rows, DWORD stride, JSAMPLE* cmykRow)
     while (info.output_scanline < info.output_height) {
         BYTE* row = rows + static_cast<std::size_t>(info.output_height - 1 - info.output_scanline) * stride;
         JSAMPROW target = cmykRow ? cmykRow : row;
-        jpeg_read_scanlines(&info, &target, 1);
+        Jpeg()->jpeg_read_scanlines(&info, &target, 1);
         if (cmykRow) CmykRowToBgr(cmykRow, row, info.output_width);
     }
 }
@@ -83,13 +81,14 @@ bool Decode(JpegDecoder& decoder, std::span<const std::uint8_t> bytes, std::uint
             PictureProblem& problem)
 {
     if (setjmp(decoder.failed)) return false;
+    const JpegCalls& lib = *Jpeg();
     jpeg_decompress_struct& info = decoder.info;
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
+    lib.jpeg_CreateDecompress(&info, JPEG_LIB_VERSION, sizeof info);
+    lib.jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    lib.jpeg_read_header(&info, TRUE);
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
-    jpeg_start_decompress(&info);
+    lib.jpeg_start_decompress(&info);
     const DWORD stride = static_cast<DWORD>(DibRowStride(info.output_width, 24));
     const std::uint64_t size = sizeof(BITMAPINFOHEADER) + static_cast<std::uint64_t>(stride) * info.output_height;
     if (size > blockLimit || size > kGlobalBlockLimit) {
@@ -115,7 +114,7 @@ bool Decode(JpegDecoder& decoder, std::span<const std::uint8_t> bytes, std::uint
                               : nullptr;
     ReadRows(decoder, rows, stride, cmykRow ? cmykRow[0] : nullptr);
     GlobalUnlock(decoder.block);
-    jpeg_finish_decompress(&info);
+    lib.jpeg_finish_decompress(&info);
     return true;
 }
 
@@ -123,13 +122,18 @@ bool Decode(JpegDecoder& decoder, std::span<const std::uint8_t> bytes, std::uint
 
 HGLOBAL DecodeJpegToDib(std::span<const std::uint8_t> bytes, std::uint64_t blockLimit, PictureProblem* problem)
 {
+    const JpegCalls* lib = Jpeg();
+    if (!lib) {
+        SetPictureProblem(problem, PictureProblem::DecoderMissing);
+        return nullptr;
+    }
     JpegDecoder decoder;
-    decoder.info.err = jpeg_std_error(&decoder.errors);
+    decoder.info.err = lib->jpeg_std_error(&decoder.errors);
     decoder.errors.error_exit = StopOnError;
     decoder.errors.emit_message = CountWarning;
     PictureProblem found = PictureProblem::Damaged;
     const bool decoded = Decode(decoder, bytes, blockLimit, found);
-    jpeg_destroy_decompress(&decoder.info);
+    lib->jpeg_destroy_decompress(&decoder.info);
     if (decoded && decoder.warnings == 0) {
         SetPictureProblem(problem, PictureProblem::None);
         return decoder.block;

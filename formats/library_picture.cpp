@@ -302,6 +302,9 @@ HGLOBAL DecodePngPicture(std::span<const BYTE> bytes, const PictureSize& size, P
         case PngResult::Damaged:
             SetPictureProblem(problem, PictureProblem::Damaged);
             return nullptr;
+        case PngResult::NoLibrary:
+            SetPictureProblem(problem, PictureProblem::DecoderMissing);
+            return nullptr;
     }
     HGLOBAL dib = RgbaToDib(rgba);
     SetPictureProblem(problem, dib ? PictureProblem::None : PictureProblem::TooLarge);

@@ -38,6 +38,7 @@ int Weight(PictureProblem problem)
         case PictureProblem::Unsupported:
             return 2;
         case PictureProblem::LibraryMissing:  // the library would have read what ours do not
+        case PictureProblem::DecoderMissing:
             return 3;
         case PictureProblem::Damaged:
             return 4;

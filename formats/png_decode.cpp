@@ -4,11 +4,20 @@
 // pointers.
 #include "formats/png_decode.h"
 
-#include <png.h>
-
+#include <csetjmp>
 #include <cstring>
 
+#include "platform/png_library.h"
+
 namespace {
+
+using platform::PngCalls;
+
+// libpng's calls, loaded before any decoding starts (DecodePng).
+const PngCalls& Lib()
+{
+    return *platform::Png();
+}
 
 struct MemoryReader {
     const std::uint8_t* data;
@@ -19,10 +28,11 @@ struct MemoryReader {
 
 void ReadFromMemory(png_structp png, png_bytep target, png_size_t count)
 {
-    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    auto* reader = static_cast<MemoryReader*>(Lib().png_get_io_ptr(png));
     if (count > reader->size - reader->at) {
         reader->ranOut = true;
-        png_error(png, "the file ends inside the picture data");
+        Lib().png_error(png, "the file ends inside the picture data");
+        return;  // not reached: the error jumps back to the decoding's start
     }
     std::memcpy(target, reader->data + reader->at, count);
     reader->at += count;
@@ -32,41 +42,43 @@ void ReadFromMemory(png_structp png, png_bytep target, png_size_t count)
 void IgnoreWarning(png_structp, png_const_charp) {}
 void StopOnError(png_structp png, png_const_charp)
 {
-    png_longjmp(png, 1);
+    Lib().png_longjmp(png, 1);
 }
 
 // Every colour type to 8-bit RGBA.
 void AskForRgba(png_structp png, png_infop info)
 {
-    const int colorType = png_get_color_type(png, info);
-    png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, a transparent colour to alpha
-    png_set_scale_16(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
+    const PngCalls& lib = Lib();
+    const int colorType = lib.png_get_color_type(png, info);
+    lib.png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, a transparent colour to alpha
+    lib.png_set_scale_16(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) lib.png_set_gray_to_rgb(png);
+    lib.png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    lib.png_set_interlace_handling(png);
+    lib.png_read_update_info(png, info);
 }
 
 // The decoding proper: Damaged on any error libpng reports.
 PngResult Decode(png_structp png, png_infop info, std::uint64_t pixelLimit, RgbaPicture& picture,
                  std::vector<png_bytep>& rows)
 {
-    if (setjmp(png_jmpbuf(png))) return PngResult::Damaged;
-    png_read_info(png, info);
-    const png_uint_32 width = png_get_image_width(png, info);
-    const png_uint_32 height = png_get_image_height(png, info);
+    const PngCalls& lib = Lib();
+    if (setjmp(*lib.png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) return PngResult::Damaged;
+    lib.png_read_info(png, info);
+    const png_uint_32 width = lib.png_get_image_width(png, info);
+    const png_uint_32 height = lib.png_get_image_height(png, info);
     if (width == 0 || height == 0) return PngResult::Damaged;
     if (static_cast<std::uint64_t>(width) * height > pixelLimit) return PngResult::TooLarge;
     AskForRgba(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) return PngResult::Damaged;
+    if (lib.png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) return PngResult::Damaged;
     picture.width = static_cast<int>(width);
     picture.height = static_cast<int>(height);
     picture.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
     rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
         rows[y] = picture.pixels.data() + static_cast<std::size_t>(y) * width * 4;
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
+    lib.png_read_image(png, rows.data());
+    lib.png_read_end(png, nullptr);
     return PngResult::Decoded;
 }
 
@@ -93,20 +105,22 @@ bool ChunksFitTheFile(std::span<const std::uint8_t> bytes)
 PngResult DecodePng(std::span<const std::uint8_t> bytes, std::uint64_t pixelLimit, RgbaPicture& picture)
 {
     if (!ChunksFitTheFile(bytes)) return PngResult::EndsEarly;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, StopOnError, IgnoreWarning);
+    if (!platform::Png()) return PngResult::NoLibrary;
+    const PngCalls& lib = Lib();
+    png_structp png = lib.png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, StopOnError, IgnoreWarning);
     if (!png) return PngResult::TooLarge;
-    png_infop info = png_create_info_struct(png);
+    png_infop info = lib.png_create_info_struct(png);
     if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
+        lib.png_destroy_read_struct(&png, nullptr, nullptr);
         return PngResult::TooLarge;
     }
     MemoryReader reader{bytes.data(), bytes.size(), 0, false};
-    png_set_read_fn(png, &reader, ReadFromMemory);
+    lib.png_set_read_fn(png, &reader, ReadFromMemory);
     // Both are made before the jump target, so a long jump leaves nothing to undo.
     std::vector<png_bytep> rows;
     picture = RgbaPicture{};
     PngResult result = Decode(png, info, pixelLimit, picture, rows);
-    png_destroy_read_struct(&png, &info, nullptr);
+    lib.png_destroy_read_struct(&png, &info, nullptr);
     if (result == PngResult::Damaged && reader.ranOut) result = PngResult::EndsEarly;
     if (result != PngResult::Decoded) picture = RgbaPicture{};
     return result;

@@ -13,7 +13,8 @@ struct RgbaPicture {
     std::vector<std::uint8_t> pixels;  // red, green, blue, alpha; rows top-down
 };
 
-enum class PngResult { Decoded, EndsEarly, Damaged, TooLarge };
+// NoLibrary: libpng cannot be loaded.
+enum class PngResult { Decoded, EndsEarly, Damaged, TooLarge, NoLibrary };
 
 // Decodes the file; the picture is left empty unless the result is Decoded.
 // A picture of more than `pixelLimit` pixels is refused before anything is

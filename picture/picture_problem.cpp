@@ -19,6 +19,9 @@ const char* DescribePictureProblem(PictureProblem problem)
         case PictureProblem::LibraryMissing:
             // The file name is the one formats/image_library.h loads.
             return "the picture library libSDL2_image-2.0.so.0 is not installed or cannot be loaded";
+        case PictureProblem::DecoderMissing:
+            // The file names are the ones platform/png_library.cpp and formats/jpeg_library.cpp load.
+            return "the library that decodes it, libpng16.so.16 or libjpeg.so.62, is not installed or cannot be loaded";
         case PictureProblem::EndsInsideData:
             return "the file ends inside the picture data";
         case PictureProblem::Damaged:

@@ -11,6 +11,7 @@ enum class PictureProblem {
     NotAPicture,     // no reader recognises the content
     Unsupported,     // a known format in a variant no reader handles
     LibraryMissing,  // only the picture library reads it, and that cannot be loaded
+    DecoderMissing,  // a PNG or JPEG file, and libpng or libjpeg cannot be loaded
     EndsInsideData,  // the file ends inside the picture data
     Damaged,         // the picture data is broken (bad codes, an image off its canvas, ...)
     TooLarge,        // the picture or its file is larger than a picture may be

@@ -12,6 +12,8 @@
 #include FT_WINFONTS_H
 #include <fontconfig/fontconfig.h>
 
+#include "platform/library_calls.h"
+
 namespace gdi {
 
 #define QUIRLO_FREETYPE_CALLS(CALL)                                                                                   \
@@ -24,17 +26,13 @@ namespace gdi {
     CALL(FcPatternAddBool) CALL(FcPatternGetString) CALL(FcPatternGetInteger) CALL(FcConfigSubstitute)               \
     CALL(FcDefaultSubstitute) CALL(FcFontMatch) CALL(FcWeightFromOpenType)
 
-#define QUIRLO_FONT_CALL_MEMBER(name) decltype(&::name) name = nullptr;
-
 // The functions GDI calls, each under its own name.
 struct FreeTypeCalls {
-    QUIRLO_FREETYPE_CALLS(QUIRLO_FONT_CALL_MEMBER)
+    QUIRLO_FREETYPE_CALLS(QUIRLO_CALL_MEMBER)
 };
 struct FontconfigCalls {
-    QUIRLO_FONTCONFIG_CALLS(QUIRLO_FONT_CALL_MEMBER)
+    QUIRLO_FONTCONFIG_CALLS(QUIRLO_CALL_MEMBER)
 };
-
-#undef QUIRLO_FONT_CALL_MEMBER
 
 // The library's functions, loaded on the first call and kept for the life
 // of the program; null when the library or one of its functions is missing,

@@ -26,7 +26,8 @@ using testing_support::RunProgram;
 using testing_support::TempDir;
 
 constexpr char kPictureLibrary[] = "libSDL2_image";
-constexpr const char* kLoadedWhenNeeded[] = {"libwayland-client", "libxkbcommon", "libfreetype", "libfontconfig"};
+constexpr const char* kLoadedWhenNeeded[] = {"libwayland-client", "libxkbcommon", "libfreetype", "libfontconfig",
+                                             "libpng16", "libjpeg", "libz."};
 
 // The DT_NEEDED entries of a program, as readelf lists them.
 std::vector<std::string> NeededLibraries(const std::string& program)
@@ -60,12 +61,11 @@ protected:
     }
 };
 
-TEST_P(LinkedLibraries, NameLibpngButNoLibraryLoadedWhenNeeded)
+TEST_P(LinkedLibraries, NameLibcButNoLibraryLoadedWhenNeeded)
 {
     const std::vector<std::string> needed = NeededLibraries(GetParam());
-    // libc and libpng show that the list was read at all.
+    // libc shows that the list was read at all.
     EXPECT_TRUE(Holds(needed, "libc.so.6")) << ::testing::PrintToString(needed);
-    EXPECT_TRUE(Holds(needed, "libpng16.so")) << ::testing::PrintToString(needed);
     EXPECT_FALSE(Holds(needed, kPictureLibrary)) << ::testing::PrintToString(needed);
     for (const char* library : kLoadedWhenNeeded)
         EXPECT_FALSE(Holds(needed, library)) << library << " in " << ::testing::PrintToString(needed);
@@ -123,31 +123,68 @@ std::vector<std::uint8_t> TopDownBmp()
 
 // What the dynamic loader tells of a short saver run on the headless screen
 // (LD_DEBUG=files names every library it maps, also those opened later).
-std::string LoaderReportOfARun(const TempDir& dir, const std::string& pictureOptions)
+std::string LoaderReportOfARun(const TempDir& dir, const std::string& pictureOptions,
+                               const std::string& frontOptions = "")
 {
     const CommandRun run =
         RunProgram("env", "XDG_CONFIG_HOME=" + Quoted(dir / "config") + " LD_DEBUG=files " + Quoted(QUIRLO_PROGRAM) +
-                              " -platform headless -duration 300 -root" + pictureOptions);
+                              " -platform headless -duration 300" + frontOptions + " -root" + pictureOptions);
     EXPECT_EQ(run.status, 124) << run.output;  // the run ended at its duration
     return run.output;
+}
+
+std::string PictureOptions(const std::filesystem::path& picture)
+{
+    std::string options;
+    for (const char* heading : {"se", "ne", "nw", "sw"})
+        options += std::string(" -picture-") + heading + " " + Quoted(picture);
+    return options;
 }
 
 TEST(PictureLibraryAtRunTime, IsLoadedOnlyForAPictureThatNeedsIt)
 {
     TempDir dir;
     const std::string own = LoaderReportOfARun(dir, "");
-    EXPECT_NE(own.find("file=libpng16.so"), std::string::npos) << "the loader reported nothing:\n" << own;
+    EXPECT_NE(own.find("file=libX11.so"), std::string::npos) << "the loader reported nothing:\n" << own;
     EXPECT_EQ(own.find(std::string("file=") + kPictureLibrary), std::string::npos) << own;
     for (const char* library : kLoadedWhenNeeded)
         EXPECT_EQ(own.find(std::string("file=") + library), std::string::npos) << own;
 
     testing_support::WriteFile(dir / "top-down.bmp", TopDownBmp());
-    std::string options;
-    for (const char* heading : {"se", "ne", "nw", "sw"})
-        options += std::string(" -picture-") + heading + " " + Quoted(dir / "top-down.bmp");
-    const std::string needing = LoaderReportOfARun(dir, options);
+    const std::string needing = LoaderReportOfARun(dir, PictureOptions(dir / "top-down.bmp"));
     EXPECT_NE(needing.find(std::string("file=") + kPictureLibrary), std::string::npos) << needing;
     EXPECT_EQ(needing.find("quirlo: the picture"), std::string::npos) << "the picture was not shown:\n" << needing;
+}
+
+// libpng and libjpeg-turbo are mapped only for a picture of theirs, which
+// is then shown, and libpng for the frames a run records.
+TEST(CodecLibrariesAtRunTime, AreLoadedForTheirPicturesAndTheRecordedFramesOnly)
+{
+    if (RunProgram("command", "-v convert").status != 0) QUIRLO_SKIP_MISSING("convert is missing (imagemagick)");
+    TempDir dir;
+    struct Case {
+        const char* what;
+        const char* picture;  // made by ImageMagick; null for the saver's own
+        bool bRecord;
+        const char* loaded;
+        const char* notLoaded;
+    };
+    for (const Case& c : {Case{"a PNG picture", "picture.png", false, "libpng16.so", "libjpeg.so"},
+                          Case{"a JPEG picture", "picture.jpg", false, "libjpeg.so", "libpng16.so"},
+                          Case{"recorded frames", nullptr, true, "libpng16.so", "libjpeg.so"}}) {
+        std::string options;
+        if (c.picture) {
+            ASSERT_EQ(RunProgram("convert", "-size 8x8 xc:orange " + Quoted(dir / c.picture)).status, 0) << c.what;
+            options = PictureOptions(dir / c.picture);
+        }
+        std::filesystem::create_directories(dir / "frames");
+        const std::string report =
+            LoaderReportOfARun(dir, options, c.bRecord ? " -record " + Quoted(dir / "frames") : "");
+        EXPECT_NE(report.find(std::string("file=") + c.loaded), std::string::npos) << c.what << ":\n" << report;
+        EXPECT_EQ(report.find(std::string("file=") + c.notLoaded), std::string::npos) << c.what << ":\n" << report;
+        EXPECT_EQ(report.find("quirlo: "), std::string::npos) << c.what << " not shown or written:\n" << report;
+        if (c.bRecord) EXPECT_TRUE(std::filesystem::exists(dir / "frames/frame-00000.png")) << c.what;
+    }
 }
 
 }  // namespace
