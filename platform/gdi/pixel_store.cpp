@@ -165,19 +165,29 @@ void BlackPageSweep::NoteWritten(const PixelRows& block, const PixelArea& area)
                   m_lastPaint.begin() + static_cast<std::ptrdiff_t>(span.last + 1), stamp);
         m_pagesNoted += span.last - span.first + 1;
     }
-    if (!m_pending.empty()) {
-        const Written& last = m_pending.back();
-        const PixelArea& known = last.area;
-        if (last.paint == m_paint && known.left <= area.left && known.top <= area.top && known.right >= area.right &&
+    if (!m_pending.empty() && m_pending.back().paint == m_paint) {
+        PixelArea& known = m_pending.back().area;
+        if (known.left <= area.left && known.top <= area.top && known.right >= area.right &&
             known.bottom >= area.bottom)
             return;
+        // Drawing that no paint's end follows for long (a window's frame
+        // drawn on its own) stays one more area: past a few a paint, the
+        // last one grows to hold them, so the queue stays short.
+        if (m_areasThisPaint >= kMostAreasAPaint) {
+            known = PixelArea{std::min(known.left, area.left), std::min(known.top, area.top),
+                              std::max(known.right, area.right), std::max(known.bottom, area.bottom)};
+            m_pending.back().nextRow = known.top;
+            return;
+        }
     }
     m_pending.push_back(Written{area, m_paint, area.top});
+    ++m_areasThisPaint;
 }
 
 void BlackPageSweep::EndPaint(const PixelRows& block)
 {
     ++m_paint;
+    m_areasThisPaint = 0;
     if (!Sweeps(block)) {
         m_pending.clear();
         return;

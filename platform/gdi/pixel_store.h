@@ -56,6 +56,8 @@ public:
     static constexpr std::uint32_t kPaintsKept = 2;
     // Pages a paint's sweep may look at beyond those written since.
     static constexpr std::size_t kPagesPerPaint = 2048;
+    // Areas kept for one paint, at most; more grow the last one.
+    static constexpr std::size_t kMostAreasAPaint = 64;
 
     void NoteWritten(const PixelRows& block, const PixelArea& area);
     // Ends a paint of the block: what was written kPaintsKept paints ago and
@@ -79,6 +81,7 @@ private:
     std::vector<std::uint8_t> m_lastPaint;
     std::uint32_t m_paint = 0;
     std::size_t m_pagesNoted = 0;  // written and not looked at yet
+    std::size_t m_areasThisPaint = 0;
     std::vector<PageRun> m_blackRuns;  // a sweep's black pages, its room kept
 };
 

@@ -196,6 +196,31 @@ TEST(PixelStore, InkDrawnEarlierAwayFromABlackFillKeepsThePage)
     EXPECT_EQ(ResidentPages(surface), 1u);
 }
 
+TEST(PixelStore, APaintOfManyAreasLooksAtEachOfTheirPages)
+{
+    // Rows of 1024 pixels are a page each: 200 dots on rows far apart, then
+    // 150 of them erased, each by a fill of its own.
+    Surface surface(1024, 1024);
+    auto dot = [](int i) {
+        const auto x = static_cast<std::int16_t>(i * 3 % 1000), y = static_cast<std::int16_t>(i * 5);
+        return RECT{x, y, static_cast<std::int16_t>(x + 1), static_cast<std::int16_t>(y + 1)};
+    };
+    {
+        Paint paint(surface);
+        for (int i = 0; i < 200; ++i)
+            paint.Fill(dot(i), RGB(0, 0, 200));
+    }
+    {
+        Paint paint(surface);
+        for (int i = 0; i < 150; ++i)
+            paint.Fill(dot(i), RGB(0, 0, 0));
+    }
+    PaintsUntilLookedAt(surface);
+    EXPECT_EQ(ResidentPages(surface), 50u) << "the rows of the dots left, and no other";
+    EXPECT_EQ(surface.At(dot(199).left, dot(199).top), PixelRgb(0, 0, 200));
+    EXPECT_EQ(surface.At(dot(100).left, dot(100).top), 0u);
+}
+
 TEST(PixelStore, APictureThatPaintsPagesBlackGivesThemBack)
 {
     // Not a black fill but a picture with black pixels over what was drawn:
