@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +17,15 @@ std::size_t PageBytes()
 {
     static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     return page;
+}
+
+// The page a byte of a block lies on: a shift, as the page size is a power
+// of two, where a division on every row of every area drawn was a cost of
+// its own in a frame.
+std::size_t PageOf(std::size_t byte)
+{
+    static const int shift = std::countr_zero(PageBytes());
+    return byte >> shift;
 }
 
 bool IsAllZero(const unsigned char* page, std::size_t bytes)
@@ -34,7 +44,7 @@ PageSpan RowPages(const PixelRows& block, int y, int left, int right)
     const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(block.width);
     const std::size_t from = (row + static_cast<std::size_t>(left)) * sizeof(std::uint32_t);
     const std::size_t to = (row + static_cast<std::size_t>(right)) * sizeof(std::uint32_t);
-    return {from / PageBytes(), (to - 1) / PageBytes()};
+    return {PageOf(from), PageOf(to - 1)};
 }
 
 }  // namespace
