@@ -379,6 +379,24 @@ TEST(ShallowDisplayTest, AnEightBitDisplayIsRefusedInOneLineWithStatusOne)
     EXPECT_TRUE(x->MappedWindows().empty());
 }
 
+// The saver started on the display: its logo shows, small on black, and moves.
+std::unique_ptr<ChildProcess> StartTheMovingLogo(const XvfbSession& x, const testing_support::TempDir& scratch)
+{
+    auto saver = std::make_unique<ChildProcess>(
+        std::vector<std::string>{QUIRLO_PROGRAM, "/s"},
+        std::map<std::string, std::string>{{"DISPLAY", x.DisplayName()}, {"XDG_CONFIG_HOME", scratch.path()}},
+        scratch / "saver.log");
+    EXPECT_TRUE(saver->Started());
+    Ink first;
+    EXPECT_TRUE(xtest::WaitUntil([&] { return (first = InkOf(x.Grab())).count > 100; }, kPatience))
+        << testing_support::ReadFile(scratch / "saver.log");
+    EXPECT_LT(first.BoxArea(), long(kWidth) * kHeight / 10);
+    Ink later;
+    EXPECT_TRUE(xtest::WaitUntil([&] { return !(later = InkOf(x.Grab())).SameBox(first); }, kPatience))
+        << "the logo did not move";
+    return saver;
+}
+
 // At depth 16 the pixels are converted on their way to the server: the
 // logo still shows on black, and moves.
 TEST(SixteenBitDisplayTest, ShowsTheMovingLogoOnBlack)
@@ -387,17 +405,8 @@ TEST(SixteenBitDisplayTest, ShowsTheMovingLogoOnBlack)
     std::unique_ptr<XvfbSession> x = XvfbSession::Start(kWidth, kHeight, &why, 16);
     if (!x) QUIRLO_SKIP_MISSING("no virtual X display of 16 bits here: ", why);
     testing_support::TempDir scratch;
-    ChildProcess saver({QUIRLO_PROGRAM, "/s"}, {{"DISPLAY", x->DisplayName()}, {"XDG_CONFIG_HOME", scratch.path()}},
-                       scratch / "saver.log");
-    ASSERT_TRUE(saver.Started());
-    Ink first;
-    ASSERT_TRUE(xtest::WaitUntil([&] { return (first = InkOf(x->Grab())).count > 100; }, kPatience))
-        << testing_support::ReadFile(scratch / "saver.log");
-    EXPECT_LT(first.BoxArea(), long(kWidth) * kHeight / 10);
-    Ink later;
-    EXPECT_TRUE(xtest::WaitUntil([&] { return !(later = InkOf(x->Grab())).SameBox(first); }, kPatience))
-        << "the logo did not move";
-    EXPECT_TRUE(saver.Running()) << testing_support::ReadFile(scratch / "saver.log");
+    std::unique_ptr<ChildProcess> saver = StartTheMovingLogo(*x, scratch);
+    EXPECT_TRUE(saver->Running()) << testing_support::ReadFile(scratch / "saver.log");
 }
 
 // A server without RandR names no monitors: its one screen is covered.
@@ -407,15 +416,7 @@ TEST(WithoutRandrTest, TheWholeScreenIsOneMonitorWithTheMovingLogo)
     std::unique_ptr<XvfbSession> x = XvfbSession::Start(kWidth, kHeight, &why, 24, {"-extension", "RANDR"});
     if (!x) QUIRLO_SKIP_MISSING("no virtual X display without RandR here: ", why);
     testing_support::TempDir scratch;
-    ChildProcess saver({QUIRLO_PROGRAM, "/s"}, {{"DISPLAY", x->DisplayName()}, {"XDG_CONFIG_HOME", scratch.path()}},
-                       scratch / "saver.log");
-    ASSERT_TRUE(saver.Started());
-    Ink first;
-    ASSERT_TRUE(xtest::WaitUntil([&] { return (first = InkOf(x->Grab())).count > 100; }, kPatience))
-        << testing_support::ReadFile(scratch / "saver.log");
-    Ink later;
-    EXPECT_TRUE(xtest::WaitUntil([&] { return !(later = InkOf(x->Grab())).SameBox(first); }, kPatience))
-        << "the logo did not move";
+    std::unique_ptr<ChildProcess> saver = StartTheMovingLogo(*x, scratch);
     bool bCovered = false;
     EXPECT_TRUE(xtest::WaitUntil(
         [&] {
@@ -427,7 +428,7 @@ TEST(WithoutRandrTest, TheWholeScreenIsOneMonitorWithTheMovingLogo)
         },
         kPatience))
         << "no window of the saver covers the screen";
-    EXPECT_TRUE(saver.Running()) << testing_support::ReadFile(scratch / "saver.log");
+    EXPECT_TRUE(saver->Running()) << testing_support::ReadFile(scratch / "saver.log");
 }
 
 // What the saver's logo looks like on a screen: the size of its ink, the
