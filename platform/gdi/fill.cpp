@@ -11,12 +11,14 @@ namespace {
 
 // Black over a large part of a large surface: its pages that were never
 // touched need not be looked at (untouched_pages.h). Smaller fills, as
-// each frame makes, are not worth asking the system.
+// each frame makes, are not worth asking the system. What counts is what
+// the fill would read, not the rows it spans: a trail's strip a few pixels
+// wide spans megabytes of an 8K screen's rows.
 gdi::UntouchedPages PagesKnownBlack(Surface& surface, const gdi::DeviceRect& area, std::uint32_t pixel)
 {
-    const std::size_t spanBytes =
-        static_cast<std::size_t>(area.bottom - area.top) * static_cast<std::size_t>(surface.width) * sizeof pixel;
-    if (pixel != 0 || spanBytes < gdi::kPagedPixelBytes) return {};
+    const std::size_t readBytes = static_cast<std::size_t>(area.bottom - area.top) *
+                                  static_cast<std::size_t>(area.right - area.left) * sizeof pixel;
+    if (pixel != 0 || readBytes < gdi::kPagedPixelBytes) return {};
     return gdi::UntouchedPages(surface.Row(static_cast<int>(area.top)) + area.left,
                                surface.Row(static_cast<int>(area.bottom - 1)) + area.right);
 }
