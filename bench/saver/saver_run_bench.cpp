@@ -2,7 +2,7 @@
 // "/s" and the floor program (floor_saver.cpp: the same picture moved by the
 // same steps with one shared-memory put a frame) run at the same time, each
 // on an Xvfb of its own, at 1920x1080 and 7680x4320, with the default
-// pictures and with a 2048x1536 picture of 24 bits. Running both at once
+// pictures and with a 1024x1024 and a 2048x1536 picture of 24 bits. Running both at once
 // lets both see the same load on a shared machine. Counted for each: the
 // CPU of the program and of its X server (percent of one core, from the
 // scheduler's account over the measured seconds), and the program's peak
@@ -229,15 +229,16 @@ std::string SettingsFolder(const fs::path& scratch, const std::string& picture)
 
 constexpr const char* kPacman = "/usr/libexec/xscreensaver/pacman";
 
-void SaverBesideFloor(benchmark::State& state, int width, int height, bool bBigPicture)
+// A picture width of 0 stands for the default pictures.
+void SaverBesideFloor(benchmark::State& state, int width, int height, int pictureWidth, int pictureHeight)
 {
     const fs::path scratch = fs::temp_directory_path() / ("quirlo-run-bench-" + std::to_string(getpid()));
     fs::create_directories(scratch);
     std::string picture = QUIRLO_DEFAULT_PICTURE;
     std::string settings = SettingsFolder(scratch, "");
-    if (bBigPicture) {
+    if (pictureWidth > 0) {
         picture = (scratch / "big.bmp").string();
-        WriteBigPicture(picture, 2048, 1536);
+        WriteBigPicture(picture, pictureWidth, pictureHeight);
         settings = SettingsFolder(scratch, picture);
     }
     for (auto _ : state) {
@@ -365,19 +366,27 @@ void StartBesideFloor(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(StartBesideFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SaverBesideFloor, Default1080, 1920, 1080, false)
+BENCHMARK_CAPTURE(SaverBesideFloor, Default1080, 1920, 1080, 0, 0)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(SaverBesideFloor, Big24Bit1080, 1920, 1080, true)
+BENCHMARK_CAPTURE(SaverBesideFloor, Big24Bit1080, 1920, 1080, 2048, 1536)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(SaverBesideFloor, Default4320, 7680, 4320, false)
+BENCHMARK_CAPTURE(SaverBesideFloor, Square24Bit1080, 1920, 1080, 1024, 1024)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(SaverBesideFloor, Big24Bit4320, 7680, 4320, true)
+BENCHMARK_CAPTURE(SaverBesideFloor, Default4320, 7680, 4320, 0, 0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(SaverBesideFloor, Big24Bit4320, 7680, 4320, 2048, 1536)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(SaverBesideFloor, Square24Bit4320, 7680, 4320, 1024, 1024)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
