@@ -32,9 +32,9 @@ inline RECT Intersect(const RECT& a, const RECT& b)
 // empty.
 inline std::array<RECT, 4> PartsAround(const RECT& outer, const RECT& inner)
 {
-    return {RECT{outer.left, outer.top, outer.right, inner.top}, RECT{outer.left, inner.bottom, outer.right, outer.bottom},
-            RECT{outer.left, inner.top, inner.left, inner.bottom},
-            RECT{inner.right, inner.top, outer.right, inner.bottom}};
+    return {
+        RECT{outer.left, outer.top, outer.right, inner.top}, RECT{outer.left, inner.bottom, outer.right, outer.bottom},
+        RECT{outer.left, inner.top, inner.left, inner.bottom}, RECT{inner.right, inner.top, outer.right, inner.bottom}};
 }
 
 }  // namespace backend

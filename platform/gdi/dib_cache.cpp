@@ -1,9 +1,9 @@
 #include "platform/gdi/dib_cache.h"
 
-#include "platform/gdi/gdi_state.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "platform/gdi/gdi_state.h"
 
 namespace gdi {
 

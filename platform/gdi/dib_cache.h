@@ -88,7 +88,7 @@ private:
     DeviceRect m_covered;
     int m_width = 0;
     int m_height = 0;
-    Surface m_pixels;                                   // while made, or when not shared
+    Surface m_pixels;                                     // while made, or when not shared
     std::shared_ptr<const kernel::SharedPages> m_shared;  // rows of m_width pixels
 };
 

@@ -41,10 +41,11 @@ private:
 
 // A rectangle of a surface whose pixels are, pixel for pixel, those of a
 // block of shared pages: a display can show that part from the block, which
-// lives at least as long as the copy names it. The block's rows are `stride` pixels long; `left`, `top` name the block's pixel
-// that shows at the area's top-left. The pages are never written again once
-// named here, so a server that attached their segment (and keeps it alive)
-// may read them whenever it likes.
+// lives at least as long as the copy names it. The block holds `rows` rows
+// of `stride` pixels; `left`, `top` name its pixel that shows at the area's
+// top-left. The pages are never written again once named here, so a server
+// that attached their segment (and keeps it alive) may read them whenever it
+// likes.
 struct SharedCopy {
     std::shared_ptr<const SharedPages> pages;  // null: no part of the surface is such a copy
     int segment = -1;

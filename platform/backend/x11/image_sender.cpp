@@ -166,15 +166,15 @@ void ImageSender::DetachCopySegment()
     m_copySegment = XShmSegmentInfo{};
 }
 
-bool ImageSender::PutSharedCopy(Drawable drawable, GC gc, const kernel::SharedCopy& copy, int left, int top,
-                                int width, int height, int x, int y)
+bool ImageSender::PutSharedCopy(Drawable drawable, GC gc, const kernel::SharedCopy& copy, int left, int top, int width,
+                                int height, int x, int y)
 {
     if (!m_bShared || !m_bNative || m_scale != 1 || !copy.pages || width <= 0 || height <= 0) return false;
     if (left < 0 || top < 0 || left + width > copy.stride || top + height > copy.rows) return false;
     if (!AttachCopySegment(copy)) return false;
-    XImage* image = XShmCreateImage(m_display, m_visual, static_cast<unsigned>(m_depth), ZPixmap,
-                                    m_copySegment.shmaddr, &m_copySegment, static_cast<unsigned>(copy.stride),
-                                    static_cast<unsigned>(copy.rows));
+    XImage* image =
+        XShmCreateImage(m_display, m_visual, static_cast<unsigned>(m_depth), ZPixmap, m_copySegment.shmaddr,
+                        &m_copySegment, static_cast<unsigned>(copy.stride), static_cast<unsigned>(copy.rows));
     if (!image) return false;
     image->byte_order = m_layout.bMsbFirst ? MSBFirst : LSBFirst;
     image->bytes_per_line = copy.stride * 4;

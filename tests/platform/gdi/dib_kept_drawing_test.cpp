@@ -239,10 +239,7 @@ namespace {
 // kept drawing then trusts a watch on the block instead of comparing bytes,
 // and every way of changing the rows must still be drawn.
 struct BlockPicture {
-    explicit BlockPicture(const TestDib& dib) : model(dib), header(dib.Header())
-    {
-        Fill(dib.Rows());
-    }
+    explicit BlockPicture(const TestDib& dib) : model(dib), header(dib.Header()) { Fill(dib.Rows()); }
     ~BlockPicture() { Release(); }
     void Fill(const std::vector<std::uint8_t>& rows)
     {
@@ -334,13 +331,13 @@ INSTANTIATE_TEST_SUITE_P(
         BlockChange{"a row read from a file",
                     [](BlockPicture& p, const std::vector<std::uint8_t>& rows, std::size_t offset, std::size_t length) {
                         TempDir dir;
-                        WriteFile(dir / "row", std::vector<std::uint8_t>(rows.begin() + static_cast<long>(offset),
-                                                                        rows.begin() + static_cast<long>(offset + length)));
+                        WriteFile(dir / "row",
+                                  std::vector<std::uint8_t>(rows.begin() + static_cast<long>(offset),
+                                                            rows.begin() + static_cast<long>(offset + length)));
                         OFSTRUCT info{};
                         const HFILE file = OpenFile((dir / "row").c_str(), &info, OF_READ);
                         ASSERT_NE(file, HFILE_ERROR);
-                        EXPECT_EQ(_lread(file, p.bits + offset, static_cast<DWORD>(length)),
-                                  static_cast<LONG>(length));
+                        EXPECT_EQ(_lread(file, p.bits + offset, static_cast<DWORD>(length)), static_cast<LONG>(length));
                         _lclose(file);
                     }},
         BlockChange{"the block freed and another made, likely at the same address",
@@ -366,8 +363,7 @@ namespace {
             const std::uint32_t shared = copy.pixels[static_cast<std::size_t>(copy.top + y - copy.area.top) *
                                                          static_cast<std::size_t>(copy.stride) +
                                                      static_cast<std::size_t>(copy.left + x - copy.area.left)];
-            if (shared != surface.At(x, y))
-                return ::testing::AssertionFailure() << "at (" << x << ", " << y << ")";
+            if (shared != surface.At(x, y)) return ::testing::AssertionFailure() << "at (" << x << ", " << y << ")";
         }
     return ::testing::AssertionSuccess();
 }
@@ -394,7 +390,7 @@ TEST_P(SharedKeptPicture, IsClaimedOnlyWhileTheSurfaceHoldsIt)
     const kernel::SharedCopy& copy = surface.sharedCopy;
     ASSERT_TRUE(copy.pages);
     EXPECT_GE(copy.segment, 0);
-    EXPECT_EQ(copy.area.left, 0);  // clipped at the surface's left edge
+    EXPECT_EQ(copy.area.left, 0);     // clipped at the surface's left edge
     EXPECT_EQ(copy.area.right, 370);  // the last drawing's left edge lies at -30
     EXPECT_EQ(copy.area.top, 20);
     EXPECT_EQ(copy.area.bottom, 320);

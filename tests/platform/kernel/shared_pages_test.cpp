@@ -1,13 +1,13 @@
 // Shared pages: zero, ours to write, and attachable by another party (the
 // display server) by their segment's id for as long as we hold them, though
 // the segment was marked for removal when it was made.
+#include "platform/kernel/shared_pages.h"
+
 #include <gtest/gtest.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <cstring>
-
-#include "platform/kernel/shared_pages.h"
 
 using kernel::SharedPages;
 

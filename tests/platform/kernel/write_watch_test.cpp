@@ -2,6 +2,8 @@
 // bytes ends the watch, while reads, and writes anywhere else, do not; the
 // system's own writes through the kernel still work; a fault that is no
 // watch's still ends the program.
+#include "platform/kernel/write_watch.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "platform/kernel/kernel.h"
-#include "platform/kernel/write_watch.h"
 #include "tests/support/temp_dir.h"
 
 using kernel::WriteWatch;
@@ -72,12 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WriteCase{"one byte in the middle", [](LockedBlock& b) { b.data[b.size / 2] ^= 1; }},
                       WriteCase{"the last byte", [](LockedBlock& b) { b.data[b.size - 1] ^= 1; }},
                       WriteCase{"the header before the watched part", [](LockedBlock& b) { b.data[0] ^= 1; }},
-                      WriteCase{"a row copied in", [](LockedBlock& b) {
+                      WriteCase{"a row copied in",
+                                [](LockedBlock& b) {
                                     std::vector<BYTE> row(6144, 0x5A);
                                     hmemcpy(b.data + 100000, row.data(), static_cast<LONG>(row.size()));
                                 }},
                       WriteCase{"the whole block cleared", [](LockedBlock& b) { std::memset(b.data, 0, b.size); }},
-                      WriteCase{"a file read into it", [](LockedBlock& b) {
+                      WriteCase{"a file read into it",
+                                [](LockedBlock& b) {
                                     TempDir dir;
                                     WriteFile(dir / "rows", std::string(5000, 'q'));
                                     OFSTRUCT info{};

@@ -99,7 +99,8 @@ TEST_P(SharedCopyOnXvfb, TheScreenShowsWhatTheSurfaceHoldsAfterEveryFrame)
     const SIZE screen = run->ScreenSize();
     Surface surface(screen.cx, screen.cy);
     backend::TopLevelDesc desc;
-    desc.rcWindow = desc.rcClient = RECT{0, 0, static_cast<std::int16_t>(screen.cx), static_cast<std::int16_t>(screen.cy)};
+    desc.rcWindow = desc.rcClient =
+        RECT{0, 0, static_cast<std::int16_t>(screen.cx), static_cast<std::int16_t>(screen.cy)};
     desc.bTopmost = desc.bVisible = true;
     desc.pixels = backend::PixelBuffer{surface.pixels.data(), surface.width, surface.height, &surface.sharedCopy};
     const backend::TopLevelId id = run->CreateTopLevel(desc);
@@ -165,13 +166,15 @@ TEST_P(SharedCopyOnXvfb, TheScreenShowsWhatTheSurfaceHoldsAfterEveryFrame)
         {"the picture moved, drawn from what was kept", moveBy(20, 10)},
         {"moved again", moveBy(20, 10)},
         {"moved back up", moveBy(-20, -10)},
-        {"a white bar over the picture after it", [&](HDC dc) {
+        {"a white bar over the picture after it",
+         [&](HDC dc) {
              moveBy(20, 10)(dc);
              const RECT bar{static_cast<std::int16_t>(px + 50), static_cast<std::int16_t>(py + 100),
                             static_cast<std::int16_t>(px + 250), static_cast<std::int16_t>(py + 120)};
              FillRect(dc, &bar, white);
          }},
-        {"the picture changed through its pointer", [&](HDC dc) {
+        {"the picture changed through its pointer",
+         [&](HDC dc) {
              for (std::size_t i = 0; i < 3 * 300; ++i)
                  picture.bits[100 * 900 + i] ^= 0xFF;
              moveBy(20, 10)(dc);
