@@ -284,10 +284,20 @@ void RunBackend::Show(const TopLevel& topLevel, const View& view, RECT rect)
     if (pixels.sharedCopy && pixels.sharedCopy->pages) {
         const kernel::SharedCopy& copy = *pixels.sharedCopy;
         const RECT inner = Intersect(rc, copy.area);
+        // The server copies whole rows of a shared image by its quickest
+        // way; the rest of the picture's rows may go along where the window
+        // does not show them (a picture wider than the screen).
+        int sourceLeft = copy.left + (inner.left - copy.area.left), left = inner.left, width = inner.right - inner.left;
+        const int rowLeft = copy.area.left - copy.left, rowRight = rowLeft + copy.stride;
+        if (copy.area.left <= std::max<int>(rowLeft, shown.left) &&
+            copy.area.right >= std::min<int>(rowRight, shown.right)) {
+            sourceLeft = 0;
+            left = rowLeft;
+            width = copy.stride;
+        }
         if (!IsEmpty(inner) &&
-            m_sender->PutSharedCopy(view.window, m_gc, copy, copy.left + (inner.left - copy.area.left),
-                                    copy.top + (inner.top - copy.area.top), inner.right - inner.left,
-                                    inner.bottom - inner.top, m_scale.ToDevice(inner.left - view.offset.x),
+            m_sender->PutSharedCopy(view.window, m_gc, copy, sourceLeft, copy.top + (inner.top - copy.area.top), width,
+                                    inner.bottom - inner.top, m_scale.ToDevice(left - view.offset.x),
                                     m_scale.ToDevice(inner.top - view.offset.y))) {
             for (const RECT& around : PartsAround(rc, inner))
                 PutFromBuffer(pixels, view, around);

@@ -119,8 +119,9 @@ TEST_P(SharedCopyOnXvfb, TheScreenShowsWhatTheSurfaceHoldsAfterEveryFrame)
         return true;
     };
     // One frame: drawn through a context on the surface, its damage presented.
+    RECT clip = RECT{0, 0, static_cast<std::int16_t>(screen.cx), static_cast<std::int16_t>(screen.cy)};
     auto frame = [&](const std::function<void(HDC)>& draw) {
-        HDC dc = CreateSurfaceDC(surface);
+        HDC dc = CreateSurfaceDC(surface, POINT{0, 0}, clip);
         draw(dc);
         const std::vector<RECT> damage = LookUpDC(dc)->written;
         DeleteSurfaceDC(dc);
@@ -182,6 +183,15 @@ TEST_P(SharedCopyOnXvfb, TheScreenShowsWhatTheSurfaceHoldsAfterEveryFrame)
         {"moved with the changed picture kept again", moveBy(20, 10)},
         {"moved once more", moveBy(20, 10)},
         {"part of it past the right edge", moveBy(screen.cx - 150 - px, 0)},
+        {"drawn through a clip narrower than the picture, inside the screen",
+         [&](HDC dc) {
+             const RECT all{0, 0, static_cast<std::int16_t>(screen.cx), static_cast<std::int16_t>(screen.cy)};
+             FillRect(dc, &all, white);  // beside the clip, the screen keeps this white
+             clip = RECT{static_cast<std::int16_t>(px + 40), 0, static_cast<std::int16_t>(px + 200),
+                         static_cast<std::int16_t>(screen.cy)};
+         }},
+        {"moved inside that clip", moveBy(-20, 10)},
+        {"moved inside it again", moveBy(-20, 10)},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
