@@ -78,7 +78,7 @@ HackBackend::HackBackend(Display* display, Window window, const XWindowAttribute
       m_scale{scale},
       m_screen(m_scale.ToUser(SIZE{ToSide(attributes.width), ToSide(attributes.height)})),
       m_start(std::chrono::steady_clock::now()),
-      m_watch({ConnectionNumber(display), m_signals.Descriptor(), m_reset.Descriptor()})
+      m_wait(display, m_signals.Descriptor(), m_reset.Descriptor())
 {
     m_windowSize = SIZE{ToSide(attributes.width), ToSide(attributes.height)};
     m_gc = XCreateGC(m_display, m_window, 0, nullptr);
@@ -122,7 +122,7 @@ void HackBackend::Present(TopLevelId id, std::span<const RECT> damage)
                       static_cast<std::int16_t>(rc.bottom + client.top)};
         Show(found->second, onScreen);
     }
-    Flush();
+    m_wait.Flush();
 }
 
 // Puts the part of `screenRect` that the top-level covers on the window.

@@ -64,13 +64,13 @@ bool HackBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
     const std::uint64_t deadline = DeadlineAfter(now, timeoutMs);
     for (;; now = Now()) {
         if (std::optional<int> status = EndStatus()) return End(event, *status);
-        if (m_watch.Take(kResetWatched) && m_reset.Take()) {
+        if (m_wait.TakeReadable(kResetWatched) && m_reset.Take()) {
             // The walk starts again from its beginning on a cleared window, in
             // the same process: the locker sees its saver go on.
             XSync(m_display, False);
             RestartProgram(ConnectionNumber(m_display));
         }
-        for (XEvent raw; TakeRawEvent(raw);)
+        for (XEvent raw; m_wait.TakeEvent(raw);)
             Take(raw);
         if (std::optional<int> status = EndStatus()) return End(event, *status);
         if (m_pendingSize && now >= m_followSizeAt) {
@@ -79,49 +79,17 @@ bool HackBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
             if (Resized(size, event)) return true;
         }
         if (now >= deadline) {
-            m_watch.Look();
-            if (m_watch.AnyReadable()) continue;
+            if (m_wait.LookAgain()) continue;
             return false;
         }
-        WaitForDisplay(now, m_pendingSize ? std::min(deadline, m_followSizeAt) : deadline);
+        m_wait.Wait(now, m_pendingSize ? std::min(deadline, m_followSizeAt) : deadline);
     }
 }
 
 std::optional<int> HackBackend::EndStatus()
 {
-    if (!m_ended && ((m_watch.Take(kSignalsWatched) && m_signals.Arrived()) || g_bWindowGone)) m_ended = 0;
+    if (!m_ended && ((m_wait.TakeReadable(kSignalsWatched) && m_signals.Arrived()) || g_bWindowGone)) m_ended = 0;
     return m_ended;
-}
-
-// An event Xlib holds already, or one read from the connection when the
-// last look found it readable (the hack has one thread: the queue's length
-// needs no lock of the display).
-bool HackBackend::TakeRawEvent(XEvent& raw)
-{
-    if (QLength(m_display) == 0 &&
-        !(m_watch.Take(kConnectionWatched) && XEventsQueued(m_display, QueuedAfterReading) > 0))
-        return false;
-    XNextEvent(m_display, &raw);
-    return true;
-}
-
-void HackBackend::WaitForDisplay(std::uint64_t now, std::uint64_t until)
-{
-    if (NextRequest(m_display) != m_nFlushedBefore) {
-        Flush();
-        // The flush reads what the server has sent: events it queued are
-        // handed out before any wait.
-        if (QLength(m_display) > 0) return;
-    }
-    // A hang-up shows as readable: Xlib then finds the connection gone and
-    // ends the program with the display loss.
-    m_watch.Wait(PollTimeout(now, until));
-}
-
-void HackBackend::Flush()
-{
-    XFlush(m_display);
-    m_nFlushedBefore = NextRequest(m_display);
 }
 
 void HackBackend::Take(const XEvent& raw)

@@ -12,10 +12,10 @@
 #include <optional>
 
 #include "platform/backend/backend.h"
-#include "platform/backend/descriptor_watch.h"
 #include "platform/backend/display_scale.h"
 #include "platform/backend/end_signals.h"
 #include "platform/backend/reset_signal.h"
+#include "platform/backend/x11/display_wait.h"
 #include "platform/backend/x11/image_sender.h"
 
 namespace backend::x11 {
@@ -64,10 +64,6 @@ private:
 
     // Events (hack_events.cpp).
     std::optional<int> EndStatus();
-    bool TakeRawEvent(XEvent& raw);
-    void WaitForDisplay(std::uint64_t now, std::uint64_t until);
-    // Sends the requests made so far, noting where they end.
-    void Flush();
     void Take(const XEvent& raw);
     bool Resized(SIZE windowSize, Event& event);
 
@@ -81,10 +77,8 @@ private:
     EndSignals m_signals;
     ResetSignal m_reset;  // a locker's SIGUSR1 starts the saver again from the beginning
     // The connection, the end signals and the reset signal, in that order.
-    DescriptorWatch m_watch;
-    static constexpr std::size_t kConnectionWatched = 0, kSignalsWatched = 1, kResetWatched = 2;
-    // The serial of the first request not yet flushed when the last flush was made.
-    unsigned long m_nFlushedBefore = 0;
+    DisplayWait m_wait;
+    static constexpr std::size_t kSignalsWatched = 1, kResetWatched = 2;
     std::optional<int> m_ended;
     // The window's newest size, followed once it has held for kSizeSettleMs.
     static constexpr std::uint64_t kSizeSettleMs = 200;

@@ -104,7 +104,7 @@ RunBackend::RunBackend(Display* display, const XWindowAttributes& root, const Pi
       m_start(static_cast<std::uint64_t>(
           std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
               .count())),
-      m_watch({ConnectionNumber(display), m_signals.Descriptor()})
+      m_wait(display, m_signals.Descriptor())
 {
     m_gc = XCreateGC(m_display, m_root, 0, nullptr);
     m_sender.emplace(display, root.visual, root.depth, layout, m_scale.n);
@@ -209,7 +209,7 @@ TopLevelId RunBackend::CreateTopLevel(const TopLevelDesc& desc)
         }
     }
     ApplyCursor();
-    Flush();
+    m_wait.Flush();
     return id;
 }
 
@@ -267,7 +267,7 @@ void RunBackend::DestroyTopLevel(TopLevelId id)
     m_topLevels.erase(found);
     std::erase_if(m_pending, [id](const Event& event) { return event.target == id; });
     m_focus.Forget(id, Now());
-    Flush();
+    m_wait.Flush();
 }
 
 // The part of `rect` (the top-level's pixels) that the view shows.
@@ -336,7 +336,7 @@ void RunBackend::Present(TopLevelId id, std::span<const RECT> damage)
                 Show(found->second, view, rect);
         view.bOnlyBlack = false;
     }
-    Flush();
+    m_wait.Flush();
 }
 
 TopLevelId RunBackend::OwnerOf(Window window) const
@@ -378,7 +378,7 @@ void RunBackend::ApplyCursor()
                 XUndefineCursor(m_display, view.window);
         }
     // The grab names no cursor of its own, so the window's shows.
-    Flush();
+    m_wait.Flush();
 }
 
 POINT RunBackend::CursorPos() const
@@ -404,7 +404,7 @@ void RunBackend::SetCursorPos(POINT pt)
 {
     XWarpPointer(m_display, None, m_root, 0, 0, 0, 0, m_scale.PixelCentre(pt.x) + m_monitors.OriginX(),
                  m_scale.PixelCentre(pt.y) + m_monitors.OriginY());
-    Flush();
+    m_wait.Flush();
     m_ptCursor = pt;
     m_warps.Warped(pt, Now());
 }

@@ -27,10 +27,10 @@ bool RunBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
     std::uint64_t now = Now();
     const std::uint64_t deadline = DeadlineAfter(now, timeoutMs);
     for (;; now = Now()) {
-        if (!m_endCode && m_watch.Take(kSignalsWatched) && m_signals.Arrived()) m_endCode = 0;
+        if (!m_endCode && m_wait.TakeReadable(kSignalsWatched) && m_signals.Arrived()) m_endCode = 0;
         if (TakeReadyEvent(m_endCode, m_pending, m_focus, now, event)) return true;
         RetryGrab(now);
-        if (XEvent raw; TakeRawEvent(raw)) {
+        if (XEvent raw; m_wait.TakeEvent(raw)) {
             Event translated;
             if (Translate(raw, translated)) m_pending.push_back(std::move(translated));
             continue;
@@ -39,45 +39,12 @@ bool RunBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
         if (now >= deadline) {
             // Unless the last look was a moment ago, what came since is
             // handed out before the time is up.
-            m_watch.Look();
-            if (m_watch.AnyReadable()) continue;
+            if (m_wait.LookAgain()) continue;
             return false;
         }
-        WaitForDisplay(now, std::min({deadline, m_focus.Deadline().value_or(kWaitForever),
-                                      GrabDeadline().value_or(kWaitForever), RaiseDeadline().value_or(kWaitForever)}));
+        m_wait.Wait(now, std::min({deadline, m_focus.Deadline().value_or(kWaitForever),
+                                   GrabDeadline().value_or(kWaitForever), RaiseDeadline().value_or(kWaitForever)}));
     }
-}
-
-// An event Xlib holds already, or one read from the connection when the
-// last look found it readable; the connection is read at no other time.
-// The queue's length is read as it stands: the run has one thread, so no
-// lock of the display is needed for it.
-bool RunBackend::TakeRawEvent(XEvent& raw)
-{
-    if (QLength(m_display) == 0 &&
-        !(m_watch.Take(kConnectionWatched) && XEventsQueued(m_display, QueuedAfterReading) > 0))
-        return false;
-    XNextEvent(m_display, &raw);
-    return true;
-}
-
-void RunBackend::WaitForDisplay(std::uint64_t now, std::uint64_t until)
-{
-    if (NextRequest(m_display) != m_nFlushedBefore) {
-        Flush();
-        // The flush reads what the server has sent: events it queued are
-        // handed out before any wait.
-        if (QLength(m_display) > 0) return;
-    }
-    // A hang-up shows as readable: Xlib then finds the connection gone and
-    // ends the program with the display loss.
-    m_watch.Wait(PollTimeout(now, until));
-}
-
-void RunBackend::Flush()
-{
-    XFlush(m_display);
-    m_nFlushedBefore = NextRequest(m_display);
 }
 
 bool RunBackend::Translate(const XEvent& raw, Event& event)
@@ -248,7 +215,7 @@ void RunBackend::ReleaseGrab()
     if (!m_grabWindow) return;
     if (m_bKeyboardGrabbed) XUngrabKeyboard(m_display, CurrentTime);
     if (m_bPointerGrabbed) XUngrabPointer(m_display, CurrentTime);
-    Flush();
+    m_wait.Flush();
     m_grabWindow = 0;
     m_bKeyboardGrabbed = m_bPointerGrabbed = false;
 }

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
-#include "platform/backend/descriptor_watch.h"
 #include "platform/backend/display_scale.h"
 #include "platform/backend/end_signals.h"
 #include "platform/backend/monitor_layout.h"
 #include "platform/backend/program_focus.h"
 #include "platform/backend/warp_filter.h"
+#include "platform/backend/x11/display_wait.h"
 #include "platform/backend/x11/image_sender.h"
 #include "platform/backend/x11/randr_requests.h"
 
@@ -91,10 +91,6 @@ private:
     bool TranslateMotion(const XMotionEvent& motion, Event& event);
     bool TranslateFocus(const XFocusChangeEvent& change, Event& event);
     bool IsMonitorChange(const XEvent& raw) const;
-    bool TakeRawEvent(XEvent& raw);
-    void WaitForDisplay(std::uint64_t now, std::uint64_t until);
-    // Sends the requests made so far, noting where they end.
-    void Flush();
     POINT OnScreen(int desktopX, int desktopY) const;
 
     // The grab (run_events.cpp): tried at once, then every 50 ms for a
@@ -122,11 +118,9 @@ private:
     bool m_bRaiseDue = false;  // another window may stand above the saver's
     std::uint64_t m_nextRaiseAt = 0;
     EndSignals m_signals;  // SIGTERM, SIGINT and SIGHUP end the run as a key does, with status 0
-    // The connection (kConnectionWatched) and the end signals (kSignalsWatched).
-    DescriptorWatch m_watch;
-    static constexpr std::size_t kConnectionWatched = 0, kSignalsWatched = 1;
-    // The serial of the first request not yet flushed when the last flush was made.
-    unsigned long m_nFlushedBefore = 0;
+    // The connection and, in place kSignalsWatched, the end signals.
+    DisplayWait m_wait;
+    static constexpr std::size_t kSignalsWatched = 1;
     ProgramFocus m_focus;
     WarpFilter m_warps;
 
