@@ -199,6 +199,7 @@ TopLevelId RunBackend::CreateTopLevel(const TopLevelDesc& desc)
             Event appeared;
             appeared.kind = EventKind::MouseMove;
             appeared.pt = m_ptCursor = AskPointer();
+            m_pointerAskedAt = Now();
             m_pending.push_back(appeared);
             StartGrab(stored.views.front().window);
             // Tooltips, menus and notifications mapped later must not stay above the saver.
@@ -337,6 +338,7 @@ void RunBackend::Present(TopLevelId id, std::span<const RECT> damage)
         view.bOnlyBlack = false;
     }
     m_wait.Flush();
+    BeginGrabIfDue();
 }
 
 TopLevelId RunBackend::OwnerOf(Window window) const

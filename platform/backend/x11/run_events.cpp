@@ -42,6 +42,7 @@ bool RunBackend::NextEvent(Event& event, std::uint64_t timeoutMs)
             if (m_wait.LookAgain()) continue;
             return false;
         }
+        BeginGrabIfDue();
         m_wait.Wait(now, std::min({deadline, m_focus.Deadline().value_or(kWaitForever),
                                    GrabDeadline().value_or(kWaitForever), RaiseDeadline().value_or(kWaitForever)}));
     }
@@ -181,14 +182,23 @@ void RunBackend::StartGrab(Window window)
 {
     ReleaseGrab();
     m_grabWindow = window;
-    m_grabGiveUpAt = Now() + kGrabPatienceMs;
-    m_nextGrabTry = Now();
-    RetryGrab(m_nextGrabTry);
+    m_bGrabAwaitsPicture = true;
+}
+
+void RunBackend::BeginGrabIfDue()
+{
+    if (!m_bGrabAwaitsPicture) return;
+    m_bGrabAwaitsPicture = false;
+    const std::uint64_t now = Now();
+    m_grabGiveUpAt = now + kGrabPatienceMs;
+    m_nextGrabTry = now;
+    RetryGrab(now);
 }
 
 void RunBackend::RetryGrab(std::uint64_t now)
 {
-    if (!m_grabWindow || (m_bKeyboardGrabbed && m_bPointerGrabbed) || now < m_nextGrabTry || now > m_grabGiveUpAt)
+    if (!m_grabWindow || m_bGrabAwaitsPicture || (m_bKeyboardGrabbed && m_bPointerGrabbed) || now < m_nextGrabTry ||
+        now > m_grabGiveUpAt)
         return;
     // Owner events: over our own windows (each monitor's part of the saver)
     // the events are theirs.
@@ -205,13 +215,15 @@ void RunBackend::RetryGrab(std::uint64_t now)
 
 std::optional<std::uint64_t> RunBackend::GrabDeadline() const
 {
-    if (!m_grabWindow || (m_bKeyboardGrabbed && m_bPointerGrabbed) || m_nextGrabTry > m_grabGiveUpAt)
+    if (!m_grabWindow || m_bGrabAwaitsPicture || (m_bKeyboardGrabbed && m_bPointerGrabbed) ||
+        m_nextGrabTry > m_grabGiveUpAt)
         return std::nullopt;
     return m_nextGrabTry;
 }
 
 void RunBackend::ReleaseGrab()
 {
+    m_bGrabAwaitsPicture = false;
     if (!m_grabWindow) return;
     if (m_bKeyboardGrabbed) XUngrabKeyboard(m_display, CurrentTime);
     if (m_bPointerGrabbed) XUngrabPointer(m_display, CurrentTime);

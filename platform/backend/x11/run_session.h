@@ -93,9 +93,12 @@ private:
     bool IsMonitorChange(const XEvent& raw) const;
     POINT OnScreen(int desktopX, int desktopY) const;
 
-    // The grab (run_events.cpp): tried at once, then every 50 ms for a
-    // second while another program holds what is missing.
+    // The grab (run_events.cpp): tried once the first picture has been
+    // sent, so that its two round trips come after it (or when the run first
+    // waits, should no picture come), then every 50 ms for a second while
+    // another program holds what is missing.
     void StartGrab(Window window);
+    void BeginGrabIfDue();
     void RetryGrab(std::uint64_t now);
     void ReleaseGrab();
     std::optional<std::uint64_t> GrabDeadline() const;
@@ -129,6 +132,7 @@ private:
     bool m_bPointerGrabbed = false;
     std::uint64_t m_grabGiveUpAt = 0;
     std::uint64_t m_nextGrabTry = 0;
+    bool m_bGrabAwaitsPicture = false;
 
     // Where the pointer is: every message asks, so it is followed through
     // the events and asked of the server only while the pointer is not ours
