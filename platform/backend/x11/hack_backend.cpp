@@ -134,9 +134,14 @@ void HackBackend::Show(const TopLevel& topLevel, const RECT& screenRect)
     RECT rc = Intersect(Intersect(screenRect, covered), RECT{0, 0, m_screen.cx, m_screen.cy});
     if (IsEmpty(rc) || !topLevel.pixels.pixels) return;
     const PixelBuffer& pixels = topLevel.pixels;
-    m_sender->Put(m_window, m_gc, SourcePixels{pixels.pixels, pixels.width, pixels.height}, rc.left - client.left,
-                 rc.top - client.top, rc.right - rc.left, rc.bottom - rc.top, m_scale.ToDevice(rc.left),
-                 m_scale.ToDevice(rc.top));
+    const RECT inBuffer{
+        static_cast<std::int16_t>(rc.left - client.left), static_cast<std::int16_t>(rc.top - client.top),
+        static_cast<std::int16_t>(rc.right - client.left), static_cast<std::int16_t>(rc.bottom - client.top)};
+    const RECT shown{static_cast<std::int16_t>(-client.left), static_cast<std::int16_t>(-client.top),
+                     static_cast<std::int16_t>(m_screen.cx - client.left),
+                     static_cast<std::int16_t>(m_screen.cy - client.top)};
+    m_sender->PutPart(m_window, m_gc, SourcePixels{pixels.pixels, pixels.width, pixels.height}, pixels.sharedCopy,
+                      inBuffer, POINT{client.left, client.top}, shown);
 }
 
 }  // namespace backend::x11

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/backend/screen_rect.h"
+
 namespace backend::x11 {
 
 namespace {
@@ -40,7 +42,6 @@ int NoteAttachFailure(Display* display, XErrorEvent* error)
     }
     return g_otherErrors ? g_otherErrors(display, error) : 0;
 }
-
 
 XImage* ImageOver(Display* display, Visual* visual, int depth, char* data, int width, int height, int bytesPerLine,
                   bool msbFirst)
@@ -250,6 +251,40 @@ void ImageSender::Put(Drawable drawable, GC gc, const SourcePixels& source, int 
         PutNative(drawable, gc, source, left, top, right - left, bottom - top, x, y);
     else
         PutConverted(drawable, gc, source, left, top, right - left, bottom - top, x, y);
+}
+
+void ImageSender::PutPart(Drawable drawable, GC gc, const SourcePixels& source, const kernel::SharedCopy* copy,
+                          const RECT& rc, POINT shift, const RECT& shown)
+{
+    auto put = [&](const RECT& part) {
+        if (!IsEmpty(part))
+            Put(drawable, gc, source, part.left, part.top, part.right - part.left, part.bottom - part.top,
+                (part.left + shift.x) * m_scale, (part.top + shift.y) * m_scale);
+    };
+    const RECT inner = copy && copy->pages ? Intersect(rc, copy->area) : RECT{0, 0, 0, 0};
+    if (IsEmpty(inner)) {
+        put(rc);
+        return;
+    }
+    // The server copies whole rows of a shared image by its quickest way;
+    // the rest of the picture's rows may go along where the drawable does
+    // not show them (a picture wider than the screen).
+    int sourceLeft = copy->left + (inner.left - copy->area.left), left = inner.left, width = inner.right - inner.left;
+    const int rowLeft = copy->area.left - copy->left, rowRight = rowLeft + copy->stride;
+    if (copy->area.left <= std::max<int>(rowLeft, shown.left) &&
+        copy->area.right >= std::min<int>(rowRight, shown.right)) {
+        sourceLeft = 0;
+        left = rowLeft;
+        width = copy->stride;
+    }
+    if (!PutSharedCopy(drawable, gc, *copy, sourceLeft, copy->top + (inner.top - copy->area.top), width,
+                       inner.bottom - inner.top, (left + shift.x) * m_scale, (inner.top + shift.y) * m_scale)) {
+        put(rc);
+        return;
+    }
+    // The strips the picture uncovered, joined to it, from the source.
+    for (const RECT& around : PartsAround(rc, inner))
+        put(around);
 }
 
 // Device rows firstRow.. of the rectangle, each source row converted once

@@ -80,6 +80,14 @@ public:
     bool PutSharedCopy(Drawable drawable, GC gc, const kernel::SharedCopy& copy, int left, int top, int width,
                        int height, int x, int y);
 
+    // Puts rectangle `rc` of the source (its own pixels), which the drawable
+    // shows from device pixel scale x (p + shift) on, and of which it shows
+    // only `shown`: the part a shared copy holds from the copy's pages (as
+    // whole rows of them where the drawable does not show the rest of the
+    // rows), the rest from the source.
+    void PutPart(Drawable drawable, GC gc, const SourcePixels& source, const kernel::SharedCopy* copy, const RECT& rc,
+                 POINT shift, const RECT& shown);
+
     // Takes the server's word that it has read a part of the segment; true
     // when the event was that word (the caller then drops it).
     bool TakeCompletion(const XEvent& event);

@@ -280,40 +280,9 @@ void RunBackend::Show(const TopLevel& topLevel, const View& view, RECT rect)
     RECT rc = Intersect(rect, shown);
     if (IsEmpty(rc)) return;
     const PixelBuffer& pixels = topLevel.pixels;
-    // The part a kept picture's shared pages hold goes from there; the rest
-    // (the strips the picture uncovered, joined to it) from USER's buffer.
-    if (pixels.sharedCopy && pixels.sharedCopy->pages) {
-        const kernel::SharedCopy& copy = *pixels.sharedCopy;
-        const RECT inner = Intersect(rc, copy.area);
-        // The server copies whole rows of a shared image by its quickest
-        // way; the rest of the picture's rows may go along where the window
-        // does not show them (a picture wider than the screen).
-        int sourceLeft = copy.left + (inner.left - copy.area.left), left = inner.left, width = inner.right - inner.left;
-        const int rowLeft = copy.area.left - copy.left, rowRight = rowLeft + copy.stride;
-        if (copy.area.left <= std::max<int>(rowLeft, shown.left) &&
-            copy.area.right >= std::min<int>(rowRight, shown.right)) {
-            sourceLeft = 0;
-            left = rowLeft;
-            width = copy.stride;
-        }
-        if (!IsEmpty(inner) &&
-            m_sender->PutSharedCopy(view.window, m_gc, copy, sourceLeft, copy.top + (inner.top - copy.area.top), width,
-                                    inner.bottom - inner.top, m_scale.ToDevice(left - view.offset.x),
-                                    m_scale.ToDevice(inner.top - view.offset.y))) {
-            for (const RECT& around : PartsAround(rc, inner))
-                PutFromBuffer(pixels, view, around);
-            return;
-        }
-    }
-    PutFromBuffer(pixels, view, rc);
-}
-
-void RunBackend::PutFromBuffer(const PixelBuffer& pixels, const View& view, const RECT& rc)
-{
-    if (IsEmpty(rc)) return;
-    m_sender->Put(view.window, m_gc, SourcePixels{pixels.pixels, pixels.width, pixels.height}, rc.left, rc.top,
-                  rc.right - rc.left, rc.bottom - rc.top, m_scale.ToDevice(rc.left - view.offset.x),
-                  m_scale.ToDevice(rc.top - view.offset.y));
+    m_sender->PutPart(view.window, m_gc, SourcePixels{pixels.pixels, pixels.width, pixels.height}, pixels.sharedCopy,
+                      rc, POINT{static_cast<std::int16_t>(-view.offset.x), static_cast<std::int16_t>(-view.offset.y)},
+                      shown);
 }
 
 void RunBackend::ShowOverBlack(const TopLevel& topLevel, const View& view, const RECT& rect)

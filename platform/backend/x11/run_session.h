@@ -68,7 +68,6 @@ private:
 
     View MakeView(const RECT& desktopRect, POINT offset, bool fullScreen, const std::string& title);
     void Show(const TopLevel& topLevel, const View& view, RECT rect);
-    void PutFromBuffer(const PixelBuffer& pixels, const View& view, const RECT& rc);
     // Shows the rows of `rect` that are not black: where the view shows black already.
     void ShowOverBlack(const TopLevel& topLevel, const View& view, const RECT& rect);
     void ApplyCursor();

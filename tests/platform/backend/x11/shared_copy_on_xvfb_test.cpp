@@ -1,10 +1,8 @@
-// The saver's run backend on a real X server, fed the way the program feeds
-// it: frames drawn through GDI into a screen-sized surface (a large 24-bit
-// picture moved over black, its trail erased, the picture changed, something
-// drawn over it) and each frame's damage presented. After every frame the
-// screen must show exactly what the surface holds, at each pixel format the
-// backend handles and at a scale, whether a part went from a kept picture's
-// shared pages or from the surface.
+// The X backends (the saver's own run, and a hack drawing on the root
+// window) on a real X server, fed the way the program feeds them: frames drawn through GDI into a screen-sized surface
+// (a large 24-bit picture moved over black, its trail erased, the picture changed, something drawn over it) and each
+// frame's damage presented. After every frame the screen must show exactly what the surface holds, at each pixel format
+// the backend handles and at a scale, whether a part went from a kept picture's shared pages or from the surface.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -15,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/x11/hack_backend.h"
 #include "platform/backend/x11/run_backend.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
@@ -35,10 +34,11 @@ constexpr int kScreenHeight = 480;
 struct DisplayCase {
     int depth;
     int scale;
+    bool bHack = false;  // a hack on the root window, not the saver's run
 };
 void PrintTo(const DisplayCase& c, std::ostream* os)
 {
-    *os << c.depth << " bits at scale " << c.scale;
+    *os << (c.bHack ? "a hack, " : "the run, ") << c.depth << " bits at scale " << c.scale;
 }
 
 // A 24-bit picture in a global block, as the saver holds its pictures.
@@ -77,7 +77,9 @@ TEST_P(SharedCopyOnXvfb, TheScreenShowsWhatTheSurfaceHoldsAfterEveryFrame)
     if (!x) QUIRLO_SKIP_MISSING("no virtual X display of ", c.depth, " bits here (Debian package xvfb): ", why);
     ASSERT_EQ(setenv("DISPLAY", x->DisplayName().c_str(), 1), 0);
     std::string error;
-    std::unique_ptr<backend::Backend> run = backend::x11::OpenRunBackend(c.scale, &error);
+    std::unique_ptr<backend::Backend> run =
+        c.bHack ? backend::x11::OpenHackBackend(backend::HackTarget{.bRoot = true}, c.scale, &error)
+                : backend::x11::OpenRunBackend(c.scale, &error);
     ASSERT_NE(run, nullptr) << error;
 
     // How the server holds a pixel of the surface.
@@ -204,9 +206,11 @@ TEST_P(SharedCopyOnXvfb, TheScreenShowsWhatTheSurfaceHoldsAfterEveryFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, SharedCopyOnXvfb,
-                         ::testing::Values(DisplayCase{24, 1}, DisplayCase{16, 1}, DisplayCase{24, 2}),
+                         ::testing::Values(DisplayCase{24, 1}, DisplayCase{16, 1}, DisplayCase{24, 2},
+                                           DisplayCase{24, 1, true}, DisplayCase{16, 1, true}),
                          [](const ::testing::TestParamInfo<DisplayCase>& info) {
-                             return std::to_string(info.param.depth) + "_bits_at_" + std::to_string(info.param.scale);
+                             return std::string(info.param.bHack ? "hack_" : "run_") +
+                                    std::to_string(info.param.depth) + "_bits_at_" + std::to_string(info.param.scale);
                          });
 
 }  // namespace
