@@ -2,6 +2,7 @@
 // for the saver, their pixels and the cursor over them.
 #include "platform/backend/x11/run_backend.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/randr.h>
@@ -68,6 +69,11 @@ XWindowAttributes RootAsSetUp(Display* display)
 
 std::unique_ptr<Backend> OpenRunBackend(std::optional<int> scale, std::string* error)
 {
+    // Any key ends the run, which asks of a key only its symbol without
+    // modifiers: the core keyboard mapping tells that, fetched at the first
+    // key. The keyboard extension would cost the connection's start two round
+    // trips and the work of taking its description.
+    XkbIgnoreExtension(True);
     Display* display = OpenDisplay(error);
     if (!display) return nullptr;
     XSetErrorHandler(IgnoreError);
