@@ -110,29 +110,49 @@ void HackBackend::Present(TopLevelId id, std::span<const RECT> damage)
 {
     auto found = m_topLevels.find(id);
     if (found == m_topLevels.end() || WindowGone()) return;
-    found->second.bVisible = true;  // USER presents only what shows
-    const RECT& client = found->second.rcClient;
-    const PixelBuffer& pixels = found->second.pixels;
-    const RECT whole{0, 0, ClampToShort(pixels.width), ClampToShort(pixels.height)};
-    const std::span<const RECT> shown = found->second.bShown ? damage : std::span<const RECT>(&whole, 1);
-    found->second.bShown = true;
-    for (const RECT& rc : JoinedDamage(shown)) {
+    TopLevel& topLevel = found->second;
+    topLevel.bVisible = true;  // USER presents only what shows
+    // A new top-level's pixels start black and the damage holds every one
+    // drawn since: once the server has made the window black (one request,
+    // however large the window), only those are sent. A window followed to
+    // 8000 x 8000 costs the logo's rows, not 256 MB read and sent.
+    if (!topLevel.bShown) Blacken(topLevel);
+    topLevel.bShown = true;
+    const RECT& client = topLevel.rcClient;
+    for (const RECT& rc : JoinedDamage(damage)) {
         RECT onScreen{static_cast<std::int16_t>(rc.left + client.left), static_cast<std::int16_t>(rc.top + client.top),
                       static_cast<std::int16_t>(rc.right + client.left),
                       static_cast<std::int16_t>(rc.bottom + client.top)};
-        Show(found->second, onScreen);
+        Show(topLevel, onScreen);
     }
     m_wait.Flush();
+}
+
+RECT HackBackend::ShownPart(const TopLevel& topLevel, const RECT& screenRect) const
+{
+    const RECT& client = topLevel.rcClient;
+    RECT covered{client.left, client.top, static_cast<std::int16_t>(client.left + topLevel.pixels.width),
+                 static_cast<std::int16_t>(client.top + topLevel.pixels.height)};
+    return Intersect(Intersect(screenRect, covered), RECT{0, 0, m_screen.cx, m_screen.cy});
+}
+
+void HackBackend::Blacken(const TopLevel& topLevel)
+{
+    const RECT rc = ShownPart(topLevel, RECT{0, 0, m_screen.cx, m_screen.cy});
+    if (IsEmpty(rc)) return;
+    // Black is pixel 0 on the true-colour visuals a hack draws on.
+    XSetForeground(m_display, m_gc, 0);
+    XFillRectangle(m_display, m_window, m_gc, m_scale.ToDevice(rc.left), m_scale.ToDevice(rc.top),
+                   static_cast<unsigned>(m_scale.ToDevice(rc.right - rc.left)),
+                   static_cast<unsigned>(m_scale.ToDevice(rc.bottom - rc.top)));
 }
 
 // Puts the part of `screenRect` that the top-level covers on the window.
 void HackBackend::Show(const TopLevel& topLevel, const RECT& screenRect)
 {
-    const RECT& client = topLevel.rcClient;
-    RECT covered{client.left, client.top, static_cast<std::int16_t>(client.left + topLevel.pixels.width),
-                 static_cast<std::int16_t>(client.top + topLevel.pixels.height)};
-    RECT rc = Intersect(Intersect(screenRect, covered), RECT{0, 0, m_screen.cx, m_screen.cy});
+    const RECT rc = ShownPart(topLevel, screenRect);
     if (IsEmpty(rc) || !topLevel.pixels.pixels) return;
+    const RECT& client = topLevel.rcClient;
     const PixelBuffer& pixels = topLevel.pixels;
     const RECT inBuffer{
         static_cast<std::int16_t>(rc.left - client.left), static_cast<std::int16_t>(rc.top - client.top),

@@ -55,12 +55,16 @@ private:
         PixelBuffer pixels;
         bool bVisible;
         // Nothing of it was put on the window yet, which still shows what
-        // it showed before: the first present puts all of it, black included.
+        // it showed before (the daemon's picture, or ours at the size before).
         bool bShown = false;
     };
 
     // The window (hack_backend.cpp).
     void Show(const TopLevel& topLevel, const RECT& screenRect);
+    // Covers the part of the window that the top-level shows with black.
+    void Blacken(const TopLevel& topLevel);
+    // The part of the screen that the top-level shows.
+    RECT ShownPart(const TopLevel& topLevel, const RECT& screenRect) const;
 
     // Events (hack_events.cpp).
     std::optional<int> EndStatus();
