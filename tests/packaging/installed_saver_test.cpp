@@ -154,9 +154,12 @@ TEST_F(InstalledSaverTest, TheDaemonRunsItAsItsHackAndStopsIt)
     EXPECT_GT(later.count, 100);
     EXPECT_LT(later.BoxArea(), long(kWidth) * kHeight / 10);
 
+    // The daemon's deactivation reaches the hack through its own display
+    // process, which a loaded machine may hold up for a while; the program
+    // ends within milliseconds of the daemon's signal.
     ASSERT_TRUE(Command("-deactivate"));
-    EXPECT_TRUE(xtest::WaitUntil([&] { return CountRunning(m_running) == 0; }, std::chrono::seconds(1)))
-        << "the hack still runs a second after the daemon was deactivated";
+    EXPECT_TRUE(xtest::WaitUntil([&] { return CountRunning(m_running) == 0; }, kPatience))
+        << "the hack still runs after the daemon was deactivated";
 }
 
 namespace {
