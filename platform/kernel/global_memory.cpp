@@ -6,7 +6,11 @@
 //
 // A large block has pages of its own, straight from the system (which hands
 // them out zero), so that a write watch can make them read-only without
-// touching anything beside the block (write_watch.h).
+// touching anything beside the block (write_watch.h). A page that can be
+// neither read nor written follows them, and under the address sanitizer the
+// rest of the last page is marked as not the block's, so that a read past
+// the end is caught as the sanitizer catches it in a heap block.
+#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -31,13 +35,30 @@ std::size_t PageBytes()
     return page;
 }
 
+// The block's pages, rounded up, and the guard page after them.
+std::size_t MappedBytes(DWORD bytes)
+{
+    return (bytes + PageBytes() - 1) / PageBytes() * PageBytes() + PageBytes();
+}
+
 BYTE* AllocateData(DWORD bytes, bool cleared, bool ownPages)
 {
-    if (ownPages) {
-        void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        return pages == MAP_FAILED ? nullptr : static_cast<BYTE*>(pages);
-    }
-    return static_cast<BYTE*>(cleared ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1));
+    if (!ownPages)
+        return static_cast<BYTE*>(cleared ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1));
+    const std::size_t mapped = MappedBytes(bytes);
+    void* pages = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) return nullptr;
+    auto* data = static_cast<BYTE*>(pages);
+    mprotect(data + mapped - PageBytes(), PageBytes(), PROT_NONE);
+    ASAN_POISON_MEMORY_REGION(data + bytes, mapped - PageBytes() - bytes);
+    return data;
+}
+
+void FreeData(BYTE* data, DWORD bytes)
+{
+    const std::size_t mapped = MappedBytes(bytes);
+    ASAN_UNPOISON_MEMORY_REGION(data + bytes, mapped - PageBytes() - bytes);
+    munmap(data, mapped);
 }
 
 struct GlobalBlock;
@@ -63,7 +84,7 @@ struct GlobalBlock {
         if (!data) return;
         std::erase(PagedBlocks(), this);
         kernel::EndWatchesOn(data, size);
-        munmap(data, size);
+        FreeData(data, size);
     }
     GlobalBlock(const GlobalBlock&) = delete;
     GlobalBlock& operator=(const GlobalBlock&) = delete;

@@ -1,7 +1,9 @@
 // Global memory blocks: sizes, lock counts, zeroing and the block limit.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/kernel/kernel.h"
 
@@ -95,4 +97,25 @@ TEST(GlobalMemory, HmemcpyCopiesMoreThan64K)
     std::vector<BYTE> target(source.size());
     hmemcpy(target.data(), source.data(), static_cast<LONG>(source.size()));
     EXPECT_EQ(source, target);
+}
+
+// A large block's pages are its own, with nothing readable after them: a
+// read past its end ends the program instead of finding other data there
+// (under the address sanitizer also within the block's last page).
+TEST(GlobalMemoryDeathTest, AReadPastALargeBlockEndsTheProgram)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    std::vector<DWORD> sizes{static_cast<DWORD>(64 * page)};
+#if defined(__SANITIZE_ADDRESS__)
+    sizes.push_back(static_cast<DWORD>(64 * page + 100));
+#endif
+    for (DWORD size : sizes) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+        const auto* bytes = static_cast<const volatile BYTE*>(GlobalLock(block));
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(bytes[size - 1], 0);
+        EXPECT_DEATH((void)bytes[size], "") << size << " bytes";
+        GlobalUnlock(block);
+        GlobalFree(block);
+    }
 }
