@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -340,11 +341,30 @@ std::vector<pid_t> ProcessesStartedAs(const std::string& program)
     return found;
 }
 
-bool AnyProcessNamed(const std::string& comm)
+// The parent of a process, from its stat line (after the name, which may
+// hold blanks and parentheses); 0 when it is gone.
+pid_t ParentOf(pid_t pid)
+{
+    const std::string stat = testing_support::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos) return 0;
+    int parent = 0;
+    char state = 0;
+    return std::sscanf(stat.c_str() + nameEnd + 1, " %c %d", &state, &parent) == 2 ? parent : 0;
+}
+
+// Whether a process of that name runs below `ancestor`: another test's
+// locker may run at the same time.
+bool AnyDescendantNamed(pid_t ancestor, const std::string& comm)
 {
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored))
-        if (testing_support::ReadFile(entry.path() / "comm") == comm + "\n") return true;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string name = entry.path().filename();
+        if (!std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        if (testing_support::ReadFile(entry.path() / "comm") != comm + "\n") continue;
+        for (pid_t pid = ParentOf(std::stoi(name)); pid > 1; pid = ParentOf(pid))
+            if (pid == ancestor) return true;
+    }
     return false;
 }
 
@@ -386,8 +406,10 @@ TEST_F(DebianPackageTest, XsecurelocksResetStartsTheWalkAgainInTheSameProcess)
         << "the trail grows";
 
     ASSERT_TRUE(xtest::RunToEnd({xtest::FindProgram("xdotool"), "key", "a"}, env));
-    ASSERT_TRUE(xtest::WaitUntil([&] { return AnyProcessNamed("auth_x11"); }, patience)) << "the prompt opens";
-    ASSERT_TRUE(xtest::WaitUntil([&] { return !AnyProcessNamed("auth_x11"); }, patience)) << "and times out";
+    ASSERT_TRUE(xtest::WaitUntil([&] { return AnyDescendantNamed(locker.Pid(), "auth_x11"); }, patience))
+        << "the prompt opens";
+    ASSERT_TRUE(xtest::WaitUntil([&] { return !AnyDescendantNamed(locker.Pid(), "auth_x11"); }, patience))
+        << "and times out";
     EXPECT_TRUE(xtest::WaitUntil([&] { return xtest::InkOf(x->Grab()).SameBox(start); }, patience))
         << "the start picture alone again";
     EXPECT_EQ(ProcessesStartedAs(program), savers) << testing_support::ReadFile(m_dir / "locker.log");
