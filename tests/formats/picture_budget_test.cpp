@@ -117,6 +117,19 @@ void PrintTo(const HugeCase& c, std::ostream* os)
 
 class PicturePathHuge : public ::testing::TestWithParam<HugeCase> {};
 
+// The measure above sees a block however GlobalAlloc takes it: from the
+// heap, or as pages of its own for a large one.
+TEST(LargestAllocationMeasure, SeesSmallAndLargeGlobalBlocks)
+{
+    for (DWORD bytes : {DWORD{100} << 10, DWORD{8} << 20}) {
+        testing_support::ResetLargestAllocation();
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+        ASSERT_NE(block, nullptr);
+        EXPECT_GE(testing_support::LargestAllocation(), bytes);
+        GlobalFree(block);
+    }
+}
+
 TEST_P(PicturePathHuge, IsRefusedBeforeAnythingIsAllocated)
 {
     const HugeCase& c = GetParam();

@@ -2,6 +2,10 @@
 // only notes each request's size on the way in, so free needs no stand-in.
 #include "tests/support/largest_allocation.h"
 
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 
 extern "C" {
@@ -41,6 +45,15 @@ extern "C" void* realloc(void* block, std::size_t bytes)
 {
     Note(bytes);
     return __libc_realloc(block, bytes);
+}
+
+// Pages asked of the system straight, as a large global block is; a file
+// mapped is no allocation. The system call itself, as the C library's own
+// wrapper would make it.
+extern "C" void* mmap(void* address, std::size_t bytes, int protection, int flags, int fd, off_t offset)
+{
+    if (flags & MAP_ANONYMOUS) Note(bytes);
+    return reinterpret_cast<void*>(syscall(SYS_mmap, address, bytes, protection, flags, fd, offset));
 }
 
 namespace testing_support {

@@ -1,5 +1,6 @@
 // The largest single request a test binary made of malloc, calloc or
-// realloc since the last reset: whether a reader took memory for pixels it
+// realloc, or of anonymous pages from mmap (where GlobalAlloc takes a large
+// block), since the last reset: whether a reader took memory for pixels it
 // refused, wherever it asked (GlobalAlloc, new, a library's own malloc).
 // Linked into a test binary, it stands in front of the C library's
 // allocator for the whole process.
