@@ -81,6 +81,21 @@ dialog_takes_typed_numbers() {
 case_dialog_takes_typed_numbers() { dialog_takes_typed_numbers xdg_shell --no-xwayland; }
 case_dialog_through_xwayland() { dialog_takes_typed_numbers xwayland; }
 
+# On Wayland SDL waits for the dialog's events itself, and an end signal must
+# wake that wait: SIGTERM ends the dialog with status 0, its settings untouched.
+case_dialog_ends_on_a_signal() {
+  sway_start 1024x768 --no-xwayland || fail "sway did not start"
+  install_program
+  sway_run dialog "$quirlo" /c
+  local app=$SWAY_LAST_PID
+  sway_wait_window "Konfiguration einstellen" || fail "the dialog never showed: $(cat "$SWAY_LOGS/dialog.log")"
+  kill -TERM "$app"
+  sway_wait_exit "$app"
+  local status=$?
+  ((status == 0)) || fail "SIGTERM ended the dialog with status $status: $(cat "$SWAY_LOGS/dialog.log")"
+  [[ ! -e $(settings_file) ]] || fail "the dialog wrote its settings on SIGTERM"
+}
+
 # Screenshots of one output: the pixels that are not black, as
 # "COUNT WxH+X+Y" (their number and their bounding box).
 ink() {
