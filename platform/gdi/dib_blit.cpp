@@ -273,11 +273,10 @@ bool DrawKept(DeviceContext& context, const DibSource& dib, const Placement& pla
     key.horizontal = AxisKey(horizontal);
     key.vertical = AxisKey(vertical);
 
-    gdi::KeptDrawing& kept = gdi::LastDrawing();
-    if (!kept.Matches(key, source)) {
-        kept.Remember(key, source);
-        return false;
-    }
+    gdi::KeptDrawings& drawings = gdi::KeptDrawingsOfSession();
+    bool matched = false;
+    gdi::KeptDrawing& kept = drawings.For(key, source, &matched);
+    if (!matched) return false;
     if (kept.Refused()) return false;
     if (!kept.HasPixels()) {
         // The covered run follows from the key, so it is worked out once.
@@ -305,6 +304,7 @@ bool DrawKept(DeviceContext& context, const DibSource& dib, const Placement& pla
         const Placement shifted{horizontal, vertical, -covered.left, -covered.top};
         DrawArea(keeper, dib, shifted, gdi::DeviceRect{0, 0, pixelsKept.width, pixelsKept.height});
         kept.ShareMadePixels();
+        drawings.Trim(kept);
     }
     kept.CopyTo(*context.surface, placement.destLeft, placement.destTop, area);
     return true;

@@ -82,9 +82,41 @@ void KeptDrawing::CopyTo(Surface& surface, std::int64_t destLeft, std::int64_t d
     copy.top = static_cast<int>(part.top - keptTop);
 }
 
-KeptDrawing& LastDrawing()
+KeptDrawing& KeptDrawings::For(const KeptDrawingKey& key, std::span<const BYTE> source, bool* matched)
 {
-    return CurrentState().lastDrawing;
+    std::size_t chosen = 0;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        if (m_drawings[i].Matches(key, source)) {
+            m_usedAt[i] = ++m_clock;
+            *matched = true;
+            return m_drawings[i];
+        }
+        if (m_usedAt[i] < m_usedAt[chosen]) chosen = i;
+    }
+    m_usedAt[chosen] = ++m_clock;
+    m_drawings[chosen].Remember(key, source);
+    *matched = false;
+    return m_drawings[chosen];
+}
+
+void KeptDrawings::Trim(const KeptDrawing& made)
+{
+    for (;;) {
+        std::size_t total = 0, oldest = kCount;
+        for (std::size_t i = 0; i < kCount; ++i) {
+            total += m_drawings[i].PixelBytes();
+            if (&m_drawings[i] != &made && m_drawings[i].PixelBytes() > 0 &&
+                (oldest == kCount || m_usedAt[i] < m_usedAt[oldest]))
+                oldest = i;
+        }
+        if (total <= kLargestPixelBytes || oldest == kCount) return;
+        m_drawings[oldest].Forget();
+    }
+}
+
+KeptDrawings& KeptDrawingsOfSession()
+{
+    return CurrentState().keptDrawings;
 }
 
 }  // namespace gdi

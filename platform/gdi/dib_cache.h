@@ -1,5 +1,6 @@
-// The last picture GDI drew, kept as surface pixels at the size it was drawn.
-// The saver draws the same picture frame after frame, only at another place;
+// The last pictures GDI drew, kept as surface pixels at the size they were
+// drawn. The saver draws the same picture frame after frame, only at another
+// place, and another picture after each bounce;
 // with the pixels kept, such a frame is a copy of rows instead of a colour
 // lookup for every pixel. A drawing is served from here only when everything
 // that decides its pixels is what it was last time, the source bytes
@@ -59,6 +60,12 @@ public:
     void Remember(const KeptDrawingKey& key, std::span<const BYTE> source);
 
     bool HasPixels() const { return m_hasPixels; }
+    std::size_t PixelBytes() const
+    {
+        return m_hasPixels ? static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4 : 0;
+    }
+    // Drops the drawing and its pixels.
+    void Forget() { *this = KeptDrawing(); }
     // The remembered drawing is too large to keep its pixels.
     bool Refused() const { return m_refused; }
     void Refuse() { m_refused = true; }
@@ -92,7 +99,30 @@ private:
     std::shared_ptr<const kernel::SharedPages> m_shared;  // rows of m_width pixels
 };
 
-// The one kept drawing of the session (gdi_state.h).
-KeptDrawing& LastDrawing();
+// The drawings kept at once: one for each picture a program shows in turn
+// (the saver's four headings, each with a picture of its own), so that a
+// change of picture does not convert the next one again; the one drawn
+// longest ago is forgotten first, and together they keep no more pixels
+// than one drawing of the largest size may.
+class KeptDrawings {
+public:
+    static constexpr std::size_t kCount = 4;
+    static constexpr std::size_t kLargestPixelBytes = KeptDrawing::kLargestPixels * sizeof(std::uint32_t);
+
+    // The kept drawing that is this drawing (*matched true), or the one that
+    // now remembers it in place of the one drawn longest ago (*matched false).
+    KeptDrawing& For(const KeptDrawingKey& key, std::span<const BYTE> source, bool* matched);
+    // After `made` made its pixels: forgets the others, longest unused first,
+    // until all the pixels kept fit within kLargestPixelBytes.
+    void Trim(const KeptDrawing& made);
+
+private:
+    std::array<KeptDrawing, kCount> m_drawings;
+    std::array<std::uint64_t, kCount> m_usedAt{};  // when each was last asked for
+    std::uint64_t m_clock = 0;
+};
+
+// The kept drawings of the session (gdi_state.h).
+KeptDrawings& KeptDrawingsOfSession();
 
 }  // namespace gdi

@@ -25,7 +25,7 @@ struct GdiState {
     HandleTable<DeviceContext> contexts;
     HandleTable<GdiObject> objects;
     HFONT defaultFont = nullptr;  // made when first asked for
-    KeptDrawing lastDrawing;
+    KeptDrawings keptDrawings;
     std::shared_ptr<FaceCache> faces;  // made when a font is first matched
 };
 

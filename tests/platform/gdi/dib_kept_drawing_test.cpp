@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -421,6 +423,36 @@ TEST(SharedKeptPicture, ASmallPictureIsNotShared)
         picture.Draw(dc, frame, frame);
     EXPECT_FALSE(surface.sharedCopy.pages);
     DeleteSurfaceDC(dc);
+}
+
+// Pictures shown in turn, as the saver's headings show theirs, are each kept:
+// after a few rounds every drawing is a copy of its own kept pixels, and each
+// shows its own picture, also when more pictures come in turn than are kept.
+TEST(SharedKeptPicture, PicturesShownInTurnAreEachKeptAndEachRight)
+{
+    for (int pictures : {2, 4, 5}) {
+        SCOPED_TRACE(std::to_string(pictures) + " pictures in turn");
+        std::vector<std::unique_ptr<BlockPicture>> held;
+        for (int i = 0; i < pictures; ++i) {
+            TestDib dib = PatternDib(400, 300, 24);
+            for (std::uint32_t& value : dib.values)
+                value ^= static_cast<std::uint32_t>(i) * 0x00102030;  // each its own
+            held.push_back(std::make_unique<BlockPicture>(dib));
+        }
+        for (int round = 0; round < 3; ++round)
+            for (int i = 0; i < pictures; ++i) {
+                Surface surface(420, 320, kUntouched);
+                HDC dc = CreateSurfaceDC(surface);
+                held[static_cast<std::size_t>(i)]->Draw(dc, 10, 10);
+                EXPECT_TRUE(SurfaceMatches(surface, held[static_cast<std::size_t>(i)]->At(10, 10), kUntouched))
+                    << "picture " << i << ", round " << round;
+                // From the third round on, a kept picture is shown from its pages.
+                if (round == 2 && pictures <= 4) {
+                    EXPECT_TRUE(surface.sharedCopy.pages) << "picture " << i;
+                }
+                DeleteSurfaceDC(dc);
+            }
+    }
 }
 
 }  // namespace
