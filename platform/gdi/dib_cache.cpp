@@ -111,6 +111,7 @@ void KeptDrawings::Trim(const KeptDrawing& made)
         }
         if (total <= kLargestPixelBytes || oldest == kCount) return;
         m_drawings[oldest].Forget();
+        m_usedAt[oldest] = 0;  // the first to take the next picture
     }
 }
 

@@ -455,4 +455,28 @@ TEST(SharedKeptPicture, PicturesShownInTurnAreEachKeptAndEachRight)
     }
 }
 
+// Two pictures whose kept pixels together would pass what one drawing of the
+// largest size may keep: keeping the second forgets the first, which is then
+// drawn straight (and still right) the next time it comes.
+TEST(SharedKeptPicture, TwoPicturesTooLargeToKeepTogetherTakeTurns)
+{
+    constexpr int kWidth = 3000, kHeight = 2900;  // 35 MB of pixels each
+    BlockPicture first(PatternDib(kWidth, kHeight, 8)), second(PatternDib(kWidth, kHeight, 8));
+    auto drawnFromKept = [](BlockPicture& picture) {
+        Surface surface(64, 48, kUntouched);
+        HDC dc = CreateSurfaceDC(surface);
+        picture.Draw(dc, -1000, -2000);
+        EXPECT_TRUE(SurfaceMatches(surface, picture.At(-1000, -2000), kUntouched));
+        DeleteSurfaceDC(dc);
+        return static_cast<bool>(surface.sharedCopy.pages);
+    };
+    for (int time = 0; time < 3; ++time)
+        drawnFromKept(first);
+    EXPECT_TRUE(drawnFromKept(first));
+    for (int time = 0; time < 3; ++time)
+        drawnFromKept(second);
+    EXPECT_TRUE(drawnFromKept(second));
+    EXPECT_FALSE(drawnFromKept(first)) << "both kept at once";
+}
+
 }  // namespace
