@@ -9,12 +9,14 @@
 
 #include "dib/dib_draw.h"
 #include "dib/dib_file.h"
+#include "formats/jpeg_library.h"
 #include "formats/picture_path.h"
 #include "fuzz/memory_file.h"
 #include "platform/bitmap.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
 #include "platform/kernel/kernel.h"
+#include "platform/png_library.h"
 
 namespace {
 
@@ -54,6 +56,17 @@ void ReadAndDraw(const char* path, int resolution)
 }
 
 }  // namespace
+
+// The decoder libraries the program loads when a picture first needs them
+// are loaded before the first input: the loader's own lasting allocations
+// would otherwise fall in one input's run and be taken for its leak, and the
+// leak check that follows has crashed the sanitizer's tracer.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    platform::Png();
+    Jpeg();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
