@@ -17,6 +17,7 @@
 #include "formats/picture_path.h"
 #include "platform/kernel/kernel.h"
 #include "tests/support/largest_allocation.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 
 using testing_support::Put16;
@@ -121,6 +122,8 @@ class PicturePathHuge : public ::testing::TestWithParam<HugeCase> {};
 // heap, or as pages of its own for a large one.
 TEST(LargestAllocationMeasure, SeesSmallAndLargeGlobalBlocks)
 {
+    if (!testing_support::LargestAllocationIsMeasured())
+        QUIRLO_SKIP_UNCURABLE("the sanitizer's runtime owns the allocator in this build");
     for (DWORD bytes : {DWORD{100} << 10, DWORD{8} << 20}) {
         testing_support::ResetLargestAllocation();
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
@@ -139,7 +142,9 @@ TEST_P(PicturePathHuge, IsRefusedBeforeAnythingIsAllocated)
     testing_support::ResetLargestAllocation();
     const PictureRead read = ReadPictureFile((dir / "picture").c_str());
     // The file's own bytes are the most it takes; the pixels would be hundreds of MB.
-    EXPECT_LT(testing_support::LargestAllocation(), std::size_t{64} << 10);
+    if (testing_support::LargestAllocationIsMeasured()) {
+        EXPECT_LT(testing_support::LargestAllocation(), std::size_t{64} << 10);
+    }
     EXPECT_EQ(read.dib, nullptr);
     EXPECT_EQ(read.problem, c.problem) << DescribePictureProblem(read.problem);
     EXPECT_EQ(GlobalBlockCount(), blocks);

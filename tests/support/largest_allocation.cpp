@@ -8,17 +8,31 @@
 
 #include <atomic>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUIRLO_MEASURE_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUIRLO_MEASURE_ALLOCATIONS 0
+#endif
+#endif
+#ifndef QUIRLO_MEASURE_ALLOCATIONS
+#define QUIRLO_MEASURE_ALLOCATIONS 1
+#endif
+
+#if QUIRLO_MEASURE_ALLOCATIONS
 extern "C" {
 void* __libc_malloc(std::size_t bytes);
 void* __libc_calloc(std::size_t count, std::size_t bytes);
 void* __libc_realloc(void* block, std::size_t bytes);
 }
 
+#endif
+
 namespace {
 
 std::atomic<std::size_t> g_largest{0};
 
-void Note(std::size_t bytes)
+[[maybe_unused]] void Note(std::size_t bytes)
 {
     std::size_t seen = g_largest.load(std::memory_order_relaxed);
     while (bytes > seen && !g_largest.compare_exchange_weak(seen, bytes, std::memory_order_relaxed)) {
@@ -27,6 +41,7 @@ void Note(std::size_t bytes)
 
 }  // namespace
 
+#if QUIRLO_MEASURE_ALLOCATIONS
 extern "C" void* malloc(std::size_t bytes)
 {
     Note(bytes);
@@ -56,7 +71,14 @@ extern "C" void* mmap(void* address, std::size_t bytes, int protection, int flag
     return reinterpret_cast<void*>(syscall(SYS_mmap, address, bytes, protection, flags, fd, offset));
 }
 
+#endif
+
 namespace testing_support {
+
+bool LargestAllocationIsMeasured()
+{
+    return QUIRLO_MEASURE_ALLOCATIONS;
+}
 
 void ResetLargestAllocation()
 {

@@ -10,6 +10,9 @@
 
 namespace testing_support {
 
+// False in a sanitizer's build, whose runtime owns the allocator: nothing
+// is measured there.
+bool LargestAllocationIsMeasured();
 void ResetLargestAllocation();
 std::size_t LargestAllocation();
 
