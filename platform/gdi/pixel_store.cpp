@@ -19,32 +19,41 @@ std::size_t PageBytes()
     return page;
 }
 
-// The page a byte of a block lies on: a shift, as the page size is a power
-// of two, where a division on every row of every area drawn was a cost of
-// its own in a frame.
-std::size_t PageOf(std::size_t byte)
+// The page a byte of a block lies on is the byte's offset shifted by this,
+// as the page size is a power of two: a division on every row of every
+// area drawn was a cost of its own in a frame.
+int PageShift()
 {
     static const int shift = std::countr_zero(PageBytes());
-    return byte >> shift;
+    return shift;
 }
 
-bool IsAllZero(const unsigned char* page, std::size_t bytes)
+// Pieces of a page tested for zero at a time: sixteen wide loads joined
+// before one test, where a byte-wise comparison made two loads a piece.
+constexpr std::size_t kZeroPiece = 256;
+
+using WideWord = std::uint64_t __attribute__((vector_size(16), may_alias));
+
+// Whether the whole pieces from `bytes`, 16-byte aligned, are all zero.
+bool PiecesAreZero(const unsigned char* bytes, std::size_t count)
 {
-    return page[0] == 0 && std::memcmp(page, page + 1, bytes - 1) == 0;
+    const auto* wide = reinterpret_cast<const WideWord*>(bytes);
+    constexpr std::size_t kWordsAPiece = kZeroPiece / sizeof(WideWord);
+    for (std::size_t piece = 0; piece < count; ++piece, wide += kWordsAPiece) {
+        WideWord any = wide[0];
+        for (std::size_t word = 1; word < kWordsAPiece; ++word)
+            any |= wide[word];
+        if ((any[0] | any[1]) != 0) return false;
+    }
+    return true;
 }
 
-// The pages a row's pixels from `left` to `right` lie on, last one included.
-struct PageSpan {
-    std::size_t first;
-    std::size_t last;
-};
-
-PageSpan RowPages(const PixelRows& block, int y, int left, int right)
+// Whether a page reads all zero, looked at from piece `from` on first.
+bool IsAllZero(const unsigned char* page, std::size_t bytes, std::size_t from = 0)
 {
-    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(block.width);
-    const std::size_t from = (row + static_cast<std::size_t>(left)) * sizeof(std::uint32_t);
-    const std::size_t to = (row + static_cast<std::size_t>(right)) * sizeof(std::uint32_t);
-    return {PageOf(from), PageOf(to - 1)};
+    const std::size_t pieces = bytes / kZeroPiece;
+    from = std::min(from, pieces);
+    return PiecesAreZero(page + from * kZeroPiece, pieces - from) && PiecesAreZero(page, from);
 }
 
 }  // namespace
@@ -163,100 +172,76 @@ bool BlackPageSweep::Sweeps(const PixelRows& block) const
     return block.pixels && block.width > 0 && block.count * sizeof(std::uint32_t) >= kPagedPixelBytes;
 }
 
+bool BlackPageSweep::Pending() const
+{
+    return std::any_of(std::begin(m_written), std::end(m_written), [](const auto& list) { return !list.empty(); });
+}
+
+// Sizes the marks for the block's pages; a block of another size starts
+// with none listed.
+void BlackPageSweep::Follow(const PixelRows& block)
+{
+    const std::size_t pages = (block.count * sizeof(std::uint32_t) + PageBytes() - 1) / PageBytes();
+    if (m_listedBy.size() == pages) return;
+    m_listedBy.assign(pages, 0);
+    for (auto& list : m_written)
+        list.clear();
+}
+
 void BlackPageSweep::NoteWritten(const PixelRows& block, const PixelArea& area)
 {
     if (!Sweeps(block) || area.right <= area.left || area.bottom <= area.top) return;
-    const std::size_t pages = (block.count * sizeof(std::uint32_t) + PageBytes() - 1) / PageBytes();
-    if (m_lastPaint.size() != pages) m_lastPaint.assign(pages, 0);
-    const auto stamp = static_cast<std::uint8_t>(m_paint);
-    for (int y = area.top; y < area.bottom; ++y) {
-        const PageSpan span = RowPages(block, y, area.left, area.right);
-        std::fill(m_lastPaint.begin() + static_cast<std::ptrdiff_t>(span.first),
-                  m_lastPaint.begin() + static_cast<std::ptrdiff_t>(span.last + 1), stamp);
-        m_pagesNoted += span.last - span.first + 1;
-    }
-    if (!m_pending.empty() && m_pending.back().paint == m_paint) {
-        PixelArea& known = m_pending.back().area;
-        if (known.left <= area.left && known.top <= area.top && known.right >= area.right &&
-            known.bottom >= area.bottom)
-            return;
-        // Drawing that no paint's end follows for long (a window's frame
-        // drawn on its own) stays one more area: past a few a paint, the
-        // last one grows to hold them, so the queue stays short.
-        if (m_areasThisPaint >= kMostAreasAPaint) {
-            known = PixelArea{std::min(known.left, area.left), std::min(known.top, area.top),
-                              std::max(known.right, area.right), std::max(known.bottom, area.bottom)};
-            m_pending.back().nextRow = known.top;
-            return;
+    Follow(block);
+    const std::uint8_t mark = Mark(m_paint);
+    std::vector<WrittenPage>& list = m_written[m_paint % kPaintsHeld];
+    const std::size_t rowBytes = static_cast<std::size_t>(block.width) * sizeof(std::uint32_t);
+    std::size_t from = (static_cast<std::size_t>(area.top) * static_cast<std::size_t>(block.width) +
+                        static_cast<std::size_t>(area.left)) *
+                       sizeof(std::uint32_t);
+    const std::size_t bytes = static_cast<std::size_t>(area.right - area.left) * sizeof(std::uint32_t);
+    const int shift = PageShift();
+    const std::size_t inPage = PageBytes() - 1;
+    std::uint8_t* listedBy = m_listedBy.data();
+    // Rows on pages this paint already listed cost a look at one mark each.
+    for (int y = area.top; y < area.bottom; ++y, from += rowBytes) {
+        const std::size_t first = from >> shift, last = (from + bytes - 1) >> shift;
+        for (std::size_t page = first; page <= last; ++page) {
+            if (listedBy[page] == mark) continue;
+            listedBy[page] = mark;
+            const std::size_t inkPiece = page == first ? (from & inPage) / kZeroPiece : 0;
+            list.push_back(WrittenPage{static_cast<std::uint32_t>(page), static_cast<std::uint16_t>(inkPiece)});
         }
     }
-    m_pending.push_back(Written{area, m_paint, area.top});
-    ++m_areasThisPaint;
 }
 
 void BlackPageSweep::EndPaint(const PixelRows& block)
 {
     ++m_paint;
-    m_areasThisPaint = 0;
     if (!Sweeps(block)) {
-        m_pending.clear();
+        for (auto& list : m_written)
+            list.clear();
         return;
     }
-    // A paint looks at a fixed number of pages, and one more for each page
-    // written and not looked at yet: the sweep's work follows the drawing's
-    // own, and what was written is looked at however much it was.
-    std::size_t budget = kPagesPerPaint + m_pagesNoted;
-    std::size_t looked = 0;
-    PageRelease release(block, m_blackRuns);
-    while (!m_pending.empty() && looked < budget && m_paint - m_pending.front().paint > kPaintsKept) {
-        Written& written = m_pending.front();
-        looked += SweepRows(block, written, budget - looked, release);
-        if (written.nextRow < written.area.bottom) break;
-        m_pending.pop_front();
-    }
-    m_pagesNoted -= std::min(m_pagesNoted, looked);
-}
-
-// Looks at the rows of `written` from its next one on, whole rows until at
-// least `budget` pages were looked at; the number looked at.
-std::size_t BlackPageSweep::SweepRows(const PixelRows& block, Written& written, std::size_t budget,
-                                      PageRelease& release)
-{
-    const PixelArea& area = written.area;
-    const auto stamp = static_cast<std::uint8_t>(written.paint);
+    Follow(block);
+    // The list of the paint kPaintsKept before the one that ended; it is
+    // the next paint's list from here on.
+    std::vector<WrittenPage>& due = m_written[m_paint % kPaintsHeld];
+    const std::uint8_t mark = Mark(m_paint);
     const auto* bytes = reinterpret_cast<const unsigned char*>(block.pixels);
-    const std::size_t pageBytes = PageBytes();
-    std::size_t looked = 0;
-    std::size_t lastLooked = SIZE_MAX;  // a page two rows share is looked at once
-    while (written.nextRow < area.bottom && looked < budget) {
-        const int y = written.nextRow++;
-        const PageSpan span = RowPages(block, y, area.left, area.right);
-        // The row's written pixels and the two beside them are where ink
-        // is most likely: looked at first, they keep a page that a picture
-        // still stands on without reading the rest of it.
-        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(block.width);
-        const std::size_t nearFirst = row + static_cast<std::size_t>(std::max(area.left - 1, 0));
-        const std::size_t nearEnd = row + std::min<std::size_t>(static_cast<std::size_t>(area.right) + 1,
-                                                                static_cast<std::size_t>(block.width));
-        for (std::size_t page = span.first; page <= span.last; ++page) {
-            if (page == lastLooked) continue;
-            lastLooked = page;
-            ++looked;
-            // Written again since: that later writing has the page looked at.
-            if (m_lastPaint[page] != stamp) continue;
-            // Looked at since its last writing: the other areas of that
-            // paint pass it by.
-            m_lastPaint[page] = static_cast<std::uint8_t>(stamp - 1);
-            const std::size_t pagePixels = pageBytes / sizeof(std::uint32_t);
-            const std::size_t first = std::max(nearFirst, page * pagePixels);
-            const std::size_t end = std::min({nearEnd, (page + 1) * pagePixels, block.count});
-            if (std::any_of(block.pixels + first, block.pixels + std::max(first, end),
-                            [](std::uint32_t pixel) { return pixel != 0; }))
-                continue;
-            if (IsAllZero(bytes + page * pageBytes, pageBytes)) release.Add(page);
+    {
+        PageRelease release(block, m_blackRuns);
+        for (const WrittenPage& written : due) {
+            // Written again since: a later paint's list has the page.
+            if (m_listedBy[written.page] != mark) continue;
+            m_listedBy[written.page] = 0;
+            if (IsAllZero(bytes + written.page * PageBytes(), PageBytes(), written.inkPiece)) release.Add(written.page);
         }
     }
-    return looked;
+    due.clear();
+    // The room a paint over a whole large screen took is not kept for
+    // paints that write a picture's pages.
+    constexpr std::size_t kListRoomKept = 4096;
+    if (due.capacity() > kListRoomKept) std::vector<WrittenPage>().swap(due);
 }
 
 }  // namespace gdi

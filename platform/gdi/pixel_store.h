@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <new>
 #include <vector>
 
@@ -44,44 +43,44 @@ struct PageRun {
 
 // Gives back the pages of a large block that drawing left all black, a few
 // paints after the drawing: a page a picture leaves and comes back to
-// within those paints is not given back and taken again, the work of a
-// paint is bounded by what was drawn, and any drawing that turns a page
-// black is caught, as every drawing notes what it wrote. Only a page that
-// reads all zero goes back, and the system hands it back as zero when it is
-// next touched, so the pixels read as they were drawn. Blocks smaller than
-// kPagedPixelBytes are left alone.
+// within those paints is not given back and taken again, and any drawing
+// that turns a page black is caught, as every drawing notes what it wrote.
+// Each paint keeps the list of the pages it was the first to write since
+// they were last looked at, and a page is looked at once, for its last
+// writing: the work of a paint's end is bounded by the pages one paint
+// wrote. Only a page that reads all zero goes back, and the system hands it
+// back as zero when it is next touched, so the pixels read as they were
+// drawn. Blocks smaller than kPagedPixelBytes are left alone.
 class BlackPageSweep {
 public:
     // Paints after the one that wrote a page before it is looked at.
     static constexpr std::uint32_t kPaintsKept = 2;
-    // Pages a paint's sweep may look at beyond those written since.
-    static constexpr std::size_t kPagesPerPaint = 2048;
-    // Areas kept for one paint, at most; more grow the last one.
-    static constexpr std::size_t kMostAreasAPaint = 64;
 
     void NoteWritten(const PixelRows& block, const PixelArea& area);
     // Ends a paint of the block: what was written kPaintsKept paints ago and
     // not since goes back where it is all black.
     void EndPaint(const PixelRows& block);
     // Whether written pages wait to be looked at.
-    bool Pending() const { return !m_pending.empty(); }
+    bool Pending() const;
 
 private:
-    struct Written {
-        PixelArea area;
-        std::uint32_t paint;
-        int nextRow;  // the first row not looked at yet
+    static constexpr std::uint32_t kPaintsHeld = kPaintsKept + 1;
+    // A written page, and the 256-byte piece of it where the writing that
+    // listed it began, where ink is most likely: looked at first, it keeps
+    // a page that a picture still stands on without reading the rest.
+    struct WrittenPage {
+        std::uint32_t page;
+        std::uint16_t inkPiece;
     };
     bool Sweeps(const PixelRows& block) const;
-    std::size_t SweepRows(const PixelRows& block, Written& written, std::size_t budget, class PageRelease& release);
+    void Follow(const PixelRows& block);
+    // The mark of a paint's pages, never 0, which marks a page no list holds.
+    static std::uint8_t Mark(std::uint32_t paint) { return static_cast<std::uint8_t>(1 + paint % kPaintsHeld); }
 
-    std::deque<Written> m_pending;
-    // For each page, the low byte of the paint that last wrote it: a page
-    // written again is looked at for its later writing only.
-    std::vector<std::uint8_t> m_lastPaint;
+    // For each page, the mark of the paint whose list holds it, or 0.
+    std::vector<std::uint8_t> m_listedBy;
+    std::vector<WrittenPage> m_written[kPaintsHeld];  // a paint's list at its number modulo kPaintsHeld
     std::uint32_t m_paint = 0;
-    std::size_t m_pagesNoted = 0;  // written and not looked at yet
-    std::size_t m_areasThisPaint = 0;
     std::vector<PageRun> m_blackRuns;  // a sweep's black pages, its room kept
 };
 

@@ -196,6 +196,74 @@ TEST(PixelStore, InkDrawnEarlierAwayFromABlackFillKeepsThePage)
     EXPECT_EQ(ResidentPages(surface), 1u);
 }
 
+// Ink and a later black fill on one page of 1024 pixels, wherever each
+// lies on the page: the whole page is read before it goes back.
+struct InkAndFill {
+    int inkX;
+    int fillLeft;
+    int fillRight;
+};
+
+class InkOnThePageOfAFill : public testing::TestWithParam<InkAndFill> {};
+
+TEST_P(InkOnThePageOfAFill, KeepsThePage)
+{
+    const InkAndFill place = GetParam();
+    Surface surface(1024, 1024);
+    {
+        Paint paint(surface);
+        paint.Fill(RECT{static_cast<std::int16_t>(place.inkX), 300, static_cast<std::int16_t>(place.inkX + 1), 301},
+                   RGB(0, 0, 1));
+        paint.Fill(RECT{static_cast<std::int16_t>(place.fillLeft), 300, static_cast<std::int16_t>(place.fillRight), 301},
+                   RGB(90, 90, 90));
+    }
+    {
+        Paint paint(surface);
+        paint.Fill(RECT{static_cast<std::int16_t>(place.fillLeft), 300, static_cast<std::int16_t>(place.fillRight), 301},
+                   RGB(0, 0, 0));
+    }
+    PaintsUntilLookedAt(surface);
+    EXPECT_EQ(surface.At(place.inkX, 300), PixelRgb(0, 0, 1));
+    EXPECT_EQ(surface.At(place.fillLeft, 300), 0u);
+    EXPECT_EQ(ResidentPages(surface), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelStore, InkOnThePageOfAFill,
+                         testing::Values(InkAndFill{0, 1000, 1010},  // ink before the fill, at the page's start
+                                         InkAndFill{1023, 0, 1},     // after it, at the page's end
+                                         InkAndFill{63, 64, 65},     // just before it, in the piece before its own
+                                         InkAndFill{65, 64, 65},     // just after it, in its own piece
+                                         InkAndFill{1020, 10, 1014}));  // after a wide fill's row
+
+TEST(PixelStore, APageKeptForItsInkIsLookedAtWhenDrawnOnLongAfter)
+{
+    // A page stays for its ink over hundreds of paints that do not touch
+    // it; the fill that later makes it black has it given back.
+    Surface surface(1024, 1024);
+    {
+        Paint paint(surface);
+        paint.Fill(RECT{0, 700, 20, 701}, RGB(40, 0, 0));
+    }
+    {
+        Paint paint(surface);
+        paint.Fill(RECT{0, 700, 10, 701}, RGB(0, 0, 0));
+    }
+    for (int i = 0; i < 700; ++i) {
+        Paint paint(surface);
+        if (i % 97 == 0) paint.Fill(RECT{0, 5, 1, 6}, RGB(0, 0, i % 2 ? 0 : 1));
+    }
+    EXPECT_EQ(surface.At(15, 700), PixelRgb(40, 0, 0));
+    EXPECT_EQ(ResidentPages(surface), 1u) << "the row the ink stays on";
+    {
+        Paint paint(surface);
+        paint.Fill(RECT{10, 700, 20, 701}, RGB(0, 0, 0));
+    }
+    PaintsUntilLookedAt(surface);
+    EXPECT_EQ(surface.At(15, 700), 0u);
+    EXPECT_EQ(ResidentPages(surface), 0u) << "the ink's page went back";
+    EXPECT_FALSE(surface.blackPages.Pending());
+}
+
 TEST(PixelStore, APaintOfManyAreasLooksAtEachOfTheirPages)
 {
     // Rows of 1024 pixels are a page each: 200 dots on rows far apart, then
