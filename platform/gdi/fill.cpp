@@ -1,5 +1,7 @@
 // Filling rectangles with a solid brush.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/gdi/device_rect.h"
 #include "platform/gdi/gdi.h"
@@ -23,6 +25,29 @@ gdi::UntouchedPages PagesKnownBlack(Surface& surface, const gdi::DeviceRect& are
                                surface.Row(static_cast<int>(area.bottom - 1)) + area.right);
 }
 
+// Whether every pixel of [from, to) is `pixel`: the first is, and each of
+// the others equals the one before it, which the C library's comparison
+// tells in wide loads. A trail's rows are often the picture's black
+// border, black already, and read whole.
+bool AllAre(const std::uint32_t* from, const std::uint32_t* to, std::uint32_t pixel)
+{
+    return from == to ||
+           (*from == pixel && std::memcmp(from, from + 1, static_cast<std::size_t>(to - from - 1) * sizeof pixel) == 0);
+}
+
+// Gives [from, to) the colour `pixel` unless it has it all over already;
+// whether it did not. Black goes through memset, which fills a short row in
+// a few wide stores.
+bool PaintRun(std::uint32_t* from, std::uint32_t* to, std::uint32_t pixel)
+{
+    if (AllAre(from, to, pixel)) return false;
+    if (pixel == 0)
+        std::memset(from, 0, static_cast<std::size_t>(to - from) * sizeof pixel);
+    else
+        std::fill(from, to, pixel);
+    return true;
+}
+
 }  // namespace
 
 BOOL FillRect(HDC dc, const RECT* rect, HBRUSH brush)
@@ -39,14 +64,14 @@ BOOL FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     const std::uint32_t pixel = PixelFromColorRef(solid->color);
     Surface& surface = *context->surface;
     const gdi::UntouchedPages knownBlack = PagesKnownBlack(surface, area, pixel);
+    const bool askPages = knownBlack.KnowsAny();
     auto changedTop = area.bottom, changedBottom = area.top;
     for (auto y = area.top; y < area.bottom; ++y) {
         std::uint32_t* row = surface.Row(static_cast<int>(y));
         // What has that colour already is not written: black that was never
         // drawn over stays pages the surface does not hold.
-        if (knownBlack.Holds(row + area.left, row + area.right)) continue;
-        if (std::all_of(row + area.left, row + area.right, [pixel](std::uint32_t p) { return p == pixel; })) continue;
-        std::fill(row + area.left, row + area.right, pixel);
+        if (askPages && knownBlack.Holds(row + area.left, row + area.right)) continue;
+        if (!PaintRun(row + area.left, row + area.right, pixel)) continue;
         changedTop = std::min(changedTop, y);
         changedBottom = y + 1;
     }

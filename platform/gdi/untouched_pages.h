@@ -23,6 +23,8 @@ public:
     // written nor read since it was made or given back, nor swapped out.
     // A span outside the one asked about counts as touched.
     bool Holds(const void* first, const void* end) const;
+    // Whether any page was asked about: where none was, Holds is always false.
+    bool KnowsAny() const { return !m_untouched.empty(); }
 
 private:
     std::uintptr_t m_firstPage = 0;

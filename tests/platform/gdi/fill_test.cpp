@@ -1,6 +1,8 @@
 // FillRect with solid brushes, inside the context's origin and clip.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface.h"
 #include "tests/support/surface_check.h"
@@ -60,6 +62,52 @@ TEST(FillRect, RefusesWhatIsNotABrushOrAContext)
         surface, [](int, int) { return std::nullopt; }, kUntouched));
     DeleteObject(palette);
     DeleteSurfaceDC(dc);
+}
+
+// A fill over pixels of which some have its colour already, at every start
+// and width up to a few groups of eight: every pixel inside gets the
+// colour, none outside changes, and only the rows that changed count as
+// written.
+TEST(FillRect, FillsEveryStartAndWidthOverPixelsPartlyOfItsColour)
+{
+    constexpr std::uint32_t kRed = PixelRgb(255, 0, 0);
+    constexpr int kLonePixel = 20;  // the one pixel of row 3 that is not red
+    for (int left = 0; left < 8; ++left)
+        for (int width = 1; width <= 16; ++width) {
+            Surface surface(24, 5, kUntouched);
+            // Row 1 holds red in every third pixel, row 2 all over, row 3
+            // but for one pixel; rows 0 and 4 lie outside the fill.
+            for (int x = 0; x < 24; ++x) {
+                if (x % 3 == 0) surface.Row(1)[x] = kRed;
+                surface.Row(2)[x] = kRed;
+                if (x != kLonePixel) surface.Row(3)[x] = kRed;
+            }
+            HDC dc = CreateSurfaceDC(surface);
+            HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+            const int right = left + width;
+            const RECT rect{static_cast<std::int16_t>(left), 1, static_cast<std::int16_t>(right), 4};
+            EXPECT_EQ(FillRect(dc, &rect, brush), TRUE);
+            const auto inside = [&](int x) { return x >= left && x < right; };
+            EXPECT_TRUE(SurfaceMatches(
+                surface,
+                [&](int x, int y) -> std::optional<std::uint32_t> {
+                    if (y == 2 || (y == 1 && (x % 3 == 0 || inside(x))) || (y == 3 && (x != kLonePixel || inside(x))))
+                        return kRed;
+                    return std::nullopt;
+                },
+                kUntouched))
+                << "from " << left << ", " << width << " wide";
+            const bool firstChanged = width > 1 || left % 3 != 0;
+            const bool lastChanged = inside(kLonePixel);
+            const std::vector<RECT>& written = LookUpDC(dc)->written;
+            ASSERT_EQ(written.size(), firstChanged || lastChanged ? 1u : 0u) << "from " << left << ", " << width;
+            if (!written.empty()) {
+                EXPECT_EQ(written[0].top, firstChanged ? 1 : 3) << "from " << left << ", " << width;
+                EXPECT_EQ(written[0].bottom, lastChanged ? 4 : 2) << "from " << left << ", " << width;
+            }
+            DeleteObject(brush);
+            DeleteSurfaceDC(dc);
+        }
 }
 
 }  // namespace
