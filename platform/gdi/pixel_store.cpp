@@ -220,6 +220,7 @@ void BlackPageSweep::EndPaint(const PixelRows& block)
     if (!Sweeps(block)) {
         for (auto& list : m_written)
             list.clear();
+        m_listedBy.clear();  // no list holds a page any longer
         return;
     }
     Follow(block);

@@ -264,6 +264,26 @@ TEST(PixelStore, APageKeptForItsInkIsLookedAtWhenDrawnOnLongAfter)
     EXPECT_FALSE(surface.blackPages.Pending());
 }
 
+TEST(PixelStore, ASweepThatEndedPaintsOfASmallBlockStillLooksAtALargeOnesPages)
+{
+    // One sweep, the paints of a small block between those of a large one
+    // (a surface made again smaller, then large): what the large one's
+    // paints write afterwards is looked at as on a sweep of its own.
+    Surface large(1024, 1024);
+    Surface small(8, 8);
+    gdi::BlackPageSweep sweep;
+    large.Row(600)[0] = 0x00FF00;
+    sweep.NoteWritten(large.Rows(), gdi::PixelArea{0, 600, 1, 601});
+    for (std::uint32_t i = 0; i < gdi::BlackPageSweep::kPaintsKept + 1; ++i)
+        sweep.EndPaint(small.Rows());
+    large.Row(600)[0] = 0;
+    sweep.NoteWritten(large.Rows(), gdi::PixelArea{0, 600, 1, 601});
+    for (std::uint32_t i = 0; i < gdi::BlackPageSweep::kPaintsKept + 1; ++i)
+        sweep.EndPaint(large.Rows());
+    EXPECT_EQ(ResidentPages(large), 0u) << "the row made black went back";
+    EXPECT_EQ(large.At(0, 600), 0u);
+}
+
 TEST(PixelStore, APaintOfManyAreasLooksAtEachOfTheirPages)
 {
     // Rows of 1024 pixels are a page each: 200 dots on rows far apart, then
