@@ -57,6 +57,13 @@ private:
     HDC m_dc;
 };
 
+// A paint that makes one fill.
+void FillInAPaint(Surface& surface, RECT rect, COLORREF color)
+{
+    Paint paint(surface);
+    paint.Fill(rect, color);
+}
+
 // Paints that draw nothing, enough for everything written before to be
 // looked at by the sweep.
 void PaintsUntilLookedAt(Surface& surface)
@@ -217,11 +224,9 @@ TEST_P(InkOnThePageOfAFill, KeepsThePage)
         paint.Fill(RECT{static_cast<std::int16_t>(place.fillLeft), 300, static_cast<std::int16_t>(place.fillRight), 301},
                    RGB(90, 90, 90));
     }
-    {
-        Paint paint(surface);
-        paint.Fill(RECT{static_cast<std::int16_t>(place.fillLeft), 300, static_cast<std::int16_t>(place.fillRight), 301},
-                   RGB(0, 0, 0));
-    }
+    FillInAPaint(surface,
+                 RECT{static_cast<std::int16_t>(place.fillLeft), 300, static_cast<std::int16_t>(place.fillRight), 301},
+                 RGB(0, 0, 0));
     PaintsUntilLookedAt(surface);
     EXPECT_EQ(surface.At(place.inkX, 300), PixelRgb(0, 0, 1));
     EXPECT_EQ(surface.At(place.fillLeft, 300), 0u);
@@ -240,24 +245,15 @@ TEST(PixelStore, APageKeptForItsInkIsLookedAtWhenDrawnOnLongAfter)
     // A page stays for its ink over hundreds of paints that do not touch
     // it; the fill that later makes it black has it given back.
     Surface surface(1024, 1024);
-    {
-        Paint paint(surface);
-        paint.Fill(RECT{0, 700, 20, 701}, RGB(40, 0, 0));
-    }
-    {
-        Paint paint(surface);
-        paint.Fill(RECT{0, 700, 10, 701}, RGB(0, 0, 0));
-    }
+    FillInAPaint(surface, RECT{0, 700, 20, 701}, RGB(40, 0, 0));
+    FillInAPaint(surface, RECT{0, 700, 10, 701}, RGB(0, 0, 0));
     for (int i = 0; i < 700; ++i) {
         Paint paint(surface);
         if (i % 97 == 0) paint.Fill(RECT{0, 5, 1, 6}, RGB(0, 0, i % 2 ? 0 : 1));
     }
     EXPECT_EQ(surface.At(15, 700), PixelRgb(40, 0, 0));
     EXPECT_EQ(ResidentPages(surface), 1u) << "the row the ink stays on";
-    {
-        Paint paint(surface);
-        paint.Fill(RECT{10, 700, 20, 701}, RGB(0, 0, 0));
-    }
+    FillInAPaint(surface, RECT{10, 700, 20, 701}, RGB(0, 0, 0));
     PaintsUntilLookedAt(surface);
     EXPECT_EQ(surface.At(15, 700), 0u);
     EXPECT_EQ(ResidentPages(surface), 0u) << "the ink's page went back";
