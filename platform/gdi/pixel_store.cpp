@@ -2,22 +2,19 @@
 #include "platform/gdi/pixel_store.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/kernel/page_size.h"
+
 namespace gdi {
 
 namespace {
 
-std::size_t PageBytes()
-{
-    static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    return page;
-}
+using kernel::PageBytes;
 
 // The page a byte of a block lies on is the byte's offset shifted by this,
 // as the page size is a power of two: a division on every row of every

@@ -4,21 +4,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/kernel/page_size.h"
+
 namespace gdi {
 
 namespace {
+
+using kernel::PageBytes;
 
 // A page map entry: the page is in memory (perhaps the shared page of
 // zeros a read maps), or its bytes are in swap. A page with neither has
 // never been touched, or was given back: the system makes it zero.
 constexpr std::uint64_t kPresent = std::uint64_t{1} << 63;
 constexpr std::uint64_t kSwapped = std::uint64_t{1} << 62;
-
-std::size_t PageBytes()
-{
-    static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    return page;
-}
 
 // The entries of `count` pages from `firstPage`; empty when the map cannot
 // be read (then nothing counts as untouched).

@@ -12,7 +12,6 @@
 // the end is caught as the sanitizer catches it in a heap block.
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,24 +20,21 @@
 
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/page_size.h"
 #include "platform/kernel/write_watch.h"
 
 namespace {
+
+using kernel::PageBytes;
 
 // Blocks from this size on have pages of their own: pictures, whose rows a
 // drawing may keep converted while they stay unwritten.
 constexpr DWORD kOwnPagesBytes = 256 * 1024;
 
-std::size_t PageBytes()
-{
-    static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    return page;
-}
-
 // The block's pages, rounded up, and the guard page after them.
 std::size_t MappedBytes(DWORD bytes)
 {
-    return (bytes + PageBytes() - 1) / PageBytes() * PageBytes() + PageBytes();
+    return kernel::WholePageBytes(bytes) + PageBytes();
 }
 
 BYTE* AllocateData(DWORD bytes, bool cleared, bool ownPages)
@@ -165,7 +161,7 @@ bool kernel::FindOwnPagesOfGlobalBytes(const void* bytes, std::size_t size, std:
         const auto base = reinterpret_cast<std::uintptr_t>(block->data);
         if (first < base || first - base > block->size || size > block->size - (first - base)) continue;
         begin = base;
-        end = base + (block->size + PageBytes() - 1) / PageBytes() * PageBytes();
+        end = base + kernel::WholePageBytes(block->size);
         return true;
     }
     return false;
