@@ -56,9 +56,8 @@ namespace {
 // must take those pixels from the surface again.
 void EndSharedCopyUnder(Surface& surface, const RECT& area)
 {
-    const RECT& shared = surface.sharedCopy.area;
-    if (surface.sharedCopy.pages && shared.left < area.right && area.left < shared.right && shared.top < area.bottom &&
-        area.top < shared.bottom)
+    RECT meet;
+    if (surface.sharedCopy.pages && IntersectRect(&meet, &surface.sharedCopy.area, &area))
         surface.sharedCopy = kernel::SharedCopy();
 }
 
