@@ -91,18 +91,6 @@ int NotRegularError(const struct stat& info)
     return S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
 }
 
-FileIdentity IdentityOf(const struct stat& info)
-{
-    FileIdentity identity;
-    identity.device = static_cast<std::uint64_t>(info.st_dev);
-    identity.inode = static_cast<std::uint64_t>(info.st_ino);
-    identity.size = static_cast<std::uint64_t>(info.st_size);
-    identity.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    identity.changed = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
-    identity.regular = S_ISREG(info.st_mode);
-    return identity;
-}
-
 void Report(OFSTRUCT* info, const std::string& path, int error)
 {
     if (!info) return;
@@ -172,12 +160,24 @@ LONG _llseek(HFILE file, LONG offset, int origin)
     return static_cast<LONG>(position);
 }
 
+FileIdentity FileIdentityOf(const struct stat& info)
+{
+    FileIdentity identity;
+    identity.device = static_cast<std::uint64_t>(info.st_dev);
+    identity.inode = static_cast<std::uint64_t>(info.st_ino);
+    identity.size = static_cast<std::uint64_t>(info.st_size);
+    identity.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    identity.changed = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    identity.regular = S_ISREG(info.st_mode);
+    return identity;
+}
+
 BOOL GetFileIdentity(HFILE file, FileIdentity* identity)
 {
     const int fd = DescriptorOf(file);
     struct stat info;
     if (fd < 0 || !identity || ::fstat(fd, &info) != 0) return FALSE;
-    *identity = IdentityOf(info);
+    *identity = FileIdentityOf(info);
     return TRUE;
 }
 
@@ -186,7 +186,7 @@ BOOL FindFileIdentity(LPCSTR fileName, FileIdentity* identity)
     if (!fileName || !identity) return FALSE;
     const Located located = LocateForReading(fileName);
     if (located.path.empty()) return FALSE;
-    *identity = IdentityOf(located.info);
+    *identity = FileIdentityOf(located.info);
     return TRUE;
 }
 

@@ -6,6 +6,8 @@
 
 #include "platform/win16.h"
 
+struct stat;
+
 // ---- Global memory -------------------------------------------------------
 
 constexpr UINT GMEM_FIXED = 0x0000;
@@ -75,6 +77,8 @@ BOOL GetFileIdentity(HFILE file, FileIdentity* identity);
 // The identity of what OpenFile would find for the name, with one stat when
 // the name exists as written; FALSE when it leads nowhere.
 BOOL FindFileIdentity(LPCSTR fileName, FileIdentity* identity);
+// The identity of the file as stat describes it.
+FileIdentity FileIdentityOf(const struct stat& info);
 
 // ---- Private profiles -----------------------------------------------------
 

@@ -14,34 +14,27 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/kernel/kernel.h"
 #include "platform/kernel/paths.h"
 
 namespace kernel {
 namespace {
 
+constexpr std::int64_t kNanoseconds = 1000000000;
+
 // What stat said of one path.
 struct PathStamp {
     std::string path;
     int error = 0;  // errno when stat failed, else 0
-    dev_t device = 0;
-    ino_t inode = 0;
-    mode_t mode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
+    FileIdentity identity;
 
-    bool SameAs(const PathStamp& other) const
-    {
-        return error == other.error && device == other.device && inode == other.inode && mode == other.mode &&
-               size == other.size && modified.tv_sec == other.modified.tv_sec &&
-               modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
-               changed.tv_nsec == other.changed.tv_nsec;
-    }
+    bool SameAs(const PathStamp& other) const { return error == other.error && identity == other.identity; }
 };
 
 PathStamp StampOf(const std::string& path)
@@ -49,22 +42,11 @@ PathStamp StampOf(const std::string& path)
     PathStamp stamp;
     stamp.path = path;
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0) {
+    if (::stat(path.c_str(), &info) != 0)
         stamp.error = errno;
-        return stamp;
-    }
-    stamp.device = info.st_dev;
-    stamp.inode = info.st_ino;
-    stamp.mode = info.st_mode;
-    stamp.size = info.st_size;
-    stamp.modified = info.st_mtim;
-    stamp.changed = info.st_ctim;
+    else
+        stamp.identity = FileIdentityOf(info);
     return stamp;
-}
-
-bool Before(const timespec& a, const timespec& b)
-{
-    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
 // Whether a change after `readStart` would give the path other timestamps.
@@ -75,8 +57,9 @@ bool Before(const timespec& a, const timespec& b)
 bool SettledBefore(const PathStamp& stamp, const timespec& readStart)
 {
     if (stamp.error != 0) return true;
-    for (const timespec& time : {stamp.modified, stamp.changed}) {
-        if (time.tv_nsec != 0 ? !Before(time, readStart) : time.tv_sec + 2 > readStart.tv_sec) return false;
+    const std::int64_t start = static_cast<std::int64_t>(readStart.tv_sec) * kNanoseconds + readStart.tv_nsec;
+    for (const std::int64_t time : {stamp.identity.modified, stamp.identity.changed}) {
+        if (time % kNanoseconds != 0 ? time >= start : time / kNanoseconds + 2 > readStart.tv_sec) return false;
     }
     return true;
 }
