@@ -479,4 +479,37 @@ TEST(SharedKeptPicture, TwoPicturesTooLargeToKeepTogetherTakeTurns)
     EXPECT_FALSE(drawnFromKept(first)) << "both kept at once";
 }
 
+// When a fifth picture comes, the one drawn longest ago makes room for it:
+// a picture drawn again in between stays kept, though it was kept first.
+TEST(SharedKeptPicture, ANewPictureForgetsTheOneDrawnLongestAgo)
+{
+    std::vector<std::unique_ptr<BlockPicture>> held;
+    for (int i = 0; i < 5; ++i) {
+        TestDib dib = PatternDib(400, 300, 24);
+        for (std::uint32_t& value : dib.values)
+            value ^= static_cast<std::uint32_t>(i) * 0x00102030;  // each its own
+        held.push_back(std::make_unique<BlockPicture>(dib));
+    }
+    auto drawnFromKept = [&held](int i) {
+        Surface surface(420, 320, kUntouched);
+        HDC dc = CreateSurfaceDC(surface);
+        held[static_cast<std::size_t>(i)]->Draw(dc, 10, 10);
+        EXPECT_TRUE(SurfaceMatches(surface, held[static_cast<std::size_t>(i)]->At(10, 10), kUntouched))
+            << "picture " << i;
+        DeleteSurfaceDC(dc);
+        return static_cast<bool>(surface.sharedCopy.pages);
+    };
+    for (int i = 0; i < 4; ++i)
+        for (int time = 0; time < 3; ++time)
+            drawnFromKept(i);
+    ASSERT_TRUE(drawnFromKept(0));  // now the one drawn last; picture 1 the one drawn longest ago
+    for (int time = 0; time < 3; ++time)
+        drawnFromKept(4);
+    EXPECT_TRUE(drawnFromKept(4));
+    EXPECT_TRUE(drawnFromKept(0)) << "forgotten though drawn last but one";
+    EXPECT_TRUE(drawnFromKept(2));
+    EXPECT_TRUE(drawnFromKept(3));
+    EXPECT_FALSE(drawnFromKept(1)) << "kept, where it was the one drawn longest ago";
+}
+
 }  // namespace
