@@ -1,6 +1,6 @@
 // Writes the seed corpora of the PCX, Photo CD and DIB fuzz targets: small
 // files (for Photo CD, the target's recipes) that reach each reader's paths,
-// the way the readers' tests build theirs.
+// the way the readers' tests build theirs, PCX runs with their encoder.
 //
 //   make_reader_seeds pcx|pcd|dib FOLDER
 #include <cstdint>
@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/formats/pcx_runs.h"
 
 namespace {
 
@@ -25,21 +27,6 @@ void Put32(Bytes& b, std::uint32_t value)
 {
     Put16(b, value & 0xFFFF);
     Put16(b, value >> 16);
-}
-
-// Runs of up to 63 and single bytes below 192, as PCX writers encode.
-Bytes EncodeRuns(const Bytes& decoded)
-{
-    Bytes out;
-    for (std::size_t i = 0; i < decoded.size();) {
-        std::size_t run = 1;
-        while (i + run < decoded.size() && run < 63 && decoded[i + run] == decoded[i])
-            ++run;
-        if (run > 1 || decoded[i] >= 0xC0) out.push_back(static_cast<std::uint8_t>(0xC0 | run));
-        out.push_back(decoded[i]);
-        i += run;
-    }
-    return out;
 }
 
 // A PCX of `width` x `height` at 8 bits in one plane (256 colors and the
@@ -66,7 +53,7 @@ Bytes Pcx(int width, int height, bool eightBits, bool palette = true)
     for (int y = 0; y < height; ++y)
         for (int i = 0; i < planes * bytesPerLine; ++i)
             lines.push_back(static_cast<std::uint8_t>(i / 3 % 2 ? (i * 7 + y) : 0x55));
-    const Bytes data = EncodeRuns(lines);
+    const Bytes data = pcx_test::EncodePcxRuns(lines);
     b.insert(b.end(), data.begin(), data.end());
     if (eightBits && palette) {
         b.push_back(12);

@@ -33,21 +33,6 @@ Bytes PcxFile::Serialize() const
     return bytes;
 }
 
-Bytes EncodePcxRuns(const Bytes& decoded)
-{
-    Bytes encoded;
-    std::size_t i = 0;
-    while (i < decoded.size()) {
-        std::size_t run = 1;
-        while (i + run < decoded.size() && run < 63 && decoded[i + run] == decoded[i])
-            ++run;
-        if (run > 1 || decoded[i] >= 0xC0) encoded.push_back(static_cast<std::uint8_t>(0xC0 | run));
-        encoded.push_back(decoded[i]);
-        i += run;
-    }
-    return encoded;
-}
-
 Bytes PatternLines(int lineLength, int rows, std::uint8_t seed)
 {
     Bytes lines;

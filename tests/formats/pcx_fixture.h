@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "tests/formats/pcx_runs.h"
 
 namespace pcx_test {
 
@@ -29,10 +30,6 @@ struct PcxFile {
 
     Bytes Serialize() const;
 };
-
-// Run-length encodes a stream of decoded bytes the way PCX writers do: runs
-// of up to 63, single bytes of 192 or more as a run of one.
-Bytes EncodePcxRuns(const Bytes& decoded);
 
 // Decoded lines of `lineLength` bytes each, joined, for a picture of `rows` rows.
 Bytes PatternLines(int lineLength, int rows, std::uint8_t seed);
