@@ -375,15 +375,7 @@ PictureRead ReadGifPicture(CPictureInput& file, const PictureRequest& request)
 BOOL GetGifFileSize(LPCSTR path, SIZE* size)
 {
     if (!size) return FALSE;
-    const PictureBytes file = ReadPictureHead(path, 10);
-    CPictureInput input(file);
-    PictureRequest request;
-    request.sizeOnly = true;
-    const PictureRead read = file.IsRead() ? ReadGifPicture(input, request) : PictureRead{};
-    if (!read.measured) return FALSE;
-    size->cx = static_cast<std::int16_t>(read.width);
-    size->cy = static_cast<std::int16_t>(read.height);
-    return TRUE;
+    return MeasurePictureWith(path, 10, ReadGifPicture, PictureRequest{}, size);
 }
 
 HGLOBAL LoadGifFile(LPCSTR path, PictureProblem* problem)

@@ -281,14 +281,9 @@ BOOL IsPcdFile(LPCSTR path)
 BOOL GetPcdFileSize(LPCSTR path, SIZE* size, int resolution)
 {
     if (!size || resolution < 0 || resolution >= kResolutionCount) return FALSE;
-    const PictureBytes file = ReadPictureHead(path, kOrientationAt + 1);
-    CPictureInput input(file);
-    PcdImage image;
-    PictureProblem problem = PictureProblem::None;
-    if (!file.IsRead() || !OpenPcdImage(input, resolution, image, problem)) return FALSE;
-    size->cx = static_cast<std::int16_t>(image.Width());
-    size->cy = static_cast<std::int16_t>(image.Height());
-    return TRUE;
+    PictureRequest request;
+    request.photoCdResolution = resolution;
+    return MeasurePictureWith(path, kOrientationAt + 1, ReadPcdPicture, request, size);
 }
 
 HGLOBAL LoadPcdFile(LPCSTR path, int resolution, PictureProblem* problem)

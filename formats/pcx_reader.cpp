@@ -351,13 +351,7 @@ bool PcxDataCanHold(std::uint64_t dataBytes, std::uint64_t decodedBytes)
 BOOL GetPcxFileSize(LPCSTR path, SIZE* size)
 {
     if (!size) return FALSE;
-    const PictureBytes file = ReadPictureHead(path, kHeaderSize);
-    CPictureInput input(file);
-    PcxContext pcx(input);
-    if (!file.IsRead() || !ReadPcxHeader(pcx)) return FALSE;
-    size->cx = static_cast<std::int16_t>(GetPcxWidth(pcx));
-    size->cy = static_cast<std::int16_t>(GetPcxHeight(pcx));
-    return TRUE;
+    return MeasurePictureWith(path, kHeaderSize, ReadPcxPicture, PictureRequest{}, size);
 }
 
 HGLOBAL LoadPcxFile(LPCSTR path, PictureProblem* problem)

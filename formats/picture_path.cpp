@@ -104,12 +104,6 @@ PictureRead ReadPictureFile(LPCSTR path, int photoCdResolution, ImageLibrarySour
     return ReadPicture(ReadPictureBytes(path), request, library);
 }
 
-SIZE PictureSize16(const PictureRead& read)
-{
-    return SIZE{static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(read.width))),
-                static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(read.height)))};
-}
-
 BOOL GetPictureFileSize(LPCSTR path, SIZE* size, int photoCdResolution)
 {
     PictureRequest request;

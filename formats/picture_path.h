@@ -39,6 +39,3 @@ PictureRead ReadPictureFile(LPCSTR path, int photoCdResolution, ImageLibrarySour
 // bits of each side, in the signed fields of SIZE), from the file's headers
 // alone; FALSE, with `size` untouched, when no reader knows the file.
 BOOL GetPictureFileSize(LPCSTR path, SIZE* size, int photoCdResolution = kLogoPhotoCdResolution);
-
-// The low 16 bits of a read's size, as SIZE holds them.
-SIZE PictureSize16(const PictureRead& read);

@@ -41,6 +41,15 @@ using PictureOperation = PictureRead (*)(CPictureInput& input, const PictureRequ
 // `problem` points.
 PackedDib LoadPictureWith(LPCSTR path, PictureOperation read, const PictureRequest& request, PictureProblem* problem);
 
+// The low 16 bits of a read's size, as SIZE holds them.
+SIZE PictureSize16(const PictureRead& read);
+
+// A size query as the program's parts name it, over a reader's operation
+// asked for the size alone: the first `headLength` bytes of the file read,
+// TRUE with the size where `size` points (when given), FALSE with `size`
+// untouched when the reader measured nothing.
+BOOL MeasurePictureWith(LPCSTR path, DWORD headLength, PictureOperation read, PictureRequest request, SIZE* size);
+
 // A reader of the picture path: its name, a look at the first bytes that
 // says whether the file may be its format, and the one operation. A reader
 // marked `lastResort` is asked only when no reader before it knew the file
