@@ -43,15 +43,23 @@ void PutChunk(Bytes& b, const char* type, const Bytes& data)
     PutBig32(b, 0);
 }
 
-// 69 bytes: a PNG that declares 9000 x 9000 RGB and holds a few bytes of data.
-Bytes HugePng()
+// A PNG's signature and header chunk: `width` x `height` at `depth` bits of
+// colour type `colorType`, neither interlaced nor filtered oddly.
+Bytes PngStart(std::uint32_t width, std::uint32_t height, std::uint8_t depth, std::uint8_t colorType)
 {
     Bytes b{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes header;
-    PutBig32(header, 9000);
-    PutBig32(header, 9000);
-    header.insert(header.end(), {8, 2, 0, 0, 0});
+    PutBig32(header, width);
+    PutBig32(header, height);
+    header.insert(header.end(), {depth, colorType, 0, 0, 0});
     PutChunk(b, "IHDR", header);
+    return b;
+}
+
+// 69 bytes: a PNG that declares 9000 x 9000 RGB and holds a few bytes of data.
+Bytes HugePng()
+{
+    Bytes b = PngStart(9000, 9000, 8, 2);
     PutChunk(b, "IDAT", Bytes{0x78, 0x9C, 0x63, 0x60, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01});
     PutChunk(b, "IEND", {});
     return b;
@@ -171,12 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
 // two gigabytes, in a file of about eighty.
 Bytes PngWithAHugeChunk()
 {
-    Bytes b{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes header;
-    PutBig32(header, 9);
-    PutBig32(header, 5);
-    header.insert(header.end(), {4, 0, 0, 0, 0});
-    PutChunk(b, "IHDR", header);
+    Bytes b = PngStart(9, 5, 4, 0);
     PutBig32(b, 1952801829);
     const char text[] = "tEXtComment";
     b.insert(b.end(), text, text + sizeof text - 1);
