@@ -76,8 +76,7 @@ void NoteWritten(DeviceContext& context, std::int64_t left, std::int64_t top, st
                     static_cast<std::int16_t>(bottom)};
     if (context.surface) {
         EndSharedCopyUnder(*context.surface, area);
-        context.surface->blackPages.NoteWritten(context.surface->Rows(),
-                                                gdi::PixelArea{area.left, area.top, area.right, area.bottom});
+        context.surface->blackPages.NoteWritten(context.surface->Rows(), area);
     }
     std::vector<RECT>& written = context.written;
     for (const RECT& known : written)

@@ -185,7 +185,7 @@ void BlackPageSweep::Follow(const PixelRows& block)
         list.clear();
 }
 
-void BlackPageSweep::NoteWritten(const PixelRows& block, const PixelArea& area)
+void BlackPageSweep::NoteWritten(const PixelRows& block, const RECT& area)
 {
     if (!Sweeps(block) || area.right <= area.left || area.bottom <= area.top) return;
     Follow(block);

@@ -12,6 +12,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/win16.h"
+
 namespace gdi {
 
 // Blocks from this size on are the system's own pages.
@@ -25,14 +27,6 @@ struct PixelRows {
     const std::uint32_t* pixels = nullptr;
     std::size_t count = 0;  // pixels in the block
     int width = 0;          // pixels a row
-};
-
-// A rectangle of pixels, right and bottom excluded, within the block.
-struct PixelArea {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
 };
 
 // Pages from `first` up to `end` of a block.
@@ -56,7 +50,8 @@ public:
     // Paints after the one that wrote a page before it is looked at.
     static constexpr std::uint32_t kPaintsKept = 2;
 
-    void NoteWritten(const PixelRows& block, const PixelArea& area);
+    // `area`: pixels within the block, right and bottom excluded.
+    void NoteWritten(const PixelRows& block, const RECT& area);
     // Ends a paint of the block: what was written kPaintsKept paints ago and
     // not since goes back where it is all black.
     void EndPaint(const PixelRows& block);

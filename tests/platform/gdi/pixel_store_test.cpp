@@ -269,11 +269,11 @@ TEST(PixelStore, ASweepThatEndedPaintsOfASmallBlockStillLooksAtALargeOnesPages)
     Surface small(8, 8);
     gdi::BlackPageSweep sweep;
     large.Row(600)[0] = 0x00FF00;
-    sweep.NoteWritten(large.Rows(), gdi::PixelArea{0, 600, 1, 601});
+    sweep.NoteWritten(large.Rows(), RECT{0, 600, 1, 601});
     for (std::uint32_t i = 0; i < gdi::BlackPageSweep::kPaintsKept + 1; ++i)
         sweep.EndPaint(small.Rows());
     large.Row(600)[0] = 0;
-    sweep.NoteWritten(large.Rows(), gdi::PixelArea{0, 600, 1, 601});
+    sweep.NoteWritten(large.Rows(), RECT{0, 600, 1, 601});
     for (std::uint32_t i = 0; i < gdi::BlackPageSweep::kPaintsKept + 1; ++i)
         sweep.EndPaint(large.Rows());
     EXPECT_EQ(ResidentPages(large), 0u) << "the row made black went back";
