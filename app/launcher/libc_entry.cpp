@@ -8,16 +8,15 @@
 
 #include "app/launcher/launch.h"
 #include "app/launcher/system_calls.h"
+#include "platform/end_signal_mask.h"
 
 namespace launcher {
 
 void HoldEndSignals()
 {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGHUP);
+    // The program's own set; the launcher has no threads and starts no
+    // child that would need them given back, so a plain block does.
+    const sigset_t set = platform::EndSignalSet();
     sigprocmask(SIG_BLOCK, &set, nullptr);
 }
 
