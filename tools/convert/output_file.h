@@ -12,7 +12,8 @@ std::string FindOutputTarget(const std::string& path, std::string& error);
 
 // Writes the parts, one after the other, to a new file beside `target` and
 // renames it over `target` only when all is written (and, over an existing
-// file, flushed to the disk), so the target is never left half-written. An existing target's mode (and, where
-// allowed, its owner) carries over; a new one gets what a plain create
-// gives. Returns "" on success, else why it failed.
+// file, flushed to the disk), so the target is never left half-written. An
+// existing target's mode (and, where allowed, its owner) carries over; a new
+// one gets what a plain create gives. Returns "" on success, else why it
+// failed.
 std::string ReplaceFile(const std::string& target, const std::vector<std::pair<const void*, std::size_t>>& parts);
