@@ -20,6 +20,13 @@ inline bool IsEmpty(const RECT& r)
     return r.right <= r.left || r.bottom <= r.top;
 }
 
+// Moved by `by`, clamped to the platform's 16 bits.
+inline RECT Shifted(const RECT& r, POINT by)
+{
+    return RECT{ClampToShort(r.left + by.x), ClampToShort(r.top + by.y), ClampToShort(r.right + by.x),
+                ClampToShort(r.bottom + by.y)};
+}
+
 // The part both cover; the empty rectangle at 0 when they do not meet.
 inline RECT Intersect(const RECT& a, const RECT& b)
 {

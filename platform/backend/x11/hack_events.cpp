@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/backend/ready_events.h"
+#include "platform/backend/x11/exposed_area.h"
 #include "platform/backend/x11/hack_session.h"
 
 namespace backend::x11 {
@@ -111,11 +112,7 @@ void HackBackend::Take(const XEvent& raw)
             g_bWindowGone = true;
             return;
         case Expose: {
-            const XExposeEvent& expose = raw.xexpose;
-            RECT rc{static_cast<std::int16_t>(std::clamp(m_scale.ToUser(expose.x), 0, 32767)),
-                    static_cast<std::int16_t>(std::clamp(m_scale.ToUser(expose.y), 0, 32767)),
-                    ToSide(m_scale.SideToUser(expose.x + expose.width)),
-                    ToSide(m_scale.SideToUser(expose.y + expose.height))};
+            const RECT rc = m_scale.ToUser(ExposedArea(raw.xexpose));
             for (auto& [id, topLevel] : m_topLevels)
                 if (topLevel.bVisible) Show(topLevel, rc);
             return;

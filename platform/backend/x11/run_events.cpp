@@ -10,6 +10,7 @@
 #include "platform/backend/ready_events.h"
 #include "platform/backend/screen_rect.h"
 #include "platform/backend/x11/display_connection.h"
+#include "platform/backend/x11/exposed_area.h"
 #include "platform/backend/x11/key_symbols.h"
 
 namespace backend::x11 {
@@ -73,12 +74,8 @@ bool RunBackend::Translate(const XEvent& raw, Event& event)
             // background, and whatever was drawn since is still to be presented.
             if (view->bOnlyBlack) return false;
             // The pixels are all still here; the server only lost its copy.
-            const int left = view->offset.x + m_scale.ToUser(expose.x), top = view->offset.y + m_scale.ToUser(expose.y);
-            const int right = view->offset.x + m_scale.SideToUser(expose.x + expose.width);
-            const int bottom = view->offset.y + m_scale.SideToUser(expose.y + expose.height);
             // The server has cleared the part to the window's black background.
-            ShowOverBlack(found->second, *view,
-                          RECT{ClampToShort(left), ClampToShort(top), ClampToShort(right), ClampToShort(bottom)});
+            ShowOverBlack(found->second, *view, Shifted(m_scale.ToUser(ExposedArea(expose)), view->offset));
             return false;
         }
         case MapNotify:
