@@ -76,11 +76,10 @@ HackBackend::HackBackend(Display* display, Window window, const XWindowAttribute
     : m_display(display),
       m_window(window),
       m_scale{scale},
-      m_screen(m_scale.ToUser(SIZE{ToSide(attributes.width), ToSide(attributes.height)})),
       m_start(std::chrono::steady_clock::now()),
-      m_wait(display, m_signals.Descriptor(), m_reset.Descriptor())
+      m_wait(display, m_signals.Descriptor(), m_reset.Descriptor()),
+      m_windowSize{ToSide(attributes.width), ToSide(attributes.height)}
 {
-    m_windowSize = SIZE{ToSide(attributes.width), ToSide(attributes.height)};
     m_gc = XCreateGC(m_display, m_window, 0, nullptr);
     m_sender.emplace(display, attributes.visual, attributes.depth, layout, m_scale.n);
 }
@@ -133,12 +132,14 @@ RECT HackBackend::ShownPart(const TopLevel& topLevel, const RECT& screenRect) co
     const RECT& client = topLevel.rcClient;
     RECT covered{client.left, client.top, static_cast<std::int16_t>(client.left + topLevel.pixels.width),
                  static_cast<std::int16_t>(client.top + topLevel.pixels.height)};
-    return Intersect(Intersect(screenRect, covered), RECT{0, 0, m_screen.cx, m_screen.cy});
+    const SIZE screen = ScreenSize();
+    return Intersect(Intersect(screenRect, covered), RECT{0, 0, screen.cx, screen.cy});
 }
 
 void HackBackend::Blacken(const TopLevel& topLevel)
 {
-    const RECT rc = ShownPart(topLevel, RECT{0, 0, m_screen.cx, m_screen.cy});
+    const SIZE screen = ScreenSize();
+    const RECT rc = ShownPart(topLevel, RECT{0, 0, screen.cx, screen.cy});
     if (IsEmpty(rc)) return;
     // Black is pixel 0 on the true-colour visuals a hack draws on.
     XSetForeground(m_display, m_gc, 0);
@@ -157,9 +158,10 @@ void HackBackend::Show(const TopLevel& topLevel, const RECT& screenRect)
     const RECT inBuffer{
         static_cast<std::int16_t>(rc.left - client.left), static_cast<std::int16_t>(rc.top - client.top),
         static_cast<std::int16_t>(rc.right - client.left), static_cast<std::int16_t>(rc.bottom - client.top)};
+    const SIZE screen = ScreenSize();
     const RECT shown{static_cast<std::int16_t>(-client.left), static_cast<std::int16_t>(-client.top),
-                     static_cast<std::int16_t>(m_screen.cx - client.left),
-                     static_cast<std::int16_t>(m_screen.cy - client.top)};
+                     static_cast<std::int16_t>(screen.cx - client.left),
+                     static_cast<std::int16_t>(screen.cy - client.top)};
     m_sender->PutPart(m_window, m_gc, SourcePixels{pixels.pixels, pixels.width, pixels.height}, pixels.sharedCopy,
                       inBuffer, POINT{client.left, client.top}, shown);
 }

@@ -124,13 +124,13 @@ void HackBackend::Take(const XEvent& raw)
 
 bool HackBackend::Resized(SIZE windowSize, Event& event)
 {
+    const SIZE previous = ScreenSize();
     m_windowSize = windowSize;
-    SIZE size = m_scale.ToUser(windowSize);
-    if (size.cx == m_screen.cx && size.cy == m_screen.cy) return false;
+    const SIZE size = ScreenSize();
+    if (size.cx == previous.cx && size.cy == previous.cy) return false;
     event = Event{};
     event.kind = EventKind::ScreenResized;
-    event.previousScreen = m_screen;
-    m_screen = size;
+    event.previousScreen = previous;
     return true;
 }
 

@@ -28,7 +28,8 @@ public:
     HackBackend(const HackBackend&) = delete;
     HackBackend& operator=(const HackBackend&) = delete;
 
-    SIZE ScreenSize() const override { return m_screen; }
+    // USER's screen: the window's size over the scale.
+    SIZE ScreenSize() const override { return m_scale.ToUser(m_windowSize); }
     int Scale() const override { return m_scale.n; }
 
     TopLevelId CreateTopLevel(const TopLevelDesc& desc) override;
@@ -76,7 +77,6 @@ private:
     std::optional<ImageSender> m_sender;  // let go of before the display closes
     GC m_gc = nullptr;
     DisplayScale m_scale;
-    SIZE m_screen;  // USER's: the window's size over the scale
     std::chrono::steady_clock::time_point m_start;
     EndSignals m_signals;
     ResetSignal m_reset;  // a locker's SIGUSR1 starts the saver again from the beginning
