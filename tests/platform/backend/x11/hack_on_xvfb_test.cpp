@@ -312,6 +312,9 @@ TEST_F(HackOnXvfbTest, AStormOfResizesIsFollowedOnceItEnds)
     xtest::Geometry newPart{last.x + 320, last.y, 600 - 320, 500};
     EXPECT_TRUE(xtest::WaitUntil([&] { return Look(m_x->Grab(), newPart).ink > 100; }, kPatience))
         << "the size the storm ended at is not followed";
+    EXPECT_TRUE(xtest::WaitUntil(
+        [&] { return Look(m_x->Grab(), last).white < long(last.width) * last.height / 20; }, kPatience))
+        << "xlogo shows through where the saver has not followed the size";
     EXPECT_TRUE(m_saver->Running());
 }
 
