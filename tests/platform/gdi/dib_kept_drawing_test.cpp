@@ -425,6 +425,28 @@ TEST(SharedKeptPicture, ASmallPictureIsNotShared)
     DeleteSurfaceDC(dc);
 }
 
+// The `index`th of pictures of 400x300 true-colour pixels, each its own.
+std::unique_ptr<BlockPicture> DistinctPicture(int index)
+{
+    TestDib dib = PatternDib(400, 300, 24);
+    for (std::uint32_t& value : dib.values)
+        value ^= static_cast<std::uint32_t>(index) * 0x00102030;
+    return std::make_unique<BlockPicture>(dib);
+}
+
+// Draws the picture with its top-left at (left, top) on a surface of its
+// own, which must show it; whether the drawing was a copy of kept pixels
+// that the display may show from their shared pages.
+bool DrawnFromKept(BlockPicture& picture, int left, int top, int surfaceWidth = 420, int surfaceHeight = 320)
+{
+    Surface surface(surfaceWidth, surfaceHeight, kUntouched);
+    HDC dc = CreateSurfaceDC(surface);
+    picture.Draw(dc, left, top);
+    EXPECT_TRUE(SurfaceMatches(surface, picture.At(left, top), kUntouched));
+    DeleteSurfaceDC(dc);
+    return static_cast<bool>(surface.sharedCopy.pages);
+}
+
 // Pictures shown in turn, as the saver's headings show theirs, are each kept:
 // after a few rounds every drawing is a copy of its own kept pixels, and each
 // shows its own picture, also when more pictures come in turn than are kept.
@@ -433,12 +455,8 @@ TEST(SharedKeptPicture, PicturesShownInTurnAreEachKeptAndEachRight)
     for (int pictures : {2, 4, 5}) {
         SCOPED_TRACE(std::to_string(pictures) + " pictures in turn");
         std::vector<std::unique_ptr<BlockPicture>> held;
-        for (int i = 0; i < pictures; ++i) {
-            TestDib dib = PatternDib(400, 300, 24);
-            for (std::uint32_t& value : dib.values)
-                value ^= static_cast<std::uint32_t>(i) * 0x00102030;  // each its own
-            held.push_back(std::make_unique<BlockPicture>(dib));
-        }
+        for (int i = 0; i < pictures; ++i)
+            held.push_back(DistinctPicture(i));
         for (int round = 0; round < 3; ++round)
             for (int i = 0; i < pictures; ++i) {
                 Surface surface(420, 320, kUntouched);
@@ -462,14 +480,7 @@ TEST(SharedKeptPicture, TwoPicturesTooLargeToKeepTogetherTakeTurns)
 {
     constexpr int kWidth = 3000, kHeight = 2900;  // 35 MB of pixels each
     BlockPicture first(PatternDib(kWidth, kHeight, 8)), second(PatternDib(kWidth, kHeight, 8));
-    auto drawnFromKept = [](BlockPicture& picture) {
-        Surface surface(64, 48, kUntouched);
-        HDC dc = CreateSurfaceDC(surface);
-        picture.Draw(dc, -1000, -2000);
-        EXPECT_TRUE(SurfaceMatches(surface, picture.At(-1000, -2000), kUntouched));
-        DeleteSurfaceDC(dc);
-        return static_cast<bool>(surface.sharedCopy.pages);
-    };
+    auto drawnFromKept = [](BlockPicture& picture) { return DrawnFromKept(picture, -1000, -2000, 64, 48); };
     for (int time = 0; time < 3; ++time)
         drawnFromKept(first);
     EXPECT_TRUE(drawnFromKept(first));
@@ -484,20 +495,11 @@ TEST(SharedKeptPicture, TwoPicturesTooLargeToKeepTogetherTakeTurns)
 TEST(SharedKeptPicture, ANewPictureForgetsTheOneDrawnLongestAgo)
 {
     std::vector<std::unique_ptr<BlockPicture>> held;
-    for (int i = 0; i < 5; ++i) {
-        TestDib dib = PatternDib(400, 300, 24);
-        for (std::uint32_t& value : dib.values)
-            value ^= static_cast<std::uint32_t>(i) * 0x00102030;  // each its own
-        held.push_back(std::make_unique<BlockPicture>(dib));
-    }
+    for (int i = 0; i < 5; ++i)
+        held.push_back(DistinctPicture(i));
     auto drawnFromKept = [&held](int i) {
-        Surface surface(420, 320, kUntouched);
-        HDC dc = CreateSurfaceDC(surface);
-        held[static_cast<std::size_t>(i)]->Draw(dc, 10, 10);
-        EXPECT_TRUE(SurfaceMatches(surface, held[static_cast<std::size_t>(i)]->At(10, 10), kUntouched))
-            << "picture " << i;
-        DeleteSurfaceDC(dc);
-        return static_cast<bool>(surface.sharedCopy.pages);
+        SCOPED_TRACE("picture " + std::to_string(i));
+        return DrawnFromKept(*held[static_cast<std::size_t>(i)], 10, 10);
     };
     for (int i = 0; i < 4; ++i)
         for (int time = 0; time < 3; ++time)
@@ -510,6 +512,25 @@ TEST(SharedKeptPicture, ANewPictureForgetsTheOneDrawnLongestAgo)
     EXPECT_TRUE(drawnFromKept(2));
     EXPECT_TRUE(drawnFromKept(3));
     EXPECT_FALSE(drawnFromKept(1)) << "kept, where it was the one drawn longest ago";
+}
+
+// A drawing forgotten to make room for a large one leaves its place empty,
+// and the next new picture takes that place rather than the one drawn
+// longest ago: a picture drawn once before then stays remembered, and its
+// next drawing is kept.
+TEST(SharedKeptPicture, APlaceForgottenForRoomIsTakenFirst)
+{
+    constexpr int kWidth = 3000, kHeight = 2900;  // 35 MB of pixels each: two do not fit together
+    const std::unique_ptr<BlockPicture> once = DistinctPicture(0), smallOne = DistinctPicture(1),
+                                        smallTwo = DistinctPicture(2);
+    BlockPicture largeOne(PatternDib(kWidth, kHeight, 8)), largeTwo(PatternDib(kWidth, kHeight, 8));
+    EXPECT_FALSE(DrawnFromKept(*once, 10, 10));  // remembered, the longest ago from here on
+    for (BlockPicture* large : {&largeOne, &largeTwo})
+        for (int time = 0; time < 2; ++time)
+            DrawnFromKept(*large, -1000, -2000, 64, 48);  // the second one's pixels forget the first's
+    EXPECT_FALSE(DrawnFromKept(*smallOne, 10, 10));
+    EXPECT_FALSE(DrawnFromKept(*smallTwo, 10, 10));
+    EXPECT_TRUE(DrawnFromKept(*once, 10, 10)) << "forgotten, where an empty place was there to take";
 }
 
 }  // namespace
