@@ -36,9 +36,7 @@ void KeptDrawing::Remember(const KeptDrawingKey& key, std::span<const BYTE> sour
 Surface& KeptDrawing::MakePixels(const DeviceRect& covered)
 {
     m_covered = covered;
-    m_width = static_cast<int>(covered.right - covered.left);
-    m_height = static_cast<int>(covered.bottom - covered.top);
-    m_pixels = Surface(m_width, m_height);
+    m_pixels = Surface(Width(), Height());
     m_shared.reset();
     m_hasPixels = true;
     return m_pixels;
@@ -60,13 +58,13 @@ void KeptDrawing::CopyTo(Surface& surface, std::int64_t destLeft, std::int64_t d
     const std::int64_t keptLeft = destLeft + m_covered.left;
     const std::int64_t keptTop = destTop + m_covered.top;
     const DeviceRect part{std::max(area.left, keptLeft), std::max(area.top, keptTop),
-                          std::min(area.right, keptLeft + m_width), std::min(area.bottom, keptTop + m_height)};
+                          std::min(area.right, keptLeft + Width()), std::min(area.bottom, keptTop + Height())};
     if (part.IsEmpty()) return;
     const auto* kept = m_shared ? static_cast<const std::uint32_t*>(m_shared->Data()) : m_pixels.pixels.data();
     const auto count = static_cast<std::size_t>(part.right - part.left);
     for (std::int64_t y = part.top; y < part.bottom; ++y) {
         const std::uint32_t* from =
-            kept + static_cast<std::size_t>(y - keptTop) * static_cast<std::size_t>(m_width) + (part.left - keptLeft);
+            kept + static_cast<std::size_t>(y - keptTop) * static_cast<std::size_t>(Width()) + (part.left - keptLeft);
         std::memcpy(surface.Row(static_cast<int>(y)) + part.left, from, count * sizeof *from);
     }
     if (!m_shared) return;
@@ -74,8 +72,8 @@ void KeptDrawing::CopyTo(Surface& surface, std::int64_t destLeft, std::int64_t d
     copy.pages = m_shared;
     copy.segment = m_shared->Segment();
     copy.pixels = kept;
-    copy.stride = m_width;
-    copy.rows = m_height;
+    copy.stride = Width();
+    copy.rows = Height();
     copy.area = RECT{static_cast<std::int16_t>(part.left), static_cast<std::int16_t>(part.top),
                      static_cast<std::int16_t>(part.right), static_cast<std::int16_t>(part.bottom)};
     copy.left = static_cast<int>(part.left - keptLeft);

@@ -62,7 +62,7 @@ public:
     bool HasPixels() const { return m_hasPixels; }
     std::size_t PixelBytes() const
     {
-        return m_hasPixels ? static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4 : 0;
+        return m_hasPixels ? static_cast<std::size_t>(Width()) * static_cast<std::size_t>(Height()) * 4 : 0;
     }
     // Drops the drawing and its pixels.
     void Forget() { *this = KeptDrawing(); }
@@ -83,6 +83,10 @@ public:
     void CopyTo(Surface& surface, std::int64_t destLeft, std::int64_t destTop, const DeviceRect& area) const;
 
 private:
+    // The kept pixels' size: the run the drawing covers.
+    int Width() const { return static_cast<int>(m_covered.right - m_covered.left); }
+    int Height() const { return static_cast<int>(m_covered.bottom - m_covered.top); }
+
     KeptDrawingKey m_key;
     // The source as it was seen: watched where it lies, or copied.
     const BYTE* m_sourceAt = nullptr;
@@ -93,10 +97,8 @@ private:
     bool m_refused = false;
     bool m_hasPixels = false;
     DeviceRect m_covered;
-    int m_width = 0;
-    int m_height = 0;
     Surface m_pixels;                                     // while made, or when not shared
-    std::shared_ptr<const kernel::SharedPages> m_shared;  // rows of m_width pixels
+    std::shared_ptr<const kernel::SharedPages> m_shared;  // rows of Width() pixels
 };
 
 // The drawings kept at once: one for each picture a program shows in turn
