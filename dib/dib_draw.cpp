@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "dib/dib_file.h"
 #include "dib/dib_header.h"
 #include "dib/dib_lock.h"
 #include "platform/gdi/gdi.h"
@@ -81,4 +82,12 @@ void DrawPackedDib(HDC dc, PackedDib dib, std::int16_t x, std::int16_t y, std::i
     }
     PaintDibRect(dc, destination, dib, source, palette.get());
     if (palette) SelectPalette(dc, previous, TRUE);
+}
+
+PackedDib LoadAndDrawDib(HDC dc, LPCSTR path, std::int16_t x, std::int16_t y, std::int16_t cx, std::int16_t cy)
+{
+    PackedDib dib = LoadDibFile(path);
+    if (!dib) return nullptr;
+    DrawPackedDib(dc, dib, x, y, cx, cy);
+    return dib;
 }

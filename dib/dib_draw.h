@@ -20,3 +20,6 @@ int PaintDibRect(HDC dc, const RECT& dest, PackedDib dib, const RECT& src, CPale
 // Draws the whole picture into (x, y, x + cx, y + cy) with its own palette.
 void DrawPackedDib(HDC dc, PackedDib dib, std::int16_t x, std::int16_t y, std::int16_t cx, std::int16_t cy);
 
+// Loads a DIB file and draws it; the new packed DIB (the caller owns it), or
+// 0 when the file cannot be loaded and nothing was drawn.
+PackedDib LoadAndDrawDib(HDC dc, LPCSTR path, std::int16_t x, std::int16_t y, std::int16_t cx, std::int16_t cy);

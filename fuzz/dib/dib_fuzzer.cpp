@@ -32,9 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GetDibFileSize(Input().Path().c_str(), &measured);
     Surface surface(64, 48);
     HDC dc = CreateSurfaceDC(surface, POINT{3, -2}, RECT{1, 1, 60, 40});
-    PackedDib dib = LoadDibFile(Input().Path().c_str());
+    PackedDib dib = LoadAndDrawDib(dc, Input().Path().c_str(), 5, 7, measured.cx, measured.cy);
     if (dib) {
-        DrawPackedDib(dc, dib, 5, 7, measured.cx, measured.cy);
         DrawPackedDib(dc, dib, -10, 20, 37, 19);
         DrawPackedDib(dc, dib, 0, 0, measured.cx, measured.cy);
         FreeDib(dib);

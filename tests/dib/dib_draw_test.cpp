@@ -288,6 +288,22 @@ TEST_F(DibDraw, ANegativeWidthMirrors)
     FreeDib(dib);
 }
 
+TEST_F(DibDraw, LoadAndDrawReturnsTheLoadedPicture)
+{
+    const TestDib picture = PatternDib(40, 30, 8);
+    const std::string path = m_dir / "logo.bmp";
+    WriteFile(path, picture.File());
+    PackedDib dib = LoadAndDrawDib(m_dc, path.c_str(), 3, 4, 40, 30);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(GlobalLockCount(dib), 0);
+    EXPECT_TRUE(SurfaceMatches(m_surface, CopyAt(picture, 3, 4), kUntouched));
+    FreeDib(dib);
+
+    std::fill(m_surface.pixels.begin(), m_surface.pixels.end(), kUntouched);
+    EXPECT_EQ(LoadAndDrawDib(m_dc, (m_dir / "missing.bmp").c_str(), 0, 0, 40, 30), nullptr);
+    EXPECT_TRUE(Untouched());
+}
+
 TEST_F(DibDraw, BlocksThatDoNotHoldWhatTheirHeaderSaysDrawNothing)
 {
     const TestDib picture = PatternDib(16, 8, 8);
