@@ -163,6 +163,19 @@ TEST_F(HackOnXvfbTest, APreviewIdAfterSlashPWorksAlike)
     ExpectTheLogoMovingInTheWindow();
 }
 
+// Whichever desktop the command line asks for, the daemon's window is what
+// a hack draws into: not a window of its own, nor a refusal for want of a
+// Wayland compositor.
+class HackOnAnyPlatformTest : public HackOnXvfbTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HackOnAnyPlatformTest, DrawsIntoTheDaemonsWindow)
+{
+    StartSaver({"-platform", GetParam(), "-window-id", WindowId()}, {{"WAYLAND_DISPLAY", ""}});
+    ExpectTheLogoMovingInTheWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, HackOnAnyPlatformTest, ::testing::Values("sdl", "x11", "wayland"));
+
 TEST_F(HackOnXvfbTest, EndSignalsEndItWithStatusZeroAtOnce)
 {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
