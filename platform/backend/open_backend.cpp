@@ -83,7 +83,7 @@ std::unique_ptr<Backend> OpenDesktopOnWayland(const PlatformOptions& options, st
 // is usable where the program runs, opens the backend; a row that cannot
 // open ends the program with its status.
 struct BackendChoice {
-    Platform platform;
+    std::optional<Platform> platform;                // empty: any platform
     std::optional<Launch> launch;                    // empty: any launch
     bool (*usable)(const PlatformOptions& options);  // null: always; false lets a later row try
     std::unique_ptr<Backend> (*open)(const PlatformOptions& options, std::string* error);
@@ -92,10 +92,9 @@ struct BackendChoice {
 
 const BackendChoice kBackendChoices[] = {
     {Platform::Headless, std::nullopt, nullptr, OpenHeadless, kBadOptionStatus},
-    // A daemon's hack draws into the X window the daemon gives it, whichever desktop is asked for.
-    {Platform::Desktop, Launch::Hack, nullptr, OpenHack, kNoBackendStatus},
-    {Platform::X11, Launch::Hack, nullptr, OpenHack, kNoBackendStatus},
-    {Platform::Wayland, Launch::Hack, nullptr, OpenHack, kNoBackendStatus},
+    // A daemon's hack draws into the X window the daemon gives it, whichever desktop is asked for
+    // (a headless run, matched above, stays headless).
+    {std::nullopt, Launch::Hack, nullptr, OpenHack, kNoBackendStatus},
     {Platform::Desktop, Launch::SaverRun, WaylandIsNamed, OpenRunWhereOffered, kNoBackendStatus},
     {Platform::Desktop, Launch::SaverRun, nullptr, OpenX11Run, kNoBackendStatus},
     {Platform::X11, Launch::SaverRun, nullptr, OpenX11Run, kNoBackendStatus},
@@ -107,7 +106,8 @@ const BackendChoice kBackendChoices[] = {
 
 bool Matches(const BackendChoice& choice, const PlatformOptions& options)
 {
-    return choice.platform == options.platform && (!choice.launch || *choice.launch == options.launch) &&
+    return (!choice.platform || *choice.platform == options.platform) &&
+           (!choice.launch || *choice.launch == options.launch) &&
            (!choice.usable || choice.usable(options));
 }
 
