@@ -178,7 +178,7 @@ bool BlackPageSweep::Pending() const
 // with none listed.
 void BlackPageSweep::Follow(const PixelRows& block)
 {
-    const std::size_t pages = (block.count * sizeof(std::uint32_t) + PageBytes() - 1) / PageBytes();
+    const std::size_t pages = kernel::WholePageBytes(block.count * sizeof(std::uint32_t)) / PageBytes();
     if (m_listedBy.size() == pages) return;
     m_listedBy.assign(pages, 0);
     for (auto& list : m_written)
