@@ -273,6 +273,38 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.sample) + "At" + std::to_string(info.param.percentKept);
     });
 
+// libpng or libjpeg missing, or of a version without the functions the
+// decoder calls: the file is refused as wanting its decoder, not as damaged,
+// and nothing is written.
+class ConvertWithoutDecoder : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ConvertWithoutDecoder, SaysWhichLibraryIsMissingAndWritesNothing)
+{
+    if (!testing_support::HavePictureTools()) QUIRLO_SKIP_MISSING("ImageMagick and netpbm are not installed");
+    TempDir folder;
+    const PictureSample* sample = nullptr;
+    for (const PictureSample& s : testing_support::PictureSamples())
+        if (std::string(s.name) == GetParam()) sample = &s;
+    ASSERT_NE(sample, nullptr);
+    const auto path = testing_support::MakePictureSample(folder.path(), *sample);
+    ASSERT_TRUE(path);
+    const std::string arguments = Quoted(*path) + " " + Quoted(folder / "out.bmp");
+    ASSERT_EQ(Convert(folder, arguments).status, 0) << "with the libraries installed the file converts";
+    std::filesystem::remove(folder / "out.bmp");
+
+    ASSERT_EQ(setenv("LD_LIBRARY_PATH", QUIRLO_NO_DECODERS_DIR, 1), 0);
+    const ConverterRun run = Convert(folder, arguments);
+    unsetenv("LD_LIBRARY_PATH");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(": the library that decodes it, libpng16.so.16 or libjpeg.so.62, is not installed"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(FileExists(folder / "out.bmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, ConvertWithoutDecoder, ::testing::Values("PngRgb8", "Jpeg"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 // ---- -info agrees with the conversion ---------------------------------------
 
 TEST(ConvertInfo, TellsSizesBeyondSixteenBits)
