@@ -264,6 +264,38 @@ TEST(PcxLoader, DataCutShortLoadsAndSaysSo)
     EXPECT_EQ(cut.Problem(), PictureProblem::EndsInsideData);
 }
 
+// Two bytes of data stand for a run of at most 63: a file whose data cannot
+// hold its lines even so is refused before a block is taken, and one that
+// can, to the byte (a lone last byte counts as the start of a pair), is
+// loaded, whatever it says of the rest.
+TEST(PcxLoader, DataThatCannotHoldTheLinesAtTheLongestRunsIsRefused)
+{
+    const struct {
+        Bytes data;
+        std::uint16_t rows;  // of 9 bytes each: 256 colors, nine pixels wide
+        bool loads;
+    } cases[] = {
+        {{0xFF, 0x00}, 7, true},          {{0xFF, 0x00}, 8, false},
+        {{0xFF, 0x00, 0x00}, 14, true},   {{0xFF, 0x00, 0x00}, 15, false},
+    };
+    for (const auto& c : cases) {
+        PcxFile file;
+        file.bitsPerPixel = 8;
+        file.planes = 1;
+        file.right = 8;
+        file.bottom = static_cast<std::uint16_t>(c.rows - 1);
+        file.bytesPerLine = 9;
+        file.data = c.data;
+        file.paletteMarker = 12;
+        file.palette = TestPalette();
+        PcxLoad load(file.Serialize());
+        EXPECT_EQ(load.Loaded(), c.loads) << c.data.size() << " bytes, " << c.rows << " rows";
+        if (!c.loads) {
+            EXPECT_EQ(load.Problem(), PictureProblem::EndsInsideData) << c.rows << " rows";
+        }
+    }
+}
+
 TEST(PcxLoader, RefusesAMissingFile)
 {
     DWORD before = GlobalBlockCount();
